@@ -1,0 +1,468 @@
+#include "platform/ini_file.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+/// CR and LF would start a new line of the file: they are stored as blanks.
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+/// A section or key name as the file would hold it: on one line, without surrounding blanks.
+QString cleanName(const QString& name) {
+    QString text = oneLine(name);
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text.at(from).toLatin1())) {
+        ++from;
+    }
+    while (to > from && isBlank(text.at(to - 1).toLatin1())) {
+        --to;
+    }
+    return text.mid(from, to - from);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+
+/// Whole 32-bit integers only: decimal with an optional sign, or hexadecimal after "0x" read
+/// as the 32-bit pattern it spells.
+std::optional<int> parseInteger(const QString& text) {
+    if (text.size() > 2 && text.at(0) == QLatin1Char('0') &&
+        (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X'))) {
+        quint64 value = 0;
+        for (qsizetype i = 2; i < text.size(); ++i) {
+            const int digit = hexDigit(text.at(i).unicode());
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            value = value * 16 + static_cast<quint64>(digit);
+            if (value > 0xffffffffU) {
+                return std::nullopt;
+            }
+        }
+        return static_cast<int>(static_cast<quint32>(value));
+    }
+    qsizetype i = 0;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+'))) {
+        i = 1;
+    }
+    if (i == text.size()) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - u'0');
+        if (value > qint64(1) << 31) {
+            return std::nullopt;
+        }
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+enum class LineKind {
+    Blank,
+    Comment,
+    Section,
+    /// A line opening with "[" that names no section (no closing bracket, NUL bytes): it ends
+    /// the section before it, and its own lines can be neither read nor written.
+    BrokenSection,
+    Key,
+    /// Holds NUL bytes: belongs to its section but is no key.
+    Unreadable,
+};
+
+/// One line as byte offsets into the file.
+struct Line {
+    qsizetype start = 0; ///< first byte of the text
+    qsizetype end = 0;   ///< one past the text, before the line break
+    qsizetype next = 0;  ///< first byte of the following line
+    LineKind kind = LineKind::Blank;
+    qsizetype nameStart = 0; ///< trimmed section or key name
+    qsizetype nameEnd = 0;
+    qsizetype valueStart = 0; ///< trimmed value of a key
+    qsizetype valueEnd = 0;
+};
+
+/// The bytes of one initialization file split into classified lines. Lookups and edits work
+/// on offsets, so every byte that no edit touches is written back as it was read.
+class IniText {
+public:
+    explicit IniText(QByteArray bytes);
+
+    /// Index of the header of the first section of that name, or -1.
+    qsizetype findSection(const QString& name) const;
+    /// Index of the first key of that name in the section whose header is at `header`, or -1.
+    qsizetype findKey(qsizetype header, const QString& name) const;
+    QString name(qsizetype line) const;
+    /// The value with one pair of matching quotes removed, cut to MaxValueLength characters.
+    QString value(qsizetype line) const;
+    QStringList keys(qsizetype header) const;
+
+    /// The file with the key set to `value`; names are clean, the value on one line.
+    QByteArray withValue(const QString& section, const QString& key, const QString& value) const;
+    /// The file without any section of that name, or nothing when there is none.
+    std::optional<QByteArray> withoutSection(const QString& section) const;
+
+private:
+    void classify(Line& line) const;
+    void trim(qsizetype& from, qsizetype& to) const;
+    /// One past the last line of the section whose header is at `header`.
+    qsizetype sectionEnd(qsizetype header) const;
+    /// Bytes of the line decoded as UTF-8 when the whole line is valid UTF-8, else as Latin-1.
+    QString decode(const Line& line, qsizetype from, qsizetype to) const;
+    QByteArray spliced(qsizetype from, qsizetype to, const QByteArray& text) const;
+
+    QByteArray bytes_;
+    QByteArray lineBreak_;
+    std::vector<Line> lines_;
+};
+
+IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
+    const char* data = bytes_.constData();
+    const qsizetype size = bytes_.size();
+    qsizetype pos = bytes_.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    while (pos < size) {
+        Line line;
+        line.start = pos;
+        line.end = pos;
+        while (line.end < size && data[line.end] != '\n' && data[line.end] != '\r') {
+            ++line.end;
+        }
+        line.next = line.end;
+        if (line.end < size) {
+            const bool crLf =
+                data[line.end] == '\r' && line.end + 1 < size && data[line.end + 1] == '\n';
+            line.next += crLf ? 2 : 1;
+            if (lineBreak_.isEmpty()) {
+                lineBreak_ = bytes_.sliced(line.end, line.next - line.end);
+            }
+        }
+        classify(line);
+        lines_.push_back(line);
+        pos = line.next;
+    }
+    if (lineBreak_.isEmpty()) {
+        lineBreak_ = QByteArrayLiteral("\n");
+    }
+}
+
+void IniText::trim(qsizetype& from, qsizetype& to) const {
+    while (from < to && isBlank(bytes_.at(from))) {
+        ++from;
+    }
+    while (to > from && isBlank(bytes_.at(to - 1))) {
+        --to;
+    }
+}
+
+void IniText::classify(Line& line) const {
+    const char* data = bytes_.constData();
+    qsizetype from = line.start;
+    qsizetype to = line.end;
+    trim(from, to);
+    if (from == to) {
+        line.kind = LineKind::Blank;
+        return;
+    }
+    if (data[from] == ';') {
+        line.kind = LineKind::Comment;
+        return;
+    }
+    const bool binary = std::memchr(data + from, '\0', static_cast<size_t>(to - from)) != nullptr;
+    if (data[from] == '[') {
+        // The last bracket closes the name, so that a name holding "]" reads back as written.
+        qsizetype close = to - 1;
+        while (close > from && data[close] != ']') {
+            --close;
+        }
+        if (binary || close == from) {
+            line.kind = LineKind::BrokenSection;
+            return;
+        }
+        line.kind = LineKind::Section;
+        line.nameStart = from + 1;
+        line.nameEnd = close;
+        trim(line.nameStart, line.nameEnd);
+        return;
+    }
+    if (binary) {
+        line.kind = LineKind::Unreadable;
+        return;
+    }
+    line.kind = LineKind::Key;
+    const void* equals = std::memchr(data + from, '=', static_cast<size_t>(to - from));
+    line.nameStart = from;
+    line.nameEnd = equals ? static_cast<const char*>(equals) - data : to;
+    line.valueStart = equals ? line.nameEnd + 1 : to;
+    line.valueEnd = to;
+    trim(line.nameStart, line.nameEnd);
+    trim(line.valueStart, line.valueEnd);
+}
+
+QString IniText::decode(const Line& line, qsizetype from, qsizetype to) const {
+    const QByteArrayView text(bytes_.constData() + from, to - from);
+    if (QByteArrayView(bytes_.constData() + line.start, line.end - line.start).isValidUtf8()) {
+        return QString::fromUtf8(text);
+    }
+    return QString::fromLatin1(text);
+}
+
+qsizetype IniText::findSection(const QString& name) const {
+    for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i) {
+        if (lines_[i].kind == LineKind::Section && sameName(this->name(i), name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+qsizetype IniText::sectionEnd(qsizetype header) const {
+    qsizetype i = header + 1;
+    while (i < qsizetype(lines_.size()) && lines_[i].kind != LineKind::Section &&
+           lines_[i].kind != LineKind::BrokenSection) {
+        ++i;
+    }
+    return i;
+}
+
+qsizetype IniText::findKey(qsizetype header, const QString& name) const {
+    const qsizetype end = sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (lines_[i].kind == LineKind::Key && sameName(this->name(i), name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString IniText::name(qsizetype line) const {
+    const Line& l = lines_[line];
+    return decode(l, l.nameStart, l.nameEnd);
+}
+
+QString IniText::value(qsizetype line) const {
+    const Line& l = lines_[line];
+    QString text = decode(l, l.valueStart, l.valueEnd);
+    if (text.size() >= 2 &&
+        (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+        text.back() == text.front()) {
+        text = text.sliced(1, text.size() - 2);
+    }
+    if (text.size() > IniFile::MaxValueLength) {
+        const bool splitsPair = text.at(IniFile::MaxValueLength - 1).isHighSurrogate();
+        text.truncate(IniFile::MaxValueLength - (splitsPair ? 1 : 0));
+    }
+    return text;
+}
+
+QStringList IniText::keys(qsizetype header) const {
+    QStringList names;
+    const qsizetype end = sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (lines_[i].kind == LineKind::Key) {
+            names.append(name(i));
+        }
+    }
+    return names;
+}
+
+QByteArray IniText::spliced(qsizetype from, qsizetype to, const QByteArray& text) const {
+    QByteArray result;
+    result.reserve(bytes_.size() - (to - from) + text.size());
+    result.append(QByteArrayView(bytes_).first(from));
+    result.append(text);
+    result.append(QByteArrayView(bytes_).sliced(to));
+    return result;
+}
+
+QByteArray IniText::withValue(const QString& section, const QString& key,
+                              const QString& value) const {
+    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
+    const qsizetype header = findSection(section);
+    if (header < 0) {
+        QByteArray text;
+        if (!lines_.empty()) {
+            const Line& last = lines_.back();
+            if (last.next == last.end) {
+                text += lineBreak_;
+            }
+            if (last.kind != LineKind::Blank) {
+                text += lineBreak_;
+            }
+        }
+        text += '[' + section.toUtf8() + ']' + lineBreak_ + entry + lineBreak_;
+        return spliced(bytes_.size(), bytes_.size(), text);
+    }
+    const qsizetype found = findKey(header, key);
+    if (found >= 0) {
+        // The stored spelling of the key stays; the line is rewritten as UTF-8 as a whole.
+        const Line& line = lines_[found];
+        return spliced(line.start, line.end, name(found).toUtf8() + '=' + value.toUtf8());
+    }
+    qsizetype after = header;
+    const qsizetype end = sectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (lines_[i].kind != LineKind::Blank) {
+            after = i;
+        }
+    }
+    const Line& line = lines_[after];
+    const QByteArray text =
+        (line.next == line.end ? lineBreak_ : QByteArray()) + entry + lineBreak_;
+    return spliced(line.next, line.next, text);
+}
+
+std::optional<QByteArray> IniText::withoutSection(const QString& section) const {
+    QByteArray result;
+    qsizetype copied = 0;
+    bool found = false;
+    qsizetype i = 0;
+    while (i < qsizetype(lines_.size())) {
+        if (lines_[i].kind != LineKind::Section || !sameName(name(i), section)) {
+            ++i;
+            continue;
+        }
+        found = true;
+        result.append(QByteArrayView(bytes_).sliced(copied, lines_[i].start - copied));
+        i = sectionEnd(i);
+        copied = i < qsizetype(lines_.size()) ? lines_[i].start : bytes_.size();
+    }
+    if (!found) {
+        return std::nullopt;
+    }
+    result.append(QByteArrayView(bytes_).sliced(copied));
+    return result;
+}
+
+/// The file's bytes; empty when it does not exist; nothing when it exists but cannot be read.
+std::optional<QByteArray> readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(path)) {
+            return std::nullopt;
+        }
+        return QByteArray();
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+/// The file as reads see it: what cannot be read reads as empty.
+IniText readable(const QString& path) {
+    return IniText(readBytes(path).value_or(QByteArray()));
+}
+
+/// The file as a write starts from: one that exists but cannot be read would be lost.
+IniText editable(const QString& path) {
+    std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes) {
+        throw IniWriteError(path);
+    }
+    return IniText(std::move(*bytes));
+}
+
+/// Replaces the file in one step: the old file stays whole until the new one is complete.
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw IniWriteError(path);
+    }
+}
+
+} // namespace
+
+IniWriteError::IniWriteError(const QString& path)
+    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
+    , path_(path) {}
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const IniText text = readable(path_);
+    const qsizetype header = text.findSection(cleanName(section));
+    const qsizetype line = header < 0 ? -1 : text.findKey(header, cleanName(key));
+    return line < 0 ? defaultValue : text.value(line);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    return parseInteger(readString(section, key, QString())).value_or(defaultValue);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QStringList IniFile::readSection(const QString& section) const {
+    const IniText text = readable(path_);
+    const qsizetype header = text.findSection(cleanName(section));
+    return header < 0 ? QStringList() : text.keys(header);
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    replaceFile(path_,
+                editable(path_).withValue(cleanName(section), cleanName(key), oneLine(value)));
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::eraseSection(const QString& section) {
+    if (const std::optional<QByteArray> bytes =
+            editable(path_).withoutSection(cleanName(section))) {
+        replaceFile(path_, *bytes);
+    }
+}
+
+} // namespace korvel

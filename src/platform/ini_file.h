@@ -1,0 +1,60 @@
+/// @file Initialization files read and written key by key, the store of every settings and project
+/// file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace korvel {
+
+/// A write the file system refused. what() is "Unable to write to <full path>".
+class IniWriteError : public std::runtime_error {
+public:
+    explicit IniWriteError(const QString& path);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+/// One initialization file, addressed by its full path. Every call reads the file afresh;
+/// every write replaces it atomically (temporary file beside it + rename), keeping every line
+/// it does not own byte for byte.
+///
+/// Section and key names compare without regard to case and are trimmed of blanks; values are
+/// trimmed and lose one pair of matching surrounding quotes on reading. A line without "=" is
+/// a key with an empty value; ";" lines are comments. With duplicate sections, reads and writes
+/// use the first. CR and LF cannot be held by the format: writes store them as blanks.
+class IniFile {
+public:
+    /// Longest value a read returns; a longer value is cut.
+    static constexpr qsizetype MaxValueLength = 1023;
+
+    explicit IniFile(QString path);
+    const QString& path() const { return path_; }
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
+    /// Decimal with optional sign, or hexadecimal after "0x"; anything else gives the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    /// Read as an integer: non-zero is true.
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    /// The section's key names in file order; empty when the section is missing.
+    QStringList readSection(const QString& section) const;
+
+    /// Throws IniWriteError when the file cannot be replaced; the old file is then untouched.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    /// Stored as "0" or "1".
+    void writeBool(const QString& section, const QString& key, bool value);
+    /// Removes every section of that name with all its lines; a missing section succeeds
+    /// without writing.
+    void eraseSection(const QString& section);
+
+private:
+    QString path_;
+};
+
+} // namespace korvel
