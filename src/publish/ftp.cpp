@@ -1,0 +1,637 @@
+#include "publish/ftp.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "publish/ftp_data.h"
+#include "publish/ftp_server_type.h"
+
+namespace korvel {
+
+namespace {
+
+/// An argument with CR or LF would end the command early and start another.
+bool injects(const QString& argument) {
+    return argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TFtp::TFtp(std::shared_ptr<const WinsockLibrary> library, TickClock clock, QObject* parent)
+    : TDudeZazu(library, parent)
+    , clock_(std::move(clock))
+    , data_(new TFtpData(library, this)) {
+    OnApplicationMessage = [this](const WindowMessage& message) { applicationMessage(message); };
+    data_->StartWinsock();
+}
+
+TFtp::~TFtp() {
+    delete data_;
+}
+
+void TFtp::setFtpServer(const QString& server) {
+    ftpServer_ = server;
+    if (server.isEmpty())
+        return;
+    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9'))
+        AddressText = server;
+    else
+        HostName = server;
+}
+
+bool TFtp::WinsockStarted() {
+    return socketObject().Started();
+}
+
+void TFtp::setWinsockStarted(bool started) {
+    if (started)
+        socketObject().StartWinsock();
+    else
+        socketObject().StopWinsock();
+}
+
+void TFtp::RaiseFtpError(FtpInfo kind) {
+    success_ = false;
+    lastError_ = kind;
+    PostMessage(notificationWindow(), WM_FTPERROR, kind & 0x7F);
+}
+
+void TFtp::PostReady() {
+    PostMessage(notificationWindow(), WM_FTPREADY);
+}
+
+void TFtp::AbortConnection(FtpInfo kind) {
+    Close();
+    connected_ = false;
+    stopTransfer();
+    RaiseFtpError(kind);
+    success_ = false;
+    PostReady();
+    PostMessage(notificationWindow(), WM_FTPENDED);
+}
+
+void TFtp::info(FtpInfo kind, const QString& text) {
+    if (OnFtpInfo)
+        OnFtpInfo(this, kind, text);
+}
+
+void TFtp::ask(TFtpInfoNeeded need, QString& value) {
+    if (OnFtpNeedInfo)
+        OnFtpNeedInfo(this, need, value);
+}
+
+void TFtp::applicationMessage(const WindowMessage& message) {
+    switch (message.message()) {
+    case WM_FTPENDED:
+        clientState_ = ClientState::Idle;
+        info(fiAvailable, QStringLiteral("Available"));
+        if (OnFtpQuit)
+            OnFtpQuit(this);
+        break;
+    case WM_FTPERROR:
+        if (OnFtpError)
+            OnFtpError(this, static_cast<FtpInfo>(message.wParam), QStringLiteral("Error"));
+        break;
+    case WM_FTPREADY: {
+        clientState_ = ClientState::Ready;
+        // The completion belongs to the operation that has just finished, not
+        // to one the ready handler may start.
+        const Completion completion = pending_;
+        pending_ = Completion::None;
+        if (OnFtpReady)
+            OnFtpReady(this);
+        const TNotifyEvent* event = nullptr;
+        switch (completion) {
+        case Completion::None:
+            break;
+        case Completion::LoggedIn:
+            event = &OnLoggedIn;
+            break;
+        case Completion::DirectoryChanged:
+            event = &OnDirectoryChanged;
+            break;
+        case Completion::DirectoryCreated:
+            event = &OnDirectoryCreated;
+            break;
+        case Completion::FileStored:
+            event = &OnFileStored;
+            break;
+        }
+        if (event && *event)
+            (*event)(this);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool TFtp::SendLine(const QString& text, const QString& reported) {
+    QByteArray bytes = text.toUtf8() + "\r\n";
+    info(fiCommandSent, reported);
+    QPointer<TFtp> alive(this);
+    bool full = false;
+    while (!bytes.isEmpty()) {
+        QCoreApplication::processEvents(full ? QEventLoop::WaitForMoreEvents
+                                             : QEventLoop::AllEvents);
+        if (!alive)
+            return false;
+        try {
+            socketObject().SendText(bytes);
+        } catch (const ESockError&) {
+            info(fiWriteError, QStringLiteral("Write error"));
+            clientState_ = ClientState::Failed;
+            Close();
+            connected_ = false;
+            stopTransfer();
+            PostMessage(notificationWindow(), WM_FTPENDED);
+            return false;
+        }
+        full = socketObject().LastSent() == 0;
+        bytes.remove(0, socketObject().LastSent());
+    }
+    return true;
+}
+
+void TFtp::SendCommand(const QString& text, ReplyPhase phase) {
+    SendCommand(text, phase, text);
+}
+
+void TFtp::SendCommand(const QString& text, ReplyPhase phase, const QString& reported) {
+    if (SendLine(text, reported))
+        replyPhase_ = phase;
+}
+
+void TFtp::Login() {
+    lastError_ = fiNoError;
+    success_ = true;
+    if (clientState_ != ClientState::Idle) {
+        RaiseFtpError(fiBusy);
+        return;
+    }
+    setWinsockStarted(true);
+    if (!WinsockStarted()) {
+        RaiseFtpError(fiNoWinsock);
+        return;
+    }
+    if (ftpServer_.isEmpty()) {
+        QString server;
+        ask(needServer, server);
+        ftpServer_ = server;
+    }
+    if (ftpServer_.isEmpty()) {
+        RaiseFtpError(fiNoServer);
+        return;
+    }
+    setFtpServer(ftpServer_);
+    if (FtpPort == 0)
+        FtpPort = 21;
+    multiLine_ = false;
+    replyPhase_ = ReplyPhase::Greeting;
+    OnConnect = [this](QObject*) { controlConnected(); };
+    OnRead = [this](QObject*) { controlRead(); };
+    OnClose = [this](QObject*) { controlClosed(); };
+    OnConnectError = [this](QObject*, int) { controlConnectFailed(); };
+    try {
+        socketObject().Open(HostName, AddressText, FtpPort);
+    } catch (const EARPError&) {
+        openFailed(fiHostNotFound);
+        return;
+    } catch (const ESockError&) {
+        openFailed(fiSocketError);
+        return;
+    }
+    clientState_ = ClientState::Busy;
+}
+
+void TFtp::openFailed(FtpInfo kind) {
+    AbortConnection(kind);
+    info(kind, QString());
+    Close();
+    PostMessage(notificationWindow(), WM_FTPENDED);
+}
+
+void TFtp::ChangeDirectory(const QString& name) {
+    startSimple(QStringLiteral("CWD "), name, Completion::DirectoryChanged);
+}
+
+void TFtp::MakeDirectory(const QString& name) {
+    startSimple(QStringLiteral("MKD "), name, Completion::DirectoryCreated);
+}
+
+void TFtp::startSimple(const QString& verb, const QString& name, Completion completion) {
+    success_ = true;
+    pending_ = completion;
+    if (!connected_) {
+        RaiseFtpError(fiDisconnected);
+        return;
+    }
+    if (clientState_ != ClientState::Ready) {
+        RaiseFtpError(fiBusy);
+        return;
+    }
+    lastError_ = fiNoError;
+    clientState_ = ClientState::Busy;
+    if (injects(name)) {
+        RaiseFtpError(fiCommandFailed);
+        PostReady();
+        return;
+    }
+    if (completion == Completion::DirectoryChanged)
+        InitialDirectory = name;
+    SendCommand(verb + name, ReplyPhase::Simple);
+}
+
+void TFtp::Quit() {
+    if (!connected_) {
+        RaiseFtpError(fiDisconnected);
+        return;
+    }
+    if (clientState_ != ClientState::Ready) {
+        RaiseFtpError(fiBusy);
+        return;
+    }
+    lastError_ = fiNoError;
+    clientState_ = ClientState::Busy;
+    SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
+}
+
+void TFtp::StoreFile() {
+    success_ = true;
+    pending_ = Completion::FileStored;
+    lastError_ = fiNoError;
+    if (!connected_) {
+        RaiseFtpError(fiDisconnected);
+        PostReady();
+        return;
+    }
+    if (clientState_ != ClientState::Ready) {
+        RaiseFtpError(fiBusy);
+        return;
+    }
+    clientState_ = ClientState::Busy;
+    if (RemoteFile.isEmpty()) {
+        RaiseFtpError(fiNoRemoteFile);
+        PostReady();
+        return;
+    }
+    if (injects(RemoteFile)) {
+        RaiseFtpError(fiCommandFailed);
+        PostReady();
+        return;
+    }
+    file_.close();
+    file_.setFileName(LocalFile);
+    if (LocalFile.isEmpty() || !file_.open(QIODevice::ReadOnly)) {
+        RaiseFtpError(fiNoLocalFile);
+        PostReady();
+        return;
+    }
+    SendCommand(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I")
+                                               : QStringLiteral("TYPE A"),
+                ReplyPhase::Type);
+}
+
+void TFtp::controlConnected() {
+    replyPhase_ = ReplyPhase::Greeting;
+    info(fiConnected, AddressText);
+    connected_ = true;
+    lines_.clear();
+    reading_ = false;
+}
+
+void TFtp::controlConnectFailed() {
+    connected_ = false;
+    AbortConnection(fiSocketError);
+    info(fiSocketError, QString());
+}
+
+void TFtp::controlClosed() {
+    info(fiDisconnected, QStringLiteral("Disconnected"));
+    // An operation cut short by the server has not succeeded.
+    if (clientState_ == ClientState::Busy && replyPhase_ != ReplyPhase::Quit)
+        success_ = false;
+    stopTransfer();
+    PostReady();
+    PostMessage(notificationWindow(), WM_FTPENDED);
+    connected_ = false;
+}
+
+void TFtp::readFailed() {
+    AbortConnection(fiReadError);
+    clientState_ = ClientState::Failed;
+    Close();
+    PostMessage(notificationWindow(), WM_FTPENDED);
+}
+
+void TFtp::controlRead() {
+    if (reading_)
+        return;
+    QPointer<TFtp> alive(this);
+    for (;;) {
+        QByteArray received;
+        try {
+            received = socketObject().ReceiveText();
+        } catch (const ESockError&) {
+            if (connected_)
+                readFailed();
+            return;
+        }
+        if (received.isEmpty())
+            return;
+        lines_.append(received);
+        QByteArray line;
+        while (lines_.takeLine(line)) {
+            reading_ = true;
+            const QString text = QString::fromUtf8(line);
+            info(fiReplyLine, text);
+            handleReply(text);
+            if (!alive)
+                return;
+            reading_ = false;
+            // Lines after an abort belong to a connection that is gone.
+            if (!connected_) {
+                lines_.clear();
+                return;
+            }
+        }
+        if (lines_.overflowed()) {
+            lines_.clear();
+            readFailed();
+            return;
+        }
+    }
+}
+
+void TFtp::handleReply(const QString& line) {
+    if (multiLine_) {
+        if (!line.startsWith(multiLineCode_ + QLatin1Char(' ')))
+            return;
+    } else if (line.size() >= 4 && line.at(3) == QLatin1Char('-')) {
+        multiLineCode_ = line.left(3);
+        multiLine_ = true;
+        return;
+    }
+    multiLine_ = false;
+    actOnReply(line);
+}
+
+void TFtp::actOnReply(const QString& line) {
+    const QChar code = line.isEmpty() ? QChar() : line.at(0);
+    const bool completion = code == QLatin1Char('2');
+    const bool moreNeeded = code == QLatin1Char('3');
+    switch (replyPhase_) {
+    case ReplyPhase::Done:
+        break;
+    case ReplyPhase::Greeting:
+        if (completion)
+            sendUser();
+        else
+            AbortConnection(fiNoGreeting);
+        break;
+    case ReplyPhase::User:
+        if (completion)
+            SendCommand(QStringLiteral("SYST"), ReplyPhase::System);
+        else if (moreNeeded)
+            sendPassword();
+        else
+            refuseLogin(QStringLiteral("AccessDenied"));
+        break;
+    case ReplyPhase::Password:
+        if (completion)
+            SendCommand(QStringLiteral("SYST"), ReplyPhase::System);
+        else if (moreNeeded)
+            sendAccount();
+        else
+            refuseLogin(QStringLiteral("Access Denied"));
+        break;
+    case ReplyPhase::Account:
+        if (completion)
+            SendCommand(QStringLiteral("SYST"), ReplyPhase::System);
+        else
+            refuseLogin(QStringLiteral("Access Denied"));
+        break;
+    case ReplyPhase::System:
+        systemReply(line);
+        break;
+    case ReplyPhase::InitialDirectory:
+        if (!completion)
+            RaiseFtpError(fiCommandFailed);
+        loggedIn();
+        break;
+    case ReplyPhase::Type:
+        if (completion)
+            openDataListener();
+        else
+            AbortConnection(fiRefused);
+        break;
+    case ReplyPhase::Port:
+        if (completion) {
+            armDataConnection();
+        } else {
+            AbortConnection(fiRefused);
+            success_ = false;
+        }
+        break;
+    case ReplyPhase::Store:
+        storeReply(code);
+        break;
+    case ReplyPhase::Simple:
+        if (!completion)
+            RaiseFtpError(fiCommandFailed);
+        replyPhase_ = ReplyPhase::Done;
+        PostReady();
+        break;
+    case ReplyPhase::Quit:
+        if (!completion)
+            AbortConnection(fiNoError);
+        replyPhase_ = ReplyPhase::Done;
+        break;
+    }
+}
+
+void TFtp::sendUser() {
+    if (UserName.isEmpty())
+        ask(needUserName, UserName);
+    if (injects(UserName))
+        refuseLogin(QStringLiteral("AccessDenied"));
+    else
+        SendCommand(QStringLiteral("USER ") + UserName, ReplyPhase::User);
+}
+
+void TFtp::sendPassword() {
+    if (UserPassword.isEmpty())
+        ask(needPassword, UserPassword);
+    if (injects(UserPassword))
+        refuseLogin(QStringLiteral("Access Denied"));
+    else
+        SendCommand(QStringLiteral("PASS ") + UserPassword, ReplyPhase::Password,
+                    QStringLiteral("PASS ******"));
+}
+
+void TFtp::sendAccount() {
+    if (UserAccount.isEmpty())
+        ask(needAccount, UserAccount);
+    if (injects(UserAccount))
+        refuseLogin(QStringLiteral("Access Denied"));
+    else
+        SendCommand(QStringLiteral("ACCT ") + UserAccount, ReplyPhase::Account);
+}
+
+void TFtp::refuseLogin(const QString& text) {
+    RaiseFtpError(fiAccessDenied);
+    info(fiAccessDenied, text);
+    SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
+}
+
+void TFtp::systemReply(const QString& line) {
+    pending_ = Completion::LoggedIn;
+    serverType_ = serverTypeFromSyst(line);
+    if (InitialDirectory.isEmpty()) {
+        loggedIn();
+    } else if (injects(InitialDirectory)) {
+        RaiseFtpError(fiCommandFailed);
+        loggedIn();
+    } else {
+        SendCommand(QStringLiteral("CWD ") + InitialDirectory, ReplyPhase::InitialDirectory);
+    }
+}
+
+void TFtp::loggedIn() {
+    info(fiLoggedIn, QStringLiteral("Logged in"));
+    replyPhase_ = ReplyPhase::Done;
+    PostReady();
+}
+
+void TFtp::openDataListener() {
+    dataDone_ = false;
+    replyDone_ = false;
+    data_->HostName.clear();
+    data_->AddressText = socketObject().LocalAddress();
+    data_->Port = 0;
+    try {
+        data_->Listen();
+    } catch (const std::runtime_error&) {
+        data_->CloseListener();
+        Close();
+        connected_ = false;
+        file_.close();
+        success_ = false;
+        PostMessage(notificationWindow(), WM_FTPENDED);
+        return;
+    }
+    const QString address = data_->LocalAddress();
+    const int port = data_->LocalPort();
+    QString argument = address;
+    argument.replace(QLatin1Char('.'), QLatin1Char(','));
+    argument += QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
+    SendCommand(QStringLiteral("PORT ") + argument, ReplyPhase::Port);
+}
+
+void TFtp::armDataConnection() {
+    data_->OnAccept = [this](QObject*, int slot) { dataAccepted(slot); };
+    data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
+    data_->OnRead = nullptr;
+    data_->OnWrite = nullptr;
+    // Only the server we are talking to may take the file.
+    data_->AllowedPeer = socketObject().PeerAddress();
+    SendCommand(QStringLiteral("STOR ") + RemoteFile, ReplyPhase::Store);
+}
+
+void TFtp::storeReply(QChar code) {
+    if (code == QLatin1Char('1'))
+        return;
+    if (code == QLatin1Char('2')) {
+        replyDone_ = true;
+        if (dataDone_)
+            PostReady();
+        return;
+    }
+    stopTransfer();
+    RaiseFtpError(fiCommandFailed);
+    success_ = false;
+    PostReady();
+}
+
+void TFtp::dataAccepted(int slot) {
+    if (slot == 0)
+        return;
+    bytesTransferred_ = 0;
+    startTick_ = clock_();
+    transferTime_ = 0;
+    dataSlot_ = slot;
+    const qint64 size = file_.size();
+    info(fiFileSize, QString::number(size));
+    const quint64 transfer = ++transferSerial_;
+    const int blockSize = qMax(1, BlockSize);
+    if (sendBuffer_.size() != blockSize)
+        sendBuffer_.resize(blockSize);
+    QPointer<TFtp> alive(this);
+    for (qint64 left = size; left > 0;) {
+        const int block = static_cast<int>(qMin<qint64>(blockSize, left));
+        if (file_.read(sendBuffer_.data(), block) != block) {
+            failTransfer(fiFileReadError, QStringLiteral("File read"));
+            return;
+        }
+        bytesTransferred_ += block;
+        try {
+            data_->SendAllToSlot(slot, sendBuffer_.constData(), block);
+        } catch (const ESockError&) {
+            if (alive && transfer == transferSerial_)
+                failTransfer(fiWriteError, QStringLiteral("Write error"));
+            return;
+        }
+        // The control connection or the data connection may have ended the
+        // transfer while the event loop ran.
+        if (!alive || transfer != transferSerial_)
+            return;
+        transferTime_ = clock_() - startTick_;
+        info(fiProgress, QString());
+        left -= block;
+    }
+    finishData();
+}
+
+void TFtp::finishData() {
+    data_->CloseSlot(dataSlot_);
+    data_->CloseListener();
+    dataSlot_ = 0;
+    file_.close();
+    transferTime_ = clock_() - startTick_;
+    info(fiTransferDone, QStringLiteral("Transfer done"));
+    dataDone_ = true;
+    if (replyDone_)
+        PostReady();
+}
+
+void TFtp::dataClosed(int slot) {
+    if (slot == 0) {
+        data_->CloseListener();
+        return;
+    }
+    // The file is still going out while this runs, so the server has ended
+    // the data connection before the end of the file.
+    if (slot == dataSlot_)
+        failTransfer(fiWriteError, QStringLiteral("Write error"));
+}
+
+void TFtp::failTransfer(FtpInfo kind, const QString& text) {
+    stopTransfer();
+    transferTime_ = clock_() - startTick_;
+    info(kind, text);
+    RaiseFtpError(kind);
+    dataDone_ = true;
+    if (replyDone_)
+        PostReady();
+}
+
+void TFtp::stopTransfer() {
+    ++transferSerial_;
+    if (dataSlot_ != 0)
+        data_->CloseSlot(dataSlot_);
+    data_->CloseListener();
+    dataSlot_ = 0;
+    file_.close();
+}
+
+} // namespace korvel

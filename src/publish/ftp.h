@@ -1,0 +1,165 @@
+/// @file TFtp: the FTP client session (active mode) that the upload drives.
+#pragma once
+
+#include <QFile>
+
+#include "publish/dude_zazu.h"
+#include "publish/ftp_line_buffer.h"
+#include "publish/ftp_types.h"
+#include "publish/tick_clock.h"
+
+namespace korvel {
+
+class TFtpData;
+
+/// An FTP client. Each operation checks its state, sends one command and
+/// returns; replies move it on. Results come back as events: progress and
+/// protocol text at once through OnFtpInfo, errors, completion and the end of
+/// the connection through messages it posts to itself, so they reach the owner
+/// after the current handler has returned, in the order posted. Owns its data
+/// connection component and both sockets.
+class TFtp : public TDudeZazu {
+    Q_OBJECT
+public:
+    using TFtpInfoEvent = std::function<void(QObject* sender, FtpInfo info, QString addInfo)>;
+    using TFtpInfoNeededEvent =
+        std::function<void(QObject* sender, TFtpInfoNeeded need, QString& value)>;
+
+    /// Blocks of the file as sent, unless BlockSize says otherwise.
+    static constexpr int kBlockSize = 2048;
+
+    explicit TFtp(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
+                  TickClock clock = monotonicTicks, QObject* parent = nullptr);
+    ~TFtp() override;
+
+    void Login();
+    void ChangeDirectory(const QString& name);
+    void MakeDirectory(const QString& name);
+    void StoreFile();
+    void Quit();
+
+    QString FtpServer() const { return ftpServer_; }
+    /// Also makes the text the socket's host name (when it starts with a
+    /// letter) or its address text (when it starts with a digit).
+    void setFtpServer(const QString& server);
+    bool WinsockStarted();
+    void setWinsockStarted(bool started);
+
+    quint16 FtpPort = 21;
+    QString UserName;
+    QString UserPassword;
+    QString UserAccount;
+    QString LocalFile;
+    QString RemoteFile;
+    QString Ftp_URL;
+    TTransferType TransferMode = BinaryTransfer;
+    QString InitialDirectory;
+    /// Bytes read from the file and sent per block.
+    int BlockSize = kBlockSize;
+
+    TFtpInfoEvent OnFtpInfo;
+    TFtpInfoNeededEvent OnFtpNeedInfo;
+    TNotifyEvent OnFtpReady;
+    TFtpInfoEvent OnFtpError;
+    TNotifyEvent OnLoggedIn;
+    TNotifyEvent OnDirectoryChanged;
+    TNotifyEvent OnDirectoryCreated;
+    TNotifyEvent OnDirectoryDeleted;
+    TNotifyEvent OnFileDeleted;
+    TNotifyEvent OnFileReceived;
+    TNotifyEvent OnFileStored;
+    TNotifyEvent OnListingDone;
+    TNotifyEvent OnFileRenamed;
+    TNotifyEvent OnFtpQuit;
+
+    QString Version() const { return QStringLiteral("TFtp 1.4.1"); }
+    bool Success() const { return success_; }
+    FtpInfo LastError() const { return lastError_; }
+    TFTPServerType ServerType() const { return serverType_; }
+    qint64 BytesTransferred() const { return bytesTransferred_; }
+    qint64 TransferTime() const { return transferTime_; }
+    TFtpData& dataConnection() { return *data_; }
+
+private:
+    enum class ClientState { Idle, Busy, Ready, Failed };
+    enum class ReplyPhase {
+        Done,
+        Greeting,
+        User,
+        Password,
+        Account,
+        System,
+        InitialDirectory,
+        Type,
+        Port,
+        Store,
+        Simple,
+        Quit,
+    };
+    enum class Completion { None, LoggedIn, DirectoryChanged, DirectoryCreated, FileStored };
+
+    void RaiseFtpError(FtpInfo kind);
+    void PostReady();
+    void AbortConnection(FtpInfo kind);
+    void info(FtpInfo kind, const QString& text);
+    void ask(TFtpInfoNeeded need, QString& value);
+    void applicationMessage(const WindowMessage& message);
+
+    bool SendLine(const QString& text, const QString& reported);
+    void SendCommand(const QString& text, ReplyPhase phase);
+    void SendCommand(const QString& text, ReplyPhase phase, const QString& reported);
+    void startSimple(const QString& verb, const QString& name, Completion completion);
+
+    void controlConnected();
+    void controlConnectFailed();
+    void controlRead();
+    void controlClosed();
+    void readFailed();
+    void openFailed(FtpInfo kind);
+
+    void handleReply(const QString& line);
+    void actOnReply(const QString& line);
+    void sendUser();
+    void sendPassword();
+    void sendAccount();
+    void refuseLogin(const QString& text);
+    void loggedIn();
+    void systemReply(const QString& line);
+    void openDataListener();
+    void armDataConnection();
+    void storeReply(QChar code);
+
+    void dataAccepted(int slot);
+    void dataClosed(int slot);
+    void finishData();
+    void failTransfer(FtpInfo kind, const QString& text);
+    void stopTransfer();
+
+    TickClock clock_;
+    TFtpData* data_;
+    QString ftpServer_;
+    ClientState clientState_ = ClientState::Idle;
+    ReplyPhase replyPhase_ = ReplyPhase::Done;
+    FtpInfo lastError_ = fiNoError;
+    bool success_ = true;
+    Completion pending_ = Completion::None;
+    bool connected_ = false;
+    FtpLineBuffer lines_;
+    bool multiLine_ = false;
+    QString multiLineCode_;
+    bool reading_ = false;
+    bool dataDone_ = false;
+    bool replyDone_ = false;
+    TFTPServerType serverType_ = ftpstDefault;
+    qint64 bytesTransferred_ = 0;
+    qint64 transferTime_ = 0;
+    qint64 startTick_ = 0;
+    int dataSlot_ = 0;
+    /// Changes whenever a transfer is ended, so a send loop further down the
+    /// stack sees that its transfer is over.
+    quint64 transferSerial_ = 0;
+    QFile file_;
+    QByteArray sendBuffer_;
+};
+
+} // namespace korvel

@@ -1,0 +1,30 @@
+/// @file The control connection's received text, cut into reply lines.
+#pragma once
+
+#include <QByteArray>
+
+namespace korvel {
+
+/// Collects received bytes and hands out every line that ends in CR LF (a
+/// lone LF ends no line). A line may grow to a fixed limit only, so a server
+/// that never ends its line cannot make the client hold unbounded memory.
+class FtpLineBuffer {
+public:
+    static constexpr qsizetype kDefaultLimit = 64 * 1024;
+
+    explicit FtpLineBuffer(qsizetype limit = kDefaultLimit) : limit_(limit) {}
+
+    void append(const QByteArray& bytes) { buffer_ += bytes; }
+    /// Takes the next complete line, without its CR LF; false when none.
+    bool takeLine(QByteArray& line);
+    /// The text after the last complete line is longer than the limit.
+    bool overflowed() const { return buffer_.size() - start_ > limit_; }
+    void clear();
+
+private:
+    qsizetype limit_;
+    QByteArray buffer_;
+    qsizetype start_ = 0;
+};
+
+} // namespace korvel

@@ -1,0 +1,70 @@
+/// @file The FTP client's enumerations and the messages it posts to itself.
+#pragma once
+
+#include "publish/window_messages.h"
+
+namespace korvel {
+
+/// One enumeration for the kinds of progress text and of errors.
+enum FtpInfo {
+    fiAvailable = 0,
+    fiConnected = 1,
+    fiDisconnected = 2,
+    fiNoGreeting = 3,
+    fiReplyLine = 4,
+    fiCommandSent = 5,
+    fiHostNotFound = 6,
+    fiBusy = 8,
+    fiNoWinsock = 9,
+    fiNoServer = 10,
+    fiSocketError = 11,
+    fiReadError = 12,
+    fiWriteError = 13,
+    fiRefused = 14,
+    fiAccessDenied = 15,
+    fiTransferAborted = 16,
+    fiNoLocalFile = 17,
+    fiFileWriteError = 18,
+    fiFileReadError = 19,
+    fiNoRemoteFile = 21,
+    fiProgress = 22,
+    fiTransferDone = 24,
+    fiListingReady = 25,
+    fiLoggedIn = 26,
+    fiFileSize = 27,
+    fiCommandFailed = 29,
+    fiNoError = 30,
+    fiListingLine = 31,
+};
+
+enum TFtpInfoNeeded { needServer = 0, needUserName = 1, needPassword = 2, needAccount = 3 };
+
+enum TFTPServerType {
+    ftpstDefault,
+    ftpstAutoDetect,
+    ftpstUNIX,
+    ftpstULTRIX,
+    ftpstU5000,
+    ftpstSINTFTPD,
+    ftpstVmsMultinet,
+    ftpstVmsUcx,
+    ftpstMVS,
+    ftpstMacFtpd,
+    ftpstClix,
+    ftpstQVT,
+    ftpstNCSA,
+    ftpstChameleon,
+    ftpstVM,
+    ftpstVMVPS,
+};
+
+enum TTransferType { BinaryTransfer, AsciiTransfer };
+
+/// The connection has ended.
+inline constexpr int WM_FTPENDED = WM_USER + 2;
+/// An error; wParam is its FtpInfo kind.
+inline constexpr int WM_FTPERROR = WM_USER + 3;
+/// The running operation has finished.
+inline constexpr int WM_FTPREADY = WM_USER + 4;
+
+} // namespace korvel

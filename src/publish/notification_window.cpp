@@ -1,0 +1,23 @@
+#include "publish/notification_window.h"
+
+#include <QCoreApplication>
+
+#include "publish/window_messages.h"
+
+namespace korvel {
+
+void PostMessage(QObject* window, int message, int wParam) {
+    QCoreApplication::postEvent(window, new WindowMessage(message, wParam));
+}
+
+NotificationWindow::NotificationWindow(Procedure procedure, QObject* parent)
+    : QObject(parent)
+    , procedure_(std::move(procedure)) {}
+
+bool NotificationWindow::event(QEvent* event) {
+    if (procedure_(event))
+        return true;
+    return QObject::event(event);
+}
+
+} // namespace korvel

@@ -1,0 +1,156 @@
+#include "publish/serv_sock.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "publish/notification_window.h"
+#include "publish/window_messages.h"
+
+namespace korvel {
+
+TServSock::TServSock(std::shared_ptr<const WinsockLibrary> library, QObject* parent)
+    : QObject(parent)
+    , window_(
+          new NotificationWindow([this](QEvent* event) { return windowProcedure(event); }, this))
+    , library_(std::move(library))
+    , listener_(std::make_unique<TStSocket>(window_, library_)) {
+    slots_.reserve(kSlots);
+    for (int i = 0; i < kSlots; ++i)
+        slots_.push_back(std::make_unique<TStSocket>(window_, library_));
+}
+
+TServSock::~TServSock() {
+    delete window_;
+}
+
+void TServSock::StartWinsock() {
+    listener_->StartWinsock();
+}
+
+void TServSock::Listen() {
+    listener_->Listen(HostName, AddressText, Port);
+}
+
+void TServSock::CloseListener() {
+    listener_->Close();
+}
+
+TStSocket* TServSock::slotSocket(int slot) const {
+    if (slot < 1 || slot > kSlots)
+        return nullptr;
+    return slots_[slot - 1].get();
+}
+
+void TServSock::CloseSlot(int slot) {
+    if (TStSocket* socket = slotSocket(slot))
+        socket->Close();
+}
+
+int TServSock::SendToSlot(int slot, const char* buffer, int count) {
+    TStSocket* socket = slotSocket(slot);
+    return socket ? socket->Send(buffer, count) : 0;
+}
+
+int TServSock::SendAllToSlot(int slot, const char* buffer, int count) {
+    if (!slotSocket(slot))
+        return 0;
+    QPointer<TServSock> alive(this);
+    int total = 0;
+    while (total < count) {
+        const int taken = SendToSlot(slot, buffer + total, count - total);
+        total += taken;
+        // A full buffer waits for its FD_WRITE (or any other event) instead
+        // of spinning.
+        QCoreApplication::processEvents(taken == 0 ? QEventLoop::WaitForMoreEvents
+                                                   : QEventLoop::AllEvents);
+        if (!alive)
+            throw ESockError(QStringLiteral("Send error"));
+    }
+    return total;
+}
+
+int TServSock::ReceiveFromSlot(int slot, char* buffer, int size) {
+    TStSocket* socket = slotSocket(slot);
+    return socket ? socket->Receive(buffer, size) : 0;
+}
+
+QByteArray TServSock::ReceiveTextFromSlot(int slot) {
+    TStSocket* socket = slotSocket(slot);
+    return socket ? socket->ReceiveText() : QByteArray();
+}
+
+QString TServSock::LocalAddress() const {
+    return listener_->LocalAddress();
+}
+
+int TServSock::LocalPort() const {
+    return listener_->LocalPort();
+}
+
+bool TServSock::windowProcedure(QEvent* event) {
+    const int message = static_cast<int>(event->type());
+    if (message >= WM_APP_FIRST && message <= WM_APP_LAST) {
+        if (OnApplicationMessage)
+            OnApplicationMessage(static_cast<const WindowMessage&>(*event));
+        return true;
+    }
+    if (message != WM_SOCKET)
+        return false;
+    const auto& notification = static_cast<const SocketNotification&>(*event);
+    if (notification.event == FD_ACCEPT) {
+        if (notification.serial == listener_->Serial() && listener_->Socket() != -1)
+            accept();
+        return true;
+    }
+    const int slot = slotOf(notification.socket, notification.serial);
+    if (slot == 0)
+        return true;
+    switch (notification.event) {
+    case FD_READ:
+        if (OnRead)
+            OnRead(this, slot);
+        break;
+    case FD_WRITE:
+        if (OnWrite)
+            OnWrite(this, slot);
+        break;
+    case FD_CLOSE:
+        if (OnClose)
+            OnClose(this, slot);
+        if (slots_[slot - 1]->IsOpen())
+            slots_[slot - 1]->Close();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TServSock::accept() {
+    int slot = 1;
+    while (slot <= kSlots && slots_[slot - 1]->Socket() != -1)
+        ++slot;
+    // With every slot taken the connection is taken and dropped at once, so
+    // it neither waits in the backlog nor keeps notifying.
+    TStSocket overflow(window_, library_);
+    TStSocket& socket = slot <= kSlots ? *slots_[slot - 1] : overflow;
+    if (!socket.Accept(*listener_))
+        return;
+    if (slot > kSlots || (!AllowedPeer.isEmpty() && socket.PeerAddress() != AllowedPeer)) {
+        socket.Close();
+        return;
+    }
+    if (OnAccept)
+        OnAccept(this, slot);
+}
+
+int TServSock::slotOf(int socket, quint64 serial) const {
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const TStSocket& candidate = *slots_[slot - 1];
+        if (candidate.Socket() == socket && candidate.Serial() == serial && socket != -1)
+            return slot;
+    }
+    return 0;
+}
+
+} // namespace korvel

@@ -1,0 +1,312 @@
+#include "publish/st_socket.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+
+#include "publish/window_messages.h"
+#include "publish/winsock_errors.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kReceiveBlock = 2048;
+constexpr int kListenBacklog = 2;
+
+quint64 nextSerial() {
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+} // namespace
+
+TStSocket::TStSocket(QObject* owner, std::shared_ptr<const WinsockLibrary> library)
+    : owner_(owner)
+    , library_(std::move(library)) {
+    address_.sin_family = AF_INET;
+}
+
+TStSocket::~TStSocket() {
+    // Any socket, listening or still connecting ones included, is released.
+    if (socket_ != -1) {
+        readNotifier_.reset();
+        writeNotifier_.reset();
+        library_->api().closesocket(socket_);
+    }
+    StopWinsock();
+}
+
+void TStSocket::StartWinsock() {
+    if (LibraryBound() && !started_)
+        started_ = true;
+}
+
+void TStSocket::StopWinsock() {
+    if (LibraryBound() && started_)
+        started_ = false;
+}
+
+void TStSocket::SetAddress(const QString& hostName, QString& addressText, quint16 port) {
+    if (!LibraryBound())
+        throw ESockError(QStringLiteral("WINSOCK not started"));
+    const WinsockEntryPoints& api = library_->api();
+    if (!hostName.isEmpty()) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (api.getaddrinfo(hostName.toUtf8().constData(), nullptr, &hints, &found) != 0 ||
+            !found) {
+            throw EARPError(QStringLiteral("Can't find host ") + hostName);
+        }
+        address_.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+        api.freeaddrinfo(found);
+        addressText = dotted(address_.sin_addr);
+    } else if (addressText.isEmpty()) {
+        throw ESockError(QStringLiteral("No address specified"));
+    } else {
+        address_.sin_addr.s_addr = api.inet_addr(addressText.toLatin1().constData());
+    }
+    address_.sin_port = api.portToNetwork(port);
+}
+
+void TStSocket::Open(const QString& hostName, QString& addressText, quint16 port) {
+    if (!started_)
+        throw ESockError(QStringLiteral("WINSOCK not started"));
+    if (open_)
+        throw ESockError(QStringLiteral("Can't open an open socket"));
+    createSocket();
+    try {
+        SetAddress(hostName, addressText, port);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    selectNotifications(FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE, true);
+    if (library_->api().connect(socket_, reinterpret_cast<const sockaddr*>(&address_),
+                                sizeof address_) == 0) {
+        return;
+    }
+    const int error = lastError();
+    if (error == WSAEWOULDBLOCK)
+        return;
+    Close();
+    throw ESockError(QStringLiteral("Open failed: ") + QString::number(error));
+}
+
+void TStSocket::Listen(const QString& hostName, QString& addressText, quint16 port) {
+    if (!started_)
+        throw ESockError(QStringLiteral("WINSOCK not started"));
+    createSocket();
+    try {
+        SetAddress(hostName, addressText, port);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    const WinsockEntryPoints& api = library_->api();
+    if (api.bind(socket_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0) {
+        const int error = lastError();
+        Close();
+        throw ESockError(QStringLiteral("Bind failed, ") + WinsockErrorName(error));
+    }
+    listening_ = true;
+    selectNotifications(FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE, false);
+    if (api.listen(socket_, kListenBacklog) != 0) {
+        const int error = lastError();
+        Close();
+        throw ESockError(QStringLiteral("Listen failed, ") + WinsockErrorName(error));
+    }
+}
+
+bool TStSocket::Accept(TStSocket& listener) {
+    socklen_t length = sizeof address_;
+    const int accepted =
+        library_->api().accept(listener.socket_, reinterpret_cast<sockaddr*>(&address_), &length);
+    listener.rearmRead();
+    if (accepted < 0)
+        return false;
+    socket_ = accepted;
+    serial_ = nextSerial();
+    library_->api().fcntl(socket_, F_SETFL, O_NONBLOCK);
+    open_ = true;
+    started_ = true;
+    selectNotifications(listener.events_ & ~FD_ACCEPT, false);
+    return true;
+}
+
+void TStSocket::Close() {
+    if (!started_ || socket_ == -1)
+        return;
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    library_->api().closesocket(socket_);
+    open_ = false;
+    socket_ = -1;
+    lastSent_ = 0;
+    listening_ = false;
+    connecting_ = false;
+}
+
+int TStSocket::Send(const char* buffer, int count) {
+    if (socket_ == -1 || !open_)
+        throw ESockError(QStringLiteral("Send error"));
+    // MSG_NOSIGNAL: a peer that has gone is an error here, not a signal.
+    const ssize_t sent = library_->api().send(socket_, buffer, count, MSG_NOSIGNAL);
+    if (sent >= 0)
+        return static_cast<int>(sent);
+    if (lastError() == WSAEWOULDBLOCK) {
+        if (writeNotifier_)
+            writeNotifier_->setEnabled(true);
+        return 0;
+    }
+    Close();
+    throw ESockError(QStringLiteral("Send error"));
+}
+
+int TStSocket::SendText(const QByteArray& text) {
+    lastSent_ = Send(text.constData(), static_cast<int>(text.size()));
+    return lastSent_;
+}
+
+int TStSocket::Receive(char* buffer, int size) {
+    if (socket_ == -1 || !open_)
+        throw ESockError(QStringLiteral("Recv error"));
+    const ssize_t received = library_->api().recv(socket_, buffer, size, 0);
+    if (received >= 0) {
+        rearmRead();
+        return static_cast<int>(received);
+    }
+    const int error = lastError();
+    if (error == WSAEWOULDBLOCK) {
+        rearmRead();
+        return 0;
+    }
+    Close();
+    throw ESockError(QStringLiteral("Recv error: ") + QString::number(error));
+}
+
+QByteArray TStSocket::ReceiveText() {
+    char buffer[kReceiveBlock];
+    const int received = Receive(buffer, kReceiveBlock);
+    QByteArray text(buffer, received);
+    const qsizetype zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    return text;
+}
+
+QString TStSocket::LocalAddress() const {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (socket_ == -1 ||
+        library_->api().getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        return {};
+    }
+    return dotted(local.sin_addr);
+}
+
+int TStSocket::LocalPort() const {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (socket_ == -1 ||
+        library_->api().getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        return 0;
+    }
+    return library_->api().portToHost(local.sin_port);
+}
+
+QString TStSocket::PeerAddress() const {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (socket_ == -1 ||
+        library_->api().getpeername(socket_, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        return {};
+    }
+    return dotted(peer.sin_addr);
+}
+
+void TStSocket::createSocket() {
+    // A socket still connecting or listening is given up, not leaked.
+    if (socket_ != -1)
+        Close();
+    socket_ = library_->api().socket(AF_INET, SOCK_STREAM, 0);
+    if (socket_ == -1)
+        throw ESockError(QStringLiteral("Can't create new socket"));
+    serial_ = nextSerial();
+    library_->api().fcntl(socket_, F_SETFL, O_NONBLOCK);
+}
+
+void TStSocket::selectNotifications(int events, bool connecting) {
+    events_ = events;
+    connecting_ = connecting;
+    closeNotified_ = false;
+    readNotifier_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Read);
+    writeNotifier_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Write);
+    QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, [this] { readable(); });
+    QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { writable(); });
+    readNotifier_->setEnabled(!connecting);
+    writeNotifier_->setEnabled(connecting);
+}
+
+void TStSocket::readable() {
+    readNotifier_->setEnabled(false);
+    if (listening_) {
+        post(FD_ACCEPT);
+        return;
+    }
+    char peek;
+    const ssize_t waiting = library_->api().recv(socket_, &peek, 1, MSG_PEEK);
+    if (waiting > 0) {
+        post(FD_READ);
+        return;
+    }
+    const int error = waiting == 0 ? 0 : lastError();
+    if (error == WSAEWOULDBLOCK) {
+        readNotifier_->setEnabled(true);
+        return;
+    }
+    closeNotified_ = true;
+    post(FD_CLOSE, error);
+}
+
+void TStSocket::writable() {
+    writeNotifier_->setEnabled(false);
+    if (!connecting_) {
+        post(FD_WRITE);
+        return;
+    }
+    connecting_ = false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    library_->api().getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length);
+    const int winsockError = error == 0 ? 0 : winsockErrorFromErrno(error);
+    post(FD_CONNECT, winsockError);
+    if (winsockError == 0)
+        readNotifier_->setEnabled(true);
+}
+
+void TStSocket::post(int event, int error) {
+    QCoreApplication::postEvent(owner_, new SocketNotification(socket_, serial_, event, error));
+}
+
+void TStSocket::rearmRead() {
+    if (readNotifier_ && !closeNotified_)
+        readNotifier_->setEnabled(true);
+}
+
+int TStSocket::lastError() const {
+    return winsockErrorFromErrno(errno);
+}
+
+QString TStSocket::dotted(const in_addr& address) const {
+    char text[INET_ADDRSTRLEN] = {};
+    library_->api().inet_ntop(AF_INET, &address, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+} // namespace korvel

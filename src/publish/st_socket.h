@@ -1,0 +1,108 @@
+/// @file TStSocket: one non-blocking stream socket, its address and its notifications.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <netinet/in.h>
+#include <stdexcept>
+
+#include "publish/winsock_library.h"
+
+class QObject;
+class QSocketNotifier;
+
+namespace korvel {
+
+/// A failure of a socket operation, with its fixed message text.
+class ESockError : public std::runtime_error {
+public:
+    explicit ESockError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+/// A host name that could not be resolved.
+class EARPError : public std::runtime_error {
+public:
+    explicit EARPError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+/// One IPv4 stream socket. Every socket is non-blocking; its readiness is
+/// posted to the owner's notification window as SocketNotification events, the
+/// way Winsock's asynchronous select posts them: FD_CONNECT once, FD_READ again
+/// only after the data was received, FD_WRITE after a send found the buffer
+/// full, FD_CLOSE once. Owned by a TDudeZazu or TServSock.
+class TStSocket {
+public:
+    TStSocket(QObject* owner, std::shared_ptr<const WinsockLibrary> library);
+    ~TStSocket();
+    TStSocket(const TStSocket&) = delete;
+    TStSocket& operator=(const TStSocket&) = delete;
+
+    void StartWinsock();
+    void StopWinsock();
+
+    /// Fills Address from the host name (looked up; addressText then gets the
+    /// dotted form) or else from addressText, and the port.
+    void SetAddress(const QString& hostName, QString& addressText, quint16 port);
+    /// Starts a connect; FD_CONNECT reports its end.
+    void Open(const QString& hostName, QString& addressText, quint16 port);
+    /// Binds and listens; FD_ACCEPT reports each connection.
+    void Listen(const QString& hostName, QString& addressText, quint16 port);
+    /// Takes the next pending connection of a listening socket into this one.
+    /// False when there was none.
+    bool Accept(TStSocket& listener);
+    void Close();
+
+    /// The count the socket took; 0 when its buffer is full.
+    int Send(const char* buffer, int count);
+    int SendText(const QByteArray& text);
+    /// The count received; 0 when nothing was waiting or the peer has closed.
+    int Receive(char* buffer, int size);
+    /// Up to 2048 bytes, cut at a zero byte; empty when nothing was waiting.
+    QByteArray ReceiveText();
+
+    QString LocalAddress() const;
+    int LocalPort() const;
+    /// The dotted address of the connected peer; empty when there is none.
+    QString PeerAddress() const;
+
+    int Socket() const { return socket_; }
+    /// Tells this socket apart from an earlier one with the same descriptor.
+    quint64 Serial() const { return serial_; }
+    bool IsOpen() const { return open_; }
+    void SetOpen(bool open) { open_ = open; }
+    int LastSent() const { return lastSent_; }
+    bool LibraryBound() const { return library_ && library_->bound(); }
+    bool Started() const { return started_; }
+    const sockaddr_in& Address() const { return address_; }
+
+private:
+    void createSocket();
+    void selectNotifications(int events, bool connecting);
+    void readable();
+    void writable();
+    void post(int event, int error = 0);
+    void rearmRead();
+    int lastError() const;
+    QString dotted(const in_addr& address) const;
+
+    QObject* owner_;
+    std::shared_ptr<const WinsockLibrary> library_;
+    int socket_ = -1;
+    quint64 serial_ = 0;
+    sockaddr_in address_{};
+    bool open_ = false;
+    int lastSent_ = 0;
+    bool started_ = false;
+    int events_ = 0;
+    bool listening_ = false;
+    bool connecting_ = false;
+    bool closeNotified_ = false;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+};
+
+} // namespace korvel
