@@ -102,6 +102,12 @@ std::optional<int> parseInteger(const QString& text) {
     return static_cast<int>(value);
 }
 
+/// Offset of the first `c` in [from, to), or `to`.
+qsizetype find(const char* data, qsizetype from, qsizetype to, char c) {
+    const void* found = std::memchr(data + from, c, static_cast<size_t>(to - from));
+    return found ? static_cast<const char*>(found) - data : to;
+}
+
 enum class LineKind {
     Blank,
     Comment,
@@ -164,13 +170,15 @@ IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
     const char* data = bytes_.constData();
     const qsizetype size = bytes_.size();
     qsizetype pos = bytes_.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    lines_.reserve(static_cast<size_t>(bytes_.count('\n')) + 1);
+    qsizetype nextLineFeed = -1; // kept between lines: a file of CR breaks is searched once
     while (pos < size) {
         Line line;
         line.start = pos;
-        line.end = pos;
-        while (line.end < size && data[line.end] != '\n' && data[line.end] != '\r') {
-            ++line.end;
+        if (nextLineFeed < pos) {
+            nextLineFeed = find(data, pos, size, '\n');
         }
+        line.end = find(data, pos, nextLineFeed, '\r');
         line.next = line.end;
         if (line.end < size) {
             const bool crLf =
@@ -211,7 +219,7 @@ void IniText::classify(Line& line) const {
         line.kind = LineKind::Comment;
         return;
     }
-    const bool binary = std::memchr(data + from, '\0', static_cast<size_t>(to - from)) != nullptr;
+    const bool binary = find(data, from, to, '\0') < to;
     if (data[from] == '[') {
         // The last bracket closes the name, so that a name holding "]" reads back as written.
         qsizetype close = to - 1;
@@ -233,10 +241,10 @@ void IniText::classify(Line& line) const {
         return;
     }
     line.kind = LineKind::Key;
-    const void* equals = std::memchr(data + from, '=', static_cast<size_t>(to - from));
+    const qsizetype equals = find(data, from, to, '=');
     line.nameStart = from;
-    line.nameEnd = equals ? static_cast<const char*>(equals) - data : to;
-    line.valueStart = equals ? line.nameEnd + 1 : to;
+    line.nameEnd = equals;
+    line.valueStart = equals < to ? equals + 1 : to;
     line.valueEnd = to;
     trim(line.nameStart, line.nameEnd);
     trim(line.valueStart, line.valueEnd);
