@@ -116,103 +116,50 @@ void TstIniFile::readString_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
+    const auto row = [](const char* name, const QByteArray& file, const QString& section,
+                        const QString& key, const QString& expected) {
+        QTest::newRow(name) << file << section << key << expected;
+    };
+    // Most rows read key k of section S.
+    const auto sk = [row](const char* name, const QByteArray& file, const QString& expected) {
+        row(name, file, QStringLiteral("S"), QStringLiteral("k"), expected);
+    };
 
-    const QByteArray sk = "[S]\nk=";
-    QTest::newRow("names ignore case") << QByteArray("[Sec]\nKey=Value\n") << "sEC"
-                                       << "kEY"
-                                       << "Value";
-    QTest::newRow("names and values trimmed")
-        << QByteArray("  [ Sec ]  \n\t Key \t=  two words \t\n") << "Sec"
-        << "Key"
-        << "two words";
-    QTest::newRow("names asked for trimmed") << QByteArray("[Sec]\nKey=v\n") << " Sec "
-                                             << "\tKey "
-                                             << "v";
-    QTest::newRow("double quotes removed") << sk + "\"  quoted  \"\n"
-                                           << "S"
-                                           << "k"
-                                           << "  quoted  ";
-    QTest::newRow("single quotes removed") << sk + "'x'\n"
-                                           << "S"
-                                           << "k"
-                                           << "x";
-    QTest::newRow("one pair of quotes only") << sk + "\"\"x\"\"\n"
-                                             << "S"
-                                             << "k"
-                                             << "\"x\"";
-    QTest::newRow("unmatched quotes kept") << sk + "\"x'\n"
-                                           << "S"
-                                           << "k"
-                                           << "\"x'";
-    QTest::newRow("lone quote kept") << sk + "\"\n"
-                                     << "S"
-                                     << "k"
-                                     << "\"";
-    QTest::newRow("empty value") << sk + "\n"
-                                 << "S"
-                                 << "k"
-                                 << "";
-    QTest::newRow("value holds equals signs") << sk + "a=b\n"
-                                              << "S"
-                                              << "k"
-                                              << "a=b";
-    QTest::newRow("comment is no key") << QByteArray("[S]\n;k=1\n") << "S"
-                                       << "k" << none;
-    QTest::newRow("indented comment is no key") << QByteArray("[S]\n  ;k=1\n") << "S"
-                                                << "k" << none;
-    QTest::newRow("line without equals is a key") << QByteArray("[S]\nk\n") << "S"
-                                                  << "k"
-                                                  << "";
-    QTest::newRow("missing key") << QByteArray("[S]\nj=1\n") << "S"
-                                 << "k" << none;
-    QTest::newRow("missing section") << QByteArray("[T]\nk=1\n") << "S"
-                                     << "k" << none;
-    QTest::newRow("empty file") << QByteArray() << "S"
-                                << "k" << none;
-    QTest::newRow("key of the next section") << QByteArray("[S]\n[T]\nk=1\n") << "S"
-                                             << "k" << none;
-    QTest::newRow("key before any section") << QByteArray("k=1\n[S]\n") << "S"
-                                            << "k" << none;
-    QTest::newRow("first of duplicate keys") << sk + "1\nK=2\n"
-                                             << "S"
-                                             << "k"
-                                             << "1";
-    QTest::newRow("first of duplicate sections") << sk + "1\n[s]\nk=2\n"
-                                                 << "S"
-                                                 << "k"
-                                                 << "1";
-    QTest::newRow("text after a section header") << QByteArray("[S] ; note\nk=1\n") << "S"
-                                                 << "k"
-                                                 << "1";
-    QTest::newRow("value cut at 1023 characters") << sk + QByteArray(1500, 'a') + "\n"
-                                                  << "S"
-                                                  << "k" << QString(1023, QLatin1Char('a'));
-    QTest::newRow("cut counts characters, not bytes")
-        << sk + QString(1500, QChar(0xe9)).toUtf8() << "S"
-        << "k" << QString(1023, QChar(0xe9));
-    QTest::newRow("cut leaves no half of a surrogate pair")
-        << sk + QByteArray(1022, 'a') + "\xF0\x9F\x98\x80"
-        << "S"
-        << "k" << QString(1022, QLatin1Char('a'));
-    QTest::newRow("quotes do not count toward the cut")
-        << sk + "\"" + QByteArray(1023, 'a') + "\"\n"
-        << "S"
-        << "k" << QString(1023, QLatin1Char('a'));
-    QTest::newRow("UTF-8 value") << sk + "caf\xC3\xA9\n"
-                                 << "S"
-                                 << "k" << QStringLiteral("caf\u00e9");
-    QTest::newRow("Latin-1 value") << sk + "caf\xE9\n"
-                                   << "S"
-                                   << "k" << QStringLiteral("caf\u00e9");
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=1\n") << "S"
-                                     << "k"
-                                     << "1";
-    QTest::newRow("CR LF line breaks") << QByteArray("[S]\r\nk=1\r\n") << "S"
-                                       << "k"
-                                       << "1";
-    QTest::newRow("CR line breaks") << QByteArray("[S]\rk=1\r") << "S"
-                                    << "k"
-                                    << "1";
+    row("names ignore case", "[Sec]\nKey=Value\n", "sEC", "kEY", "Value");
+    row("names and values trimmed", "  [ Sec ]  \n\t Key \t=  two words \t\n", "Sec", "Key",
+        "two words");
+    row("names asked for trimmed", "[Sec]\nKey=v\n", " Sec ", "\tKey ", "v");
+    sk("double quotes removed", "[S]\nk=\"  quoted  \"\n", "  quoted  ");
+    sk("single quotes removed", "[S]\nk='x'\n", "x");
+    sk("one pair of quotes only", "[S]\nk=\"\"x\"\"\n", "\"x\"");
+    sk("unmatched quotes kept", "[S]\nk=\"x'\n", "\"x'");
+    sk("lone quote kept", "[S]\nk=\"\n", "\"");
+    sk("empty value", "[S]\nk=\n", "");
+    sk("value holds equals signs", "[S]\nk=a=b\n", "a=b");
+    sk("comment is no key", "[S]\n;k=1\n", none);
+    sk("indented comment is no key", "[S]\n  ;k=1\n", none);
+    sk("line without equals is a key", "[S]\nk\n", "");
+    sk("missing key", "[S]\nj=1\n", none);
+    sk("missing section", "[T]\nk=1\n", none);
+    sk("empty file", "", none);
+    sk("key of the next section", "[S]\n[T]\nk=1\n", none);
+    sk("key before any section", "k=1\n[S]\n", none);
+    sk("first of duplicate keys", "[S]\nk=1\nK=2\n", "1");
+    sk("first of duplicate sections", "[S]\nk=1\n[s]\nk=2\n", "1");
+    sk("text after a section header", "[S] ; note\nk=1\n", "1");
+    sk("value cut at 1023 characters", "[S]\nk=" + QByteArray(1500, 'a'),
+       QString(1023, QLatin1Char('a')));
+    sk("cut counts characters, not bytes", "[S]\nk=" + QString(1500, QChar(0xe9)).toUtf8(),
+       QString(1023, QChar(0xe9)));
+    sk("cut leaves no half of a surrogate pair",
+       "[S]\nk=" + QByteArray(1022, 'a') + "\xF0\x9F\x98\x80", QString(1022, QLatin1Char('a')));
+    sk("quotes do not count toward the cut", "[S]\nk=\"" + QByteArray(1023, 'a') + "\"",
+       QString(1023, QLatin1Char('a')));
+    sk("UTF-8 value", "[S]\nk=caf\xC3\xA9\n", QStringLiteral("caf\u00e9"));
+    sk("Latin-1 value", "[S]\nk=caf\xE9\n", QStringLiteral("caf\u00e9"));
+    sk("byte-order mark", "\xEF\xBB\xBF[S]\nk=1\n", "1");
+    sk("CR LF line breaks", "[S]\r\nk=1\r\n", "1");
+    sk("CR line breaks", "[S]\rk=1\r", "1");
 }
 
 void TstIniFile::readString() {
@@ -289,18 +236,19 @@ void TstIniFile::readSection_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* name, const QByteArray& file, const QString& section,
+                        const QStringList& expected) {
+        QTest::newRow(name) << file << section << expected;
+    };
 
-    QTest::newRow("file order") << QByteArray("[S]\nb=\nA=\nc=1\n") << "S"
-                                << QStringList{"b", "A", "c"};
-    QTest::newRow("stored spelling") << QByteArray("[OpenProject1Files]\n/Home/Ann/A.htm=\n")
-                                     << "openproject1files" << QStringList{"/Home/Ann/A.htm"};
-    QTest::newRow("lines without equals")
-        << QByteArray("[S]\nx\n  y  \n") << "S" << QStringList{"x", "y"};
-    QTest::newRow("comments, blanks and binary lines left out")
-        << bytes("[S]\n;c=\n\n \t\nk\n\0x=\n") << "S" << QStringList{"k"};
-    QTest::newRow("first of duplicate sections")
-        << QByteArray("[S]\na=\n[T]\nt=\n[s]\nb=\n") << "S" << QStringList{"a"};
-    QTest::newRow("missing section") << QByteArray("[T]\nt=\n") << "S" << QStringList();
+    row("file order", "[S]\nb=\nA=\nc=1\n", "S", {"b", "A", "c"});
+    row("stored spelling", "[OpenProject1Files]\n/Home/Ann/A.htm=\n", "openproject1files",
+        {"/Home/Ann/A.htm"});
+    row("lines without equals", "[S]\nx\n  y  \n", "S", {"x", "y"});
+    row("comments, blanks and binary lines left out", bytes("[S]\n;c=\n\n \t\nk\n\0x=\n"), "S",
+        {"k"});
+    row("first of duplicate sections", "[S]\na=\n[T]\nt=\n[s]\nb=\n", "S", {"a"});
+    row("missing section", "[T]\nt=\n", "S", {});
 
     // Long key lists are project file lists: none of them may be dropped.
     QByteArray longList = "[AllHTML]\n";
@@ -309,7 +257,7 @@ void TstIniFile::readSection_data() {
         entries.append(QStringLiteral("pages\\section%1\\page-with-a-long-name.htm").arg(i));
         longList += entries.last().toUtf8() + "=\n";
     }
-    QTest::newRow("no limit on the size of a key list") << longList << "AllHTML" << entries;
+    row("no limit on the size of a key list", longList, "AllHTML", entries);
 }
 
 void TstIniFile::readSection() {
@@ -343,81 +291,42 @@ void TstIniFile::writeString_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
+    const auto row = [](const char* name, const QByteArray& before, const QString& section,
+                        const QString& key, const QString& value, const QByteArray& after) {
+        QTest::newRow(name) << before << section << key << value << after;
+    };
+    // Most rows write "new" to key k of section S.
+    const auto sk = [row](const char* name, const QByteArray& before, const QByteArray& after) {
+        row(name, before, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"), after);
+    };
 
-    QTest::newRow("replace keeps stored spelling and other lines")
-        << QByteArray("; top\n[Sec]\n  KeY = old \nother=1\n") << "SEC"
-        << "key"
-        << "new" << QByteArray("; top\n[Sec]\nKeY=new\nother=1\n");
-    QTest::newRow("replace keeps CR LF") << QByteArray("[S]\r\nk=1\r\nj=2\r\n") << "S"
-                                         << "k"
-                                         << "new" << QByteArray("[S]\r\nk=new\r\nj=2\r\n");
-    QTest::newRow("replace last line without break") << QByteArray("[S]\nk=1") << "S"
-                                                     << "k"
-                                                     << "new" << QByteArray("[S]\nk=new");
-    QTest::newRow("replace in first of duplicate sections")
-        << QByteArray("[S]\nk=1\n[S]\nk=2\n") << "S"
-        << "k"
-        << "new" << QByteArray("[S]\nk=new\n[S]\nk=2\n");
-    QTest::newRow("new key after last non-blank line of its section")
-        << QByteArray("[S]\na=1\n;note\n\n\n[T]\n") << "s"
-        << "k"
-        << "new" << QByteArray("[S]\na=1\n;note\nk=new\n\n\n[T]\n");
-    QTest::newRow("new key in a section of only its header")
-        << QByteArray("[S]\n[T]\n") << "S"
-        << "k"
-        << "new" << QByteArray("[S]\nk=new\n[T]\n");
-    QTest::newRow("new key after last line without break")
-        << QByteArray("[S]\na=1") << "S"
-        << "k"
-        << "new" << QByteArray("[S]\na=1\nk=new\n");
-    QTest::newRow("new key in CR LF file") << QByteArray("[S]\r\na=1\r\n") << "S"
-                                           << "k"
-                                           << "new" << QByteArray("[S]\r\na=1\r\nk=new\r\n");
-    QTest::newRow("new key in first of duplicate sections")
-        << QByteArray("[S]\na=1\n[S]\nk=2\n") << "S"
-        << "k"
-        << "new" << QByteArray("[S]\na=1\nk=new\n[S]\nk=2\n");
-    QTest::newRow("new section after a blank line")
-        << QByteArray("[T]\nt=1\n") << "S"
-        << "k"
-        << "new" << QByteArray("[T]\nt=1\n\n[S]\nk=new\n");
-    QTest::newRow("new section after a trailing blank line")
-        << QByteArray("[T]\nt=1\n\n") << "S"
-        << "k"
-        << "new" << QByteArray("[T]\nt=1\n\n[S]\nk=new\n");
-    QTest::newRow("new section after last line without break")
-        << QByteArray("[T]\nt=1") << "S"
-        << "k"
-        << "new" << QByteArray("[T]\nt=1\n\n[S]\nk=new\n");
-    QTest::newRow("new section in CR LF file")
-        << QByteArray("[T]\r\n") << "S"
-        << "k"
-        << "new" << QByteArray("[T]\r\n\r\n[S]\r\nk=new\r\n");
-    QTest::newRow("new file") << QByteArray() << "S"
-                              << "k"
-                              << "new" << QByteArray("[S]\nk=new\n");
-    QTest::newRow("empty file") << QByteArray("") << "S"
-                                << "k"
-                                << "new" << QByteArray("[S]\nk=new\n");
-    QTest::newRow("empty value") << QByteArray() << "OpenProject1Files"
-                                 << "/home/ann/a.htm"
-                                 << "" << QByteArray("[OpenProject1Files]\n/home/ann/a.htm=\n");
-    QTest::newRow("CR and LF in value become blanks")
-        << QByteArray("[S]\nk=1\nj=2\n") << "S"
-        << "k"
-        << "a\r\nb\nc\rd" << QByteArray("[S]\nk=a  b c d\nj=2\n");
-    QTest::newRow("CR and LF in names become blanks") << QByteArray() << "S\n[T]"
-                                                      << "k\r\n"
-                                                      << "v" << QByteArray("[S [T]]\nk=v\n");
-    QTest::newRow("UTF-8 value") << QByteArray("[S]\nk=1\n") << "S"
-                                 << "k" << QStringLiteral("caf\u00e9")
-                                 << QByteArray("[S]\nk=caf\xC3\xA9\n");
-    QTest::newRow("Latin-1 key line rewritten as UTF-8")
-        << QByteArray("[S]\nd\xE9j\xE0=1\n") << "S" << QStringLiteral("D\u00c9J\u00c0") << "new"
-        << QByteArray("[S]\nd\xC3\xA9j\xC3\xA0=new\n");
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[S]\nk=1\n") << "S"
-                                          << "k"
-                                          << "new" << QByteArray("\xEF\xBB\xBF[S]\nk=new\n");
+    row("replace keeps stored spelling and other lines", "; top\n[Sec]\n  KeY = old \nother=1\n",
+        "SEC", "key", "new", "; top\n[Sec]\nKeY=new\nother=1\n");
+    sk("replace keeps CR LF", "[S]\r\nk=1\r\nj=2\r\n", "[S]\r\nk=new\r\nj=2\r\n");
+    sk("replace last line without break", "[S]\nk=1", "[S]\nk=new");
+    sk("replace in first of duplicate sections", "[S]\nk=1\n[S]\nk=2\n", "[S]\nk=new\n[S]\nk=2\n");
+    sk("new key after last non-blank line of its section", "[S]\na=1\n;note\n\n\n[T]\n",
+       "[S]\na=1\n;note\nk=new\n\n\n[T]\n");
+    sk("new key in a section of only its header", "[S]\n[T]\n", "[S]\nk=new\n[T]\n");
+    sk("new key after last line without break", "[S]\na=1", "[S]\na=1\nk=new\n");
+    sk("new key in CR LF file", "[S]\r\na=1\r\n", "[S]\r\na=1\r\nk=new\r\n");
+    sk("new key in first of duplicate sections", "[S]\na=1\n[S]\nk=2\n",
+       "[S]\na=1\nk=new\n[S]\nk=2\n");
+    sk("new section after a blank line", "[T]\nt=1\n", "[T]\nt=1\n\n[S]\nk=new\n");
+    sk("new section after a trailing blank line", "[T]\nt=1\n\n", "[T]\nt=1\n\n[S]\nk=new\n");
+    sk("new section after last line without break", "[T]\nt=1", "[T]\nt=1\n\n[S]\nk=new\n");
+    sk("new section in CR LF file", "[T]\r\n", "[T]\r\n\r\n[S]\r\nk=new\r\n");
+    sk("new file", QByteArray(), "[S]\nk=new\n");
+    sk("empty file", "", "[S]\nk=new\n");
+    sk("byte-order mark kept", "\xEF\xBB\xBF[S]\nk=1\n", "\xEF\xBB\xBF[S]\nk=new\n");
+    row("empty value", QByteArray(), "OpenProject1Files", "/home/ann/a.htm", "",
+        "[OpenProject1Files]\n/home/ann/a.htm=\n");
+    row("CR and LF in value become blanks", "[S]\nk=1\nj=2\n", "S", "k", "a\r\nb\nc\rd",
+        "[S]\nk=a  b c d\nj=2\n");
+    row("CR and LF in names become blanks", QByteArray(), "S\n[T]", "k\r\n", "v", "[S [T]]\nk=v\n");
+    row("UTF-8 value", "[S]\nk=1\n", "S", "k", QStringLiteral("caf\u00e9"), "[S]\nk=caf\xC3\xA9\n");
+    row("Latin-1 key line rewritten as UTF-8", "[S]\nd\xE9j\xE0=1\n", "S",
+        QStringLiteral("D\u00c9J\u00c0"), "new", "[S]\nd\xC3\xA9j\xC3\xA0=new\n");
 }
 
 void TstIniFile::writeString() {
@@ -530,18 +439,17 @@ void TstIniFile::failedWriteLeavesFileUntouched() {
 void TstIniFile::eraseSection_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
+    const auto row = [](const char* name, const QByteArray& before, const QByteArray& after) {
+        QTest::newRow(name) << before << after;
+    };
 
-    QTest::newRow("section with all its lines")
-        << QByteArray("[A]\na=1\n\n[S]\n;c\nk=1\n\n[B]\nb=1\n")
-        << QByteArray("[A]\na=1\n\n[B]\nb=1\n");
-    QTest::newRow("last section") << QByteArray("[A]\na=1\n\n[s]\nk=1")
-                                  << QByteArray("[A]\na=1\n\n");
-    QTest::newRow("every section of the name")
-        << QByteArray("[S]\nx=\n[A]\na=\n[s]\ny=\n") << QByteArray("[A]\na=\n");
-    QTest::newRow("broken section header ends the section")
-        << QByteArray("[S]\nk=1\n[T\nt=1\n") << QByteArray("[T\nt=1\n");
-    QTest::newRow("first section after a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n[A]\r\n") << QByteArray("\xEF\xBB\xBF[A]\r\n");
+    row("section with all its lines", "[A]\na=1\n\n[S]\n;c\nk=1\n\n[B]\nb=1\n",
+        "[A]\na=1\n\n[B]\nb=1\n");
+    row("last section", "[A]\na=1\n\n[s]\nk=1", "[A]\na=1\n\n");
+    row("every section of the name", "[S]\nx=\n[A]\na=\n[s]\ny=\n", "[A]\na=\n");
+    row("broken section header ends the section", "[S]\nk=1\n[T\nt=1\n", "[T\nt=1\n");
+    row("first section after a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=1\r\n[A]\r\n",
+        "\xEF\xBB\xBF[A]\r\n");
 }
 
 void TstIniFile::eraseSection() {
@@ -594,42 +502,34 @@ void TstIniFile::garbledFile_data() {
     QTest::addColumn<QString>("read");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QByteArray>("after");
+    // Each row reads key k and the key list of a section, then writes "new" to k.
+    const auto row = [](const char* name, const QByteArray& before, const QString& section,
+                        const QString& read, const QStringList& keys, const QByteArray& after) {
+        QTest::newRow(name) << before << section << read << keys << after;
+    };
 
     const QByteArray binary = bytes("\x01\xFF\xFE\x80\x7Fgarbage\x02");
-    QTest::newRow("binary bytes") << "[A]\n" + binary + "\nk=1\n"
-                                  << "A"
-                                  << "1" << QStringList{QString::fromLatin1(binary), "k"}
-                                  << "[A]\n" + binary + "\nk=new\n";
+    row("binary bytes", "[A]\n" + binary + "\nk=1\n", "A", "1", {QString::fromLatin1(binary), "k"},
+        "[A]\n" + binary + "\nk=new\n");
     const QByteArray nul = bytes("k\0=0\n");
-    QTest::newRow("NUL bytes") << "[A]\n" + nul + "k=1\n"
-                               << "A"
-                               << "1" << QStringList{"k"} << "[A]\n" + nul + "k=new\n";
+    row("NUL bytes", "[A]\n" + nul + "k=1\n", "A", "1", {"k"}, "[A]\n" + nul + "k=new\n");
     const QByteArray huge = "x=" + QByteArray(1 << 20, 'y');
-    QTest::newRow("1 MB line") << "[A]\n" + huge + "\nk=1\n"
-                               << "A"
-                               << "1" << QStringList{"x", "k"} << "[A]\n" + huge + "\nk=new\n";
-    QTest::newRow("1 MB line without a break")
-        << "[A]\n" + QByteArray(1 << 20, '\xFF') << "A" << none
-        << QStringList{QString(1 << 20, QChar(0xff))}
-        << "[A]\n" + QByteArray(1 << 20, '\xFF') + "\nk=new\n";
-    QTest::newRow("section before an unclosed header")
-        << QByteArray("[A]\nk=1\n[B\nk=2\n") << "A"
-        << "1" << QStringList{"k"} << QByteArray("[A]\nk=new\n[B\nk=2\n");
-    QTest::newRow("unclosed header names no section")
-        << QByteArray("[A]\nk=1\n[B\nk=2\n") << "B" << none << QStringList()
-        << QByteArray("[A]\nk=1\n[B\nk=2\n\n[B]\nk=new\n");
-    QTest::newRow("header with NUL names no section")
-        << bytes("[A]\nk=1\n[B\0]\nk=2\n") << "B" << none << QStringList()
-        << bytes("[A]\nk=1\n[B\0]\nk=2\n\n[B]\nk=new\n");
-    QTest::newRow("bracket alone at the end")
-        << QByteArray("[A]\nk=1\n[") << "A"
-        << "1" << QStringList{"k"} << QByteArray("[A]\nk=new\n[");
-    QTest::newRow("duplicate sections")
-        << QByteArray("[A]\nj=1\n[a]\nk=2\n") << "A" << none << QStringList{"j"}
-        << QByteArray("[A]\nj=1\nk=new\n[a]\nk=2\n");
-    QTest::newRow("invalid UTF-8")
-        << QByteArray("[A]\nk=caf\xE9 \xC3\n") << "A" << QStringLiteral("caf\u00e9 \u00c3")
-        << QStringList{"k"} << QByteArray("[A]\nk=new\n");
+    row("1 MB line", "[A]\n" + huge + "\nk=1\n", "A", "1", {"x", "k"},
+        "[A]\n" + huge + "\nk=new\n");
+    const QByteArray hugeName(1 << 20, '\xFF');
+    row("1 MB line without a break", "[A]\n" + hugeName, "A", none, {QString(1 << 20, QChar(0xff))},
+        "[A]\n" + hugeName + "\nk=new\n");
+    row("section before an unclosed header", "[A]\nk=1\n[B\nk=2\n", "A", "1", {"k"},
+        "[A]\nk=new\n[B\nk=2\n");
+    row("unclosed header names no section", "[A]\nk=1\n[B\nk=2\n", "B", none, {},
+        "[A]\nk=1\n[B\nk=2\n\n[B]\nk=new\n");
+    row("header with NUL names no section", bytes("[A]\nk=1\n[B\0]\nk=2\n"), "B", none, {},
+        bytes("[A]\nk=1\n[B\0]\nk=2\n\n[B]\nk=new\n"));
+    row("bracket alone at the end", "[A]\nk=1\n[", "A", "1", {"k"}, "[A]\nk=new\n[");
+    row("duplicate sections", "[A]\nj=1\n[a]\nk=2\n", "A", none, {"j"},
+        "[A]\nj=1\nk=new\n[a]\nk=2\n");
+    row("invalid UTF-8", "[A]\nk=caf\xE9 \xC3\n", "A", QStringLiteral("caf\u00e9 \u00c3"), {"k"},
+        "[A]\nk=new\n");
 }
 
 void TstIniFile::garbledFile() {
