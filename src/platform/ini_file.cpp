@@ -15,15 +15,23 @@ namespace korvel {
 
 namespace {
 
+/// Longest value a read returns; a longer value is cut.
+constexpr qsizetype maxValueLength = 1023;
+
 const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-/// CR and LF would start a new line of the file: they are stored as blanks.
+/// CR and LF would start a new line of the file, and a NUL byte would make the line unreadable:
+/// they are stored as blanks.
 QString oneLine(QString text) {
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar& c : text) {
+        if (c == u'\r' || c == u'\n' || c == u'\0') {
+            c = u' ';
+        }
+    }
     return text;
 }
 
@@ -143,7 +151,7 @@ public:
     /// Index of the first key of that name in the section whose header is at `header`, or -1.
     qsizetype findKey(qsizetype header, const QString& name) const;
     QString name(qsizetype line) const;
-    /// The value with one pair of matching quotes removed, cut to MaxValueLength characters.
+    /// The value with one pair of matching quotes removed, cut to maxValueLength characters.
     QString value(qsizetype line) const;
     QStringList keys(qsizetype header) const;
 
@@ -299,9 +307,9 @@ QString IniText::value(qsizetype line) const {
         text.back() == text.front()) {
         text = text.sliced(1, text.size() - 2);
     }
-    if (text.size() > IniFile::MaxValueLength) {
-        const bool splitsPair = text.at(IniFile::MaxValueLength - 1).isHighSurrogate();
-        text.truncate(IniFile::MaxValueLength - (splitsPair ? 1 : 0));
+    if (text.size() > maxValueLength) {
+        const bool splitsPair = text.at(maxValueLength - 1).isHighSurrogate();
+        text.truncate(maxValueLength - (splitsPair ? 1 : 0));
     }
     return text;
 }

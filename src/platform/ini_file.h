@@ -24,14 +24,12 @@ private:
 /// it does not own byte for byte.
 ///
 /// Section and key names compare without regard to case and are trimmed of blanks; values are
-/// trimmed and lose one pair of matching surrounding quotes on reading. A line without "=" is
-/// a key with an empty value; ";" lines are comments. With duplicate sections, reads and writes
-/// use the first. CR and LF cannot be held by the format: writes store them as blanks.
+/// trimmed and lose one pair of matching surrounding quotes on reading; a read returns at most
+/// 1023 characters of a value. A line without "=" is a key with an empty value; ";" lines are
+/// comments. With duplicate sections, reads and writes use the first. CR, LF and NUL cannot be
+/// held by the format: writes store them as blanks. What cannot be read reads as missing.
 class IniFile {
 public:
-    /// Longest value a read returns; a longer value is cut.
-    static constexpr qsizetype MaxValueLength = 1023;
-
     explicit IniFile(QString path);
     const QString& path() const { return path_; }
 
@@ -44,13 +42,14 @@ public:
     /// The section's key names in file order; empty when the section is missing.
     QStringList readSection(const QString& section) const;
 
-    /// Throws IniWriteError when the file cannot be replaced; the old file is then untouched.
+    /// Throws IniWriteError when the file exists but cannot be read, or cannot be replaced; the
+    /// old file is then untouched.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     /// Stored as "0" or "1".
     void writeBool(const QString& section, const QString& key, bool value);
     /// Removes every section of that name with all its lines; a missing section succeeds
-    /// without writing.
+    /// without writing. Throws IniWriteError as the writes do.
     void eraseSection(const QString& section);
 
 private:

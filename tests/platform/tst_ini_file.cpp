@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -323,6 +324,8 @@ void TstIniFile::writeString_data() {
         "[OpenProject1Files]\n/home/ann/a.htm=\n");
     row("CR and LF in value become blanks", "[S]\nk=1\nj=2\n", "S", "k", "a\r\nb\nc\rd",
         "[S]\nk=a  b c d\nj=2\n");
+    row("NUL in value becomes a blank", "[S]\nk=1\n", "S", "k", QString::fromUtf8(bytes("a\0b")),
+        "[S]\nk=a b\n");
     row("CR and LF in names become blanks", QByteArray(), "S\n[T]", "k\r\n", "v", "[S [T]]\nk=v\n");
     row("UTF-8 value", "[S]\nk=1\n", "S", "k", QStringLiteral("caf\u00e9"), "[S]\nk=caf\xC3\xA9\n");
     row("Latin-1 key line rewritten as UTF-8", "[S]\nd\xE9j\xE0=1\n", "S",
@@ -342,7 +345,8 @@ void TstIniFile::writeString() {
     ini.writeString(section, key, value);
     QCOMPARE(contents(iniPath()), after);
     QCOMPARE(ini.readString(section, key, none),
-             QString(value).replace('\r', ' ').replace('\n', ' '));
+             QString(value).replace(QRegularExpression(QStringLiteral("[\\r\\n\\0]")),
+                                    QStringLiteral(" ")));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("KORVEL.INI")});
 }
