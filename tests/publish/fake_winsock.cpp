@@ -1,0 +1,34 @@
+#include "fake_winsock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+
+using korvel::WinsockLibrary;
+
+std::shared_ptr<const WinsockLibrary> libcWith(const char* name, void* replacement) {
+    return WinsockLibrary::bind([name, replacement](const char* wanted) -> void* {
+        if (std::strcmp(wanted, name) == 0)
+            return replacement;
+        return dlsym(RTLD_DEFAULT, wanted);
+    });
+}
+
+int lookupFindsNothing(const char*, const char*, const addrinfo*, addrinfo**) {
+    return EAI_NONAME;
+}
+
+int socketFails(int, int, int) {
+    errno = EMFILE;
+    return -1;
+}
+
+int bindDenied(int, const sockaddr*, socklen_t) {
+    errno = EACCES;
+    return -1;
+}
+
+int connectRefusedAtOnce(int, const sockaddr*, socklen_t) {
+    errno = ECONNREFUSED;
+    return -1;
+}

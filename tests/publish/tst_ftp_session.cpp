@@ -1,0 +1,510 @@
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "fake_winsock.h"
+#include "ftp_recorder.h"
+#include "publish/ftp.h"
+#include "scripted_ftp_server.h"
+
+using namespace korvel;
+
+using Script = QList<QByteArray>;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kPassword = QStringLiteral("pw-S3cret");
+
+const Script kLogin{"220 ready\r\n", "?", "331 password\r\n",     "?",
+                    "230 in\r\n",    "?", "215 UNIX Type: L8\r\n"};
+const QStringList kLoginCommands{"USER ann", "PASS pw-S3cret", "SYST"};
+const QStringList kLoginEvents{"info fiConnected 127.0.0.1", "info fiLoggedIn Logged in", "ready",
+                               "loggedIn"};
+const Script kQuit{"?", "221 bye\r\n", "!close"};
+const QStringList kQuitEvents{"info fiDisconnected Disconnected", "ready",
+                              "info fiAvailable Available", "quit"};
+const Script kStore{"?",          "200 type\r\n", "?",      "200 port\r\n", "?",
+                    "150 go\r\n", "!connect",     "!drain", "226 done\r\n"};
+const QStringList kStoreCommands{"TYPE I", "PORT 127,0,0,1", "STOR f.bin"};
+
+QByteArray pattern(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+/// PORT carries a port chosen at run time; the rows compare its address only.
+QStringList withoutDataPort(QStringList commands) {
+    static const QRegularExpression port(QStringLiteral("^(PORT \\d+,\\d+,\\d+,\\d+),\\d+,\\d+$"));
+    for (QString& command : commands)
+        command.replace(port, QStringLiteral("\\1"));
+    return commands;
+}
+
+/// One client against one scripted server, with a temporary folder for files.
+struct Session {
+    explicit Session(const Script& script, TickClock clock = monotonicTicks)
+        : server(script)
+        , client(WinsockLibrary::load(), std::move(clock))
+        , recorder(client) {
+        client.setFtpServer(QStringLiteral("127.0.0.1"));
+        client.FtpPort = server.port();
+        client.UserName = QStringLiteral("ann");
+        client.UserPassword = kPassword;
+    }
+
+    QString makeFile(const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return file.fileName();
+    }
+
+    /// Queues an operation written as "cwd NAME", "mkd NAME", "store SIZE",
+    /// "store-as NAME", "store-missing" or "quit".
+    void queue(const QString& operation) {
+        const QString verb = operation.section(QLatin1Char(' '), 0, 0);
+        const QString argument = operation.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("store")) {
+            original = pattern(argument.toLongLong());
+            const QString path = makeFile(QStringLiteral("local.bin"), original);
+            recorder.then([this, path] {
+                client.LocalFile = path;
+                client.RemoteFile = QStringLiteral("f.bin");
+                client.StoreFile();
+            });
+        } else if (verb == QLatin1String("store-as")) {
+            const QString path = makeFile(QStringLiteral("local.txt"), "text");
+            recorder.then([this, path, argument] {
+                client.LocalFile = path;
+                client.RemoteFile = argument;
+                client.StoreFile();
+            });
+        } else if (verb == QLatin1String("store-missing")) {
+            recorder.then([this] {
+                client.LocalFile = dir.filePath(QStringLiteral("absent.bin"));
+                client.RemoteFile = QStringLiteral("f.bin");
+                client.StoreFile();
+            });
+        } else if (verb == QLatin1String("cwd")) {
+            recorder.then([this, argument] { client.ChangeDirectory(argument); });
+        } else if (verb == QLatin1String("mkd")) {
+            recorder.then([this, argument] { client.MakeDirectory(argument); });
+        } else if (verb == QLatin1String("quit")) {
+            recorder.then([this] { client.Quit(); });
+        }
+    }
+
+    /// Logs in, runs the queued operations and waits for the end of the
+    /// connection and of the script.
+    bool run() {
+        client.Login();
+        if (!QTest::qWaitFor([this] { return recorder.ended() && server.finished(); }, kWaitMs))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+
+    QTemporaryDir dir;
+    ScriptedFtpServer server;
+    TFtp client;
+    FtpRecorder recorder;
+    QByteArray original;
+};
+
+} // namespace
+
+class TstFtpSession : public QObject {
+    Q_OBJECT
+private slots:
+    void scriptedConversation_data();
+    void scriptedConversation();
+    void everyGreetingLineIsReported();
+    void storeSendsBlocksAndTimesThem();
+    void readyWaitsForDataAfterEarly226();
+    void controlLostMidTransferFails();
+    void fileShrinkingWhileSentFails();
+    void dataListenerRefusesOtherPeers();
+    void refusedBeforeSending();
+    void missingInfoIsAskedFor();
+    void failuresBeforeTheConversation_data();
+    void failuresBeforeTheConversation();
+    void refusedConnectEnds();
+    void wrongStateIsRefused();
+};
+
+void TstFtpSession::scriptedConversation_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("multi-line greeting")
+        << Script{"220-Welcome\r\n",      "220-to the\r\n",
+                  "220 server\r\n",       "?",
+                  "331 pw\r\n",           "?",
+                  "230 in\r\n",           "?",
+                  "215 UNIX Type: L8\r\n"} +
+               kQuit
+        << QStringList{"quit"} << kLoginCommands + QStringList{"QUIT"}
+        << kLoginEvents + kQuitEvents;
+    QTest::newRow("230 to USER skips PASS")
+        << Script{"220 hi\r\n", "?", "230 no password needed\r\n", "?", "215 UNIX\r\n"} + kQuit
+        << QStringList{"quit"} << QStringList{"USER ann", "SYST", "QUIT"}
+        << kLoginEvents + kQuitEvents;
+    QTest::newRow("331 then 332 sends ACCT")
+        << Script{"220 hi\r\n", "?",          "331 pw\r\n", "?",           "332 account\r\n",
+                  "?",          "230 in\r\n", "?",          "215 UNIX\r\n"} +
+               kQuit
+        << QStringList{"quit"}
+        << QStringList{"USER ann", "PASS pw-S3cret", "ACCT acct-7", "SYST", "QUIT"}
+        << kLoginEvents + kQuitEvents;
+    QTest::newRow("530 to PASS") << Script{"220 hi\r\n", "?", "331 pw\r\n", "?", "530 wrong\r\n"} +
+                                        kQuit
+                                 << QStringList{}
+                                 << QStringList{"USER ann", "PASS pw-S3cret", "QUIT"}
+                                 << QStringList{"info fiConnected 127.0.0.1",
+                                                "info fiAccessDenied Access Denied",
+                                                "error fiAccessDenied"} +
+                                        kQuitEvents;
+    QTest::newRow("530 to USER") << Script{"220 hi\r\n", "?", "530 not you\r\n"} + kQuit
+                                 << QStringList{} << QStringList{"USER ann", "QUIT"}
+                                 << QStringList{"info fiConnected 127.0.0.1",
+                                                "info fiAccessDenied AccessDenied",
+                                                "error fiAccessDenied"} +
+                                        kQuitEvents;
+    QTest::newRow("greeting not 2xx")
+        << Script{"421 too many users\r\n"} << QStringList{} << QStringList{}
+        << QStringList{"info fiConnected 127.0.0.1", "error fiNoGreeting", "ready",
+                       "info fiAvailable Available", "quit"};
+    QTest::newRow("550 to CWD") << kLogin + Script{"?", "550 no such directory\r\n"} + kQuit
+                                << QStringList{"cwd www", "quit"}
+                                << kLoginCommands + QStringList{"CWD www", "QUIT"}
+                                << kLoginEvents +
+                                       QStringList{"error fiCommandFailed", "ready",
+                                                   "directoryChanged"} +
+                                       kQuitEvents;
+    QTest::newRow("MKD and CWD accepted")
+        << kLogin + Script{"?", "257 created\r\n", "?", "250 changed\r\n"} + kQuit
+        << QStringList{"mkd www", "cwd www", "quit"}
+        << kLoginCommands + QStringList{"MKD www", "CWD www", "QUIT"}
+        << kLoginEvents + QStringList{"ready", "directoryCreated", "ready", "directoryChanged"} +
+               kQuitEvents;
+    QTest::newRow("store 5000 bytes, 226 after the data")
+        << kLogin + kStore + kQuit << QStringList{"store 5000", "quit"}
+        << kLoginCommands + kStoreCommands + QStringList{"QUIT"}
+        << kLoginEvents +
+               QStringList{"info fiFileSize 5000", "info fiTransferDone Transfer done", "ready",
+                           "fileStored"} +
+               kQuitEvents;
+    QTest::newRow("store an empty file")
+        << kLogin + kStore + kQuit << QStringList{"store 0", "quit"}
+        << kLoginCommands + kStoreCommands + QStringList{"QUIT"}
+        << kLoginEvents +
+               QStringList{"info fiFileSize 0", "info fiTransferDone Transfer done", "ready",
+                           "fileStored"} +
+               kQuitEvents;
+    QTest::newRow("553 to STOR")
+        << kLogin + Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "553 not allowed\r\n"} +
+               kQuit
+        << QStringList{"store 10", "quit"} << kLoginCommands + kStoreCommands + QStringList{"QUIT"}
+        << kLoginEvents + QStringList{"error fiCommandFailed", "ready", "fileStored"} + kQuitEvents;
+    QTest::newRow("TYPE refused") << kLogin + Script{"?", "504 no\r\n"} << QStringList{"store 10"}
+                                  << kLoginCommands + QStringList{"TYPE I"}
+                                  << kLoginEvents +
+                                         QStringList{"error fiRefused", "ready", "fileStored",
+                                                     "info fiAvailable Available", "quit"};
+    QTest::newRow("PORT refused") << kLogin + Script{"?", "200 type\r\n", "?",
+                                                     "500 Illegal PORT command.\r\n"}
+                                  << QStringList{"store 10"}
+                                  << kLoginCommands + QStringList{"TYPE I", "PORT 127,0,0,1"}
+                                  << kLoginEvents +
+                                         QStringList{"error fiRefused", "ready", "fileStored",
+                                                     "info fiAvailable Available", "quit"};
+    QTest::newRow("replies split at every byte")
+        << Script{"!bytes 220-a\r\n220 b\r\n",
+                  "?",
+                  "!bytes 331 pw\r\n",
+                  "?",
+                  "!bytes 230-x\r\n230-\r\n230 in\r\n",
+                  "?",
+                  "!bytes 215 UNIX\r\n",
+                  "?",
+                  "!bytes 221 bye\r\n",
+                  "!close"}
+        << QStringList{"quit"} << kLoginCommands + QStringList{"QUIT"}
+        << kLoginEvents + kQuitEvents;
+    QTest::newRow("QUIT refused") << kLogin + Script{"?", "500 not now\r\n"} << QStringList{"quit"}
+                                  << kLoginCommands + QStringList{"QUIT"}
+                                  << kLoginEvents + QStringList{"error fiNoError", "ready",
+                                                                "info fiAvailable Available",
+                                                                "quit"};
+    QTest::newRow("reply line of 1 MB")
+        << Script{"220 hi\r\n", "?", "!big 1048576"} << QStringList{} << QStringList{"USER ann"}
+        << QStringList{"info fiConnected 127.0.0.1",
+                       "error fiReadError",
+                       "ready",
+                       "info fiAvailable Available",
+                       "quit",
+                       "info fiAvailable Available",
+                       "quit"};
+}
+
+void TstFtpSession::scriptedConversation() {
+    QFETCH(Script, script);
+    QFETCH(QStringList, operations);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, events);
+
+    Session session(script);
+    session.client.UserAccount = QStringLiteral("acct-7");
+    for (const QString& operation : operations)
+        session.queue(operation);
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(withoutDataPort(session.server.commands()), commands);
+    QCOMPARE(session.recorder.events, events);
+    if (script.contains("!drain"))
+        QCOMPARE(session.server.stored(), session.original);
+    QVERIFY(!session.recorder.everything().contains(kPassword));
+    if (commands.contains(QStringLiteral("PASS pw-S3cret")))
+        QVERIFY(session.recorder.sent.contains(QStringLiteral("PASS ******")));
+}
+
+void TstFtpSession::everyGreetingLineIsReported() {
+    Session session(Script{"220-one\r\n", "220-two\r\n", "220 three\r\n", "?", "230 in\r\n", "?",
+                           "215 UNIX\r\n"} +
+                    kQuit);
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+    QCOMPARE(session.recorder.replies.mid(0, 3), (QStringList{"220-one", "220-two", "220 three"}));
+    QCOMPARE(session.recorder.sent.first(), QStringLiteral("USER ann"));
+    QCOMPARE(session.client.ServerType(), ftpstUNIX);
+}
+
+void TstFtpSession::storeSendsBlocksAndTimesThem() {
+    qint64 now = 0;
+    Session session(kLogin + kStore + kQuit, [&now] { return now += 100; });
+    session.queue(QStringLiteral("store 5000"));
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.recorder.progress, (QList<qint64>{2048, 4096, 5000}));
+    QCOMPARE(session.recorder.progressTimes, (QList<qint64>{100, 200, 300}));
+    QCOMPARE(session.client.BytesTransferred(), 5000);
+    QCOMPARE(session.client.TransferTime(), 400);
+    QCOMPARE(session.server.stored(), session.original);
+}
+
+void TstFtpSession::readyWaitsForDataAfterEarly226() {
+    // Larger than the socket buffers, so that the file is still going out
+    // when the reply comes.
+    Session session(kLogin +
+                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n", "!connect",
+                           "!read 1", "226 early\r\n", "!drain"} +
+                    kQuit);
+    session.queue(QStringLiteral("store 16777216"));
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    const QStringList& timeline = session.recorder.timeline;
+    const qsizetype reply = timeline.indexOf(QStringLiteral("reply 226 early"));
+    const qsizetype done = timeline.indexOf(QStringLiteral("info fiTransferDone Transfer done"));
+    QVERIFY(reply >= 0);
+    QVERIFY(reply < done);
+    QCOMPARE(timeline.indexOf(QStringLiteral("ready"), reply), done + 1);
+    QCOMPARE(session.server.stored(), session.original);
+}
+
+void TstFtpSession::controlLostMidTransferFails() {
+    Session session(kLogin + Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n",
+                                    "!connect", "!read 1000", "!close"});
+    session.queue(QStringLiteral("store 16777216"));
+    QVERIFY(session.run());
+
+    QCOMPARE(
+        session.recorder.events,
+        (kLoginEvents + QStringList{"info fiFileSize 16777216", "info fiDisconnected Disconnected",
+                                    "ready", "fileStored", "info fiAvailable Available", "quit"}));
+    QVERIFY(!session.client.Success());
+}
+
+void TstFtpSession::fileShrinkingWhileSentFails() {
+    Session session(kLogin +
+                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n", "!connect",
+                           "!drain", "226 done\r\n"} +
+                    kQuit);
+    session.queue(QStringLiteral("store 16777216"));
+    session.queue(QStringLiteral("quit"));
+    const auto record = session.client.OnFtpInfo;
+    session.client.OnFtpInfo = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        record(sender, kind, text);
+        if (kind == fiProgress && session.client.BytesTransferred() == 2048)
+            QFile::resize(session.client.LocalFile, 4096);
+    };
+    QVERIFY(session.run());
+
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{"info fiFileSize 16777216", "info fiFileReadError File read",
+                          "error fiFileReadError", "ready", "fileStored"} +
+              kQuitEvents));
+    QVERIFY(session.server.stored().size() < session.original.size());
+}
+
+void TstFtpSession::dataListenerRefusesOtherPeers() {
+    Session session(kLogin +
+                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n", "!rogue",
+                           "!connect", "!drain", "226 done\r\n"} +
+                    kQuit);
+    session.queue(QStringLiteral("store 5000"));
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.server.rogueReceived(), 0);
+    QCOMPARE(session.server.stored(), session.original);
+    QVERIFY(session.recorder.events.contains(QStringLiteral("fileStored")));
+    QVERIFY(!session.recorder.events.contains(QStringLiteral("error fiCommandFailed")));
+}
+
+void TstFtpSession::refusedBeforeSending() {
+    Session session(kLogin + kQuit);
+    for (const char* operation : {"cwd a\r\nDELE x", "mkd b\nc", "store-as f\r\nDELE y",
+                                  "store-as ", "store-missing", "quit"}) {
+        session.queue(QString::fromLatin1(operation));
+    }
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), (kLoginCommands + QStringList{"QUIT"}));
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{"error fiCommandFailed", "ready", "directoryChanged",
+                          "error fiCommandFailed", "ready", "directoryCreated",
+                          "error fiCommandFailed", "ready", "fileStored", "error fiNoRemoteFile",
+                          "ready", "fileStored", "error fiNoLocalFile", "ready", "fileStored"} +
+              kQuitEvents));
+
+    Session injected(Script{"220 hi\r\n", "?", "221 bye\r\n", "!close"});
+    injected.client.UserName = QStringLiteral("ann\r\nDELE z");
+    QVERIFY(injected.run());
+    QCOMPARE(injected.server.commands(), QStringList{"QUIT"});
+    QCOMPARE(injected.recorder.events,
+             (QStringList{"info fiConnected 127.0.0.1", "info fiAccessDenied AccessDenied",
+                          "error fiAccessDenied"} +
+              kQuitEvents));
+}
+
+void TstFtpSession::missingInfoIsAskedFor() {
+    Session session(kLogin + kQuit);
+    session.client.setFtpServer(QString());
+    session.client.UserName.clear();
+    session.client.UserPassword.clear();
+    QList<TFtpInfoNeeded> asked;
+    session.client.OnFtpNeedInfo = [&](QObject*, TFtpInfoNeeded need, QString& value) {
+        asked << need;
+        const QStringList answers{QStringLiteral("127.0.0.1"), QStringLiteral("ann"), kPassword};
+        value = answers.value(need);
+    };
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+    QCOMPARE(asked, (QList<TFtpInfoNeeded>{needServer, needUserName, needPassword}));
+    QCOMPARE(session.server.commands(), (kLoginCommands + QStringList{"QUIT"}));
+}
+
+void TstFtpSession::failuresBeforeTheConversation_data() {
+    QTest::addColumn<std::shared_ptr<const WinsockLibrary>>("library");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList ended{"ready", "info fiAvailable Available", "quit"};
+    QTest::newRow("Winsock missing")
+        << WinsockLibrary::load("libkorvel-absent.so.0") << QStringLiteral("127.0.0.1")
+        << QStringList{"error fiNoWinsock"};
+    QTest::newRow("entry point missing")
+        << libcWith("listen", nullptr) << QStringLiteral("127.0.0.1")
+        << QStringList{"error fiNoWinsock"};
+    QTest::newRow("no server") << WinsockLibrary::load() << QString()
+                               << QStringList{"error fiNoServer"};
+    QTest::newRow("server name not found")
+        << libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing))
+        << QStringLiteral("ftp.example.invalid")
+        << QStringList{"info fiHostNotFound", "error fiHostNotFound"} + ended +
+               QStringList{"info fiAvailable Available", "quit"};
+    QTest::newRow("socket cannot be created")
+        << libcWith("socket", reinterpret_cast<void*>(&socketFails)) << QStringLiteral("127.0.0.1")
+        << QStringList{"info fiSocketError", "error fiSocketError"} + ended +
+               QStringList{"info fiAvailable Available", "quit"};
+    QTest::newRow("connect refused at once")
+        << libcWith("connect", reinterpret_cast<void*>(&connectRefusedAtOnce))
+        << QStringLiteral("127.0.0.1")
+        << QStringList{"info fiSocketError", "error fiSocketError"} + ended +
+               QStringList{"info fiAvailable Available", "quit"};
+}
+
+void TstFtpSession::failuresBeforeTheConversation() {
+    QFETCH(std::shared_ptr<const WinsockLibrary>, library);
+    QFETCH(QString, server);
+    QFETCH(QStringList, events);
+
+    TFtp client(library);
+    FtpRecorder recorder(client);
+    client.setFtpServer(server);
+    client.FtpPort = 2121;
+    client.Login();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), events.size(), kWaitMs);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(recorder.events, events);
+}
+
+void TstFtpSession::refusedConnectEnds() {
+    // A bound socket that does not listen refuses connections.
+    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+
+    TFtp client;
+    FtpRecorder recorder(client);
+    client.setFtpServer(QStringLiteral("127.0.0.1"));
+    client.FtpPort = ntohs(address.sin_port);
+    client.Login();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), kWaitMs);
+    ::close(closed);
+    QCOMPARE(recorder.events, (QStringList{"info fiSocketError", "error fiSocketError", "ready",
+                                           "info fiAvailable Available", "quit"}));
+    QVERIFY(!client.Success());
+}
+
+void TstFtpSession::wrongStateIsRefused() {
+    ScriptedFtpServer silent(Script{});
+    TFtp client;
+    FtpRecorder recorder(client);
+    client.ChangeDirectory(QStringLiteral("www"));
+    client.MakeDirectory(QStringLiteral("www"));
+    client.Quit();
+    client.StoreFile();
+    client.setFtpServer(QStringLiteral("127.0.0.1"));
+    client.FtpPort = silent.port();
+    client.Login();
+    client.Login();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), 8, kWaitMs);
+    QCOMPARE(recorder.events.mid(0, 7),
+             (QStringList{"error fiDisconnected", "error fiDisconnected", "error fiDisconnected",
+                          "error fiDisconnected", "ready", "fileStored", "error fiBusy"}));
+    QCOMPARE(recorder.events.at(7), QStringLiteral("info fiConnected 127.0.0.1"));
+}
+
+QTEST_GUILESS_MAIN(TstFtpSession)
+#include "tst_ftp_session.moc"
