@@ -1,42 +1,59 @@
 #include "common/memo/text_memo.h"
 
+#include <QStringView>
+
 #include <algorithm>
 
 namespace korvel {
 
-QString withCrLf(const QString& text)
-{
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
+namespace {
+
+/// Whether text holds a "\r" or "\n" that is not part of a "\r\n". Scans with
+/// indexOf so that text already in memo form costs little more than a read.
+bool hasLoneBreak(QStringView text) {
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
+        if (i == 0 || text[i - 1] != u'\r')
+            return true;
+    }
+    for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1)) {
+        if (i + 1 == text.size() || text[i + 1] != u'\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString withCrLf(const QString& text) {
+    if (!hasLoneBreak(text))
         return text;
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
     const qsizetype n = text.size();
+    QString out;
+    out.reserve(n + n / 16);
+    qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == u'\r') {
-            if (i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            out += u"\r\n";
-        } else if (c == u'\n') {
-            out += u"\r\n";
-        } else {
-            out += c;
-        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.append(QStringView(text).sliced(runStart, i - runStart));
+        out.append(u"\r\n");
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        runStart = i + 1;
     }
+    out.append(QStringView(text).sliced(runStart));
     return out;
 }
 
 TextMemo::TextMemo(const QString& text) : text_(withCrLf(text)) {}
 
-void TextMemo::setText(const QString& text)
-{
+void TextMemo::setText(const QString& text) {
     text_ = withCrLf(text);
     start_ = length_ = 0;
     modified_ = true;
 }
 
-qsizetype TextMemo::snapped(qsizetype position) const
-{
+qsizetype TextMemo::snapped(qsizetype position) const {
     position = std::clamp<qsizetype>(position, 0, text_.size());
     if (position > 0 && position < text_.size() && text_.at(position - 1) == u'\r' &&
         text_.at(position) == u'\n')
@@ -44,18 +61,20 @@ qsizetype TextMemo::snapped(qsizetype position) const
     return position;
 }
 
-void TextMemo::setSelection(qsizetype start, qsizetype length)
-{
+void TextMemo::setSelection(qsizetype start, qsizetype length) {
     const qsizetype from = snapped(start);
     const qsizetype to = snapped(start + std::max<qsizetype>(length, 0));
     start_ = from;
     length_ = std::max<qsizetype>(to - from, 0);
 }
 
-void TextMemo::replaceSelection(const QString& text)
-{
+void TextMemo::replaceSelection(const QString& text) {
     const QString inserted = withCrLf(text);
-    text_.replace(start_, length_, inserted);
+    // Replacing everything shares the new text instead of copying it in.
+    if (start_ == 0 && length_ == text_.size())
+        text_ = inserted;
+    else
+        text_.replace(start_, length_, inserted);
     start_ += inserted.size();
     length_ = 0;
     modified_ = true;
