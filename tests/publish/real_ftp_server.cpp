@@ -1,0 +1,80 @@
+#include "real_ftp_server.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMs = 15000;
+
+quint16 freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool accepts(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+} // namespace
+
+QString ftpServerScript() {
+    return qEnvironmentVariable("KORVEL_SOURCE_DIR", QStringLiteral(KORVEL_TEST_SOURCE_DIR)) +
+           QStringLiteral("/tests/publish/servers/run_ftp_server.sh");
+}
+
+RealFtpServer::RealFtpServer(const QString& kind) : kind_(kind) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
+}
+
+RealFtpServer::~RealFtpServer() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool RealFtpServer::start() {
+    port_ = freeLoopbackPort();
+    process_.start(QStringLiteral("/bin/sh"),
+                   {ftpServerScript(), kind_, QString::number(port_), dir_.path()});
+    if (!process_.waitForStarted(kStartMs)) {
+        error_ = QStringLiteral("cannot run ") + ftpServerScript();
+        return false;
+    }
+    const bool up = QTest::qWaitFor(
+        [this] { return process_.state() != QProcess::Running || accepts(port_); }, kStartMs);
+    if (!up || process_.state() != QProcess::Running) {
+        QFile log(dir_.filePath(QStringLiteral("server.log")));
+        log.open(QIODevice::ReadOnly);
+        error_ = kind_ +
+                 QStringLiteral(" did not start (exit code %1): ").arg(process_.exitCode()) +
+                 QString::fromLocal8Bit(log.readAll());
+        return false;
+    }
+    return true;
+}
