@@ -1,0 +1,26 @@
+/// @file Finding the installed browsers when none is switched on.
+#pragma once
+
+#include <QStringList>
+
+#include "shell/program_settings.h"
+
+namespace korvel {
+
+/// Where detection looks: the Windows directory with WIN.INI and MOSAIC.INI
+/// (empty when there is none) and the program search path.
+struct BrowserEnvironment {
+    QString windowsDirectory;
+    QStringList searchPath;
+
+    /// $WINDIR and $PATH of this process.
+    static BrowserEnvironment current();
+};
+
+/// Looks for Netscape through WIN.INI and Mosaic through MOSAIC.INI; where
+/// those find nothing, a Firefox-family program on the search path takes the
+/// Netscape place and a Chromium-family one the Mosaic place. The Mosaic
+/// switch goes on only when the Netscape switch is off.
+void BrowserSectionInitiate(BrowserSettings& browsers, const BrowserEnvironment& environment);
+
+} // namespace korvel

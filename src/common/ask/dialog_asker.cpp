@@ -1,0 +1,133 @@
+#include "common/ask/dialog_asker.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace korvel {
+
+QString qtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(u';', u' ');
+        filters << parts.at(i) + QStringLiteral(" (") + patterns.simplified() + u')';
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+QString titleOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Information:
+        return QObject::tr("Information");
+    case MessageKind::Warning:
+        return QObject::tr("Warning");
+    case MessageKind::Error:
+        return QObject::tr("Error");
+    case MessageKind::Confirmation:
+        return QObject::tr("Confirm");
+    }
+    return {};
+}
+
+QMessageBox::Icon iconOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return QMessageBox::Ok;
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Answer answerOf(int button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Ok;
+    }
+}
+
+std::optional<QString> chosen(const QString& name) {
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+QString startPath(const FileRequest& request) {
+    if (request.fileName.isEmpty())
+        return request.initialDirectory;
+    if (QFileInfo(request.fileName).isAbsolute() || request.initialDirectory.isEmpty())
+        return request.fileName;
+    return request.initialDirectory + u'/' + request.fileName;
+}
+
+} // namespace
+
+Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons buttons) {
+    QMessageBox box(iconOf(kind), titleOf(kind), text, buttonsOf(buttons), parent_);
+    if (buttons == Buttons::YesNoCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons == Buttons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    return answerOf(box.exec());
+}
+
+std::optional<QString> DialogAsker::openFileName(const FileRequest& request) {
+    return chosen(QFileDialog::getOpenFileName(parent_, QString(), startPath(request),
+                                               qtNameFilters(request.filter)));
+}
+
+std::optional<QString> DialogAsker::saveFileName(const FileRequest& request) {
+    return chosen(QFileDialog::getSaveFileName(parent_, QString(), startPath(request),
+                                               qtNameFilters(request.filter)));
+}
+
+std::optional<QFont> DialogAsker::font(const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent_);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+std::optional<QColor> DialogAsker::colour(const QColor& initial) {
+    const QColor colour = QColorDialog::getColor(initial, parent_);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+bool DialogAsker::showForm(QDialog& form) {
+    return form.exec() == QDialog::Accepted;
+}
+
+} // namespace korvel

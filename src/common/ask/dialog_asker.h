@@ -1,0 +1,30 @@
+/// @file The Asker that shows the platform's dialogs.
+#pragma once
+
+#include "common/ask/asker.h"
+
+class QWidget;
+
+namespace korvel {
+
+/// Shows real modal dialogs over the program's main window.
+class DialogAsker final : public Asker {
+public:
+    /// parent is the window dialogs are centred on; it may change over time.
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    Answer message(MessageKind kind, const QString& text, Buttons buttons) override;
+    std::optional<QString> openFileName(const FileRequest& request) override;
+    std::optional<QString> saveFileName(const FileRequest& request) override;
+    std::optional<QFont> font(const QFont& initial) override;
+    std::optional<QColor> colour(const QColor& initial) override;
+    bool showForm(QDialog& form) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+/// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list.
+QString qtNameFilters(const QString& filter);
+
+} // namespace korvel

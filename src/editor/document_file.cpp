@@ -1,0 +1,92 @@
+#include "editor/document_file.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace korvel {
+
+namespace {
+
+constexpr qsizetype pieceSize = 4 << 20;
+
+// The document's text in pieces of about pieceSize characters, each ending
+// at a block end, line breaks as "\n".
+template <typename Sink> bool forEachPiece(const QTextDocument& document, Sink sink) {
+    QString piece;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        piece += block.text();
+        if (block.next().isValid())
+            piece += u'\n';
+        if (piece.size() >= pieceSize) {
+            if (!sink(QStringView(piece)))
+                return false;
+            piece.clear();
+        }
+    }
+    return piece.isEmpty() || sink(QStringView(piece));
+}
+
+} // namespace
+
+LoadResult loadDocument(QTextDocument& document, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    QByteArray read;
+    if (!mapped && size > 0) {
+        read = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return {};
+    }
+    const QByteArrayView bytes =
+        mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), size) : QByteArrayView(read);
+
+    const TextFormat format = detectFormat(bytes);
+    TextDecoder decoder(format);
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        cursor.insertText(decoder.decode(bytes.sliced(at, std::min(pieceSize, bytes.size() - at))));
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+    if (mapped)
+        file.unmap(mapped);
+    return {true, format};
+}
+
+bool canStore(const QTextDocument& document, const TextFormat& format) {
+    if (format.encoding == TextEncoding::Utf8)
+        return true;
+    QByteArray scratch;
+    return forEachPiece(document, [&](QStringView piece) {
+        scratch.clear();
+        return encodeText(piece, format, scratch);
+    });
+}
+
+SaveResult saveDocument(const QTextDocument& document, const QString& path,
+                        const TextFormat& format) {
+    return saveWithBackup(path, backupPathFor(path), [&](QIODevice& out, QString& why) {
+        QByteArray bytes(byteOrderMark(format).toByteArray());
+        const bool written = forEachPiece(document, [&](QStringView piece) {
+            if (!encodeText(piece, format, bytes))
+                return false;
+            if (out.write(bytes) != bytes.size())
+                return false;
+            bytes.clear();
+            return true;
+        });
+        if (written && (bytes.isEmpty() || out.write(bytes) == bytes.size()))
+            return true;
+        why = cannotOpenFile(path, out.errorString());
+        return false;
+    });
+}
+
+} // namespace korvel

@@ -1,0 +1,115 @@
+/// @file The document window: one page, its file, its menus.
+#pragma once
+
+#include <QMdiSubWindow>
+
+#include "common/memo/plain_text_memo.h"
+#include "platform/text_file.h"
+
+class QMenu;
+class QPlainTextEdit;
+
+namespace korvel {
+
+class TFrameForm;
+
+/// A document window inside the main window. It owns its memo, its document
+/// file name, its project-file mark, the open and close tag fields that tag
+/// commands fill, and the menus that replace the main window's while it is
+/// active.
+class TEditForm : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit TEditForm(TFrameForm& frame);
+
+    /// Loads path. False when it cannot be opened: the window then keeps an
+    /// empty text, the caption "Untitled" and path as its file name, and the
+    /// caller reports the failure.
+    bool Open(const QString& path);
+
+    const QString& fileName() const { return fileName_; }
+    int projectFileMark() const { return projectFileMark_; }
+    void setProjectFileMark(int mark) { projectFileMark_ = mark; }
+    const TextFormat& textFormat() const { return format_; }
+
+    QPlainTextEdit& memoControl() const { return *Memo1; }
+    Memo& memo() { return memo_; }
+    /// File, Edit, Search, Tags, Assistants and Options, in menu-bar order.
+    const QList<QMenu*>& menus() const { return menus_; }
+    /// The menu item named name, for the toolbar and for tests.
+    QAction* item(const QString& name) const;
+
+    /// The save prompt; true when the window may close.
+    bool mayClose();
+    /// Lets the window go at shut-down without its close handling, so that
+    /// its retained-file entry stays for the next start.
+    void discard();
+
+    // Commands of the File, Edit and Options menus.
+    /// True when the text was written to the file.
+    bool Save1Click();
+    bool SaveAs1Click();
+    void CloseAll1Click();
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void SelectAll1Click();
+    void WordWrap1Click();
+    void Font1Click();
+    void SetURLDialog();
+    void RetainOpenFiles1Click();
+
+    // Tag commands. Sender is the menu item of the command (a toolbar button
+    // passes the item it stands for); a handler serving several commands
+    // tells them apart by it.
+    void CenterCursor(QObject* sender);
+    void HTML1Click(QObject* sender);
+    void Head1Click(QObject* sender);
+    void Title1Click(QObject* sender);
+    void HeaderClick(QObject* sender);
+    void FontStyleClick(QObject* sender);
+    void SizeRelativeClick(QObject* sender);
+    void FontSizeClick(QObject* sender);
+    void Paragraph2Click(QObject* sender);
+    void LineBreak1Click(QObject* sender);
+    void HorizontalRule1Click(QObject* sender);
+    void Blockquote1Click(QObject* sender);
+    void FormsClick(QObject* sender);
+    void TablesClick(QObject* sender);
+    void List1Click(QObject* sender);
+    void BasicStructure1Click(QObject* sender);
+    /// Sender is one of the user buttons "UserButton1" to "UserButton4".
+    void UserDefClick(QObject* sender);
+    void RemoveTagsClick(QObject* sender);
+
+    const QString& openTag() const { return openTag_; }
+    const QString& closeTag() const { return closeTag_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    /// The Tags menu, and the tag command that opens the Assistants menu.
+    void buildTagsMenu(QMenu& tags, QMenu& assistants);
+    void buildPopupMenu();
+    /// Stores the tags of the plain tag command item and inserts them.
+    void insertTagsOf(QObject* item);
+    void applyWordWrap(bool wrap);
+    void setMemoFont(const QFont& font);
+    bool confirmEncoding();
+
+    TFrameForm& frame_;
+    QPlainTextEdit* Memo1;
+    PlainTextMemo memo_;
+    QList<QMenu*> menus_;
+    QString fileName_;
+    int projectFileMark_ = 0;
+    TextFormat format_;
+    QString openTag_;
+    QString closeTag_;
+    QMenu* popup_ = nullptr;
+    bool discarded_ = false;
+};
+
+} // namespace korvel

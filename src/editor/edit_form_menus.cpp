@@ -1,0 +1,125 @@
+// The document window's menus: captions, shortcuts and the handlers they call.
+#include "common/menus/menu_items.h"
+#include "editor/edit_form.h"
+#include "shell/frame_form.h"
+
+namespace korvel {
+
+namespace {
+
+// Items whose commands come with later parts of the program.
+void disable(std::initializer_list<QAction*> items) {
+    for (QAction* action : items)
+        action->setEnabled(false);
+}
+
+} // namespace
+
+void TEditForm::buildMenus() {
+    QMenu& file = *newMenu(this, "File1", tr("&File"));
+    QAction* projectManager =
+        addItem(file, "ProjectManager1", QStringLiteral("Project &Manager..."));
+    addItem(file, "SaveProject1", QStringLiteral("Sa&ve Project"))->setVisible(false);
+    file.addSeparator();
+    QAction* newProjectFile = addItem(file, "NewProjectFile1", QStringLiteral("&New Project File"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* openProjectFile =
+        addItem(file, "SelectProjectFile1", QStringLiteral("&Open Project File..."),
+                QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* addFile = addItem(file, "AddFile1", QStringLiteral("A&dd File..."));
+    QAction* removeFile = addItem(file, "RemoveFile1", QStringLiteral("&Remove File..."));
+    file.addSeparator();
+    QAction* newFile = addItem(file, "NewFile1", QStringLiteral("Ne&w File"));
+    QAction* openFile = addItem(file, "OpenFile1", QStringLiteral("O&pen File..."));
+    QAction* save =
+        addItem(file, "Save1", QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* saveAs = addItem(file, "SaveAs1", QStringLiteral("Save File &As..."));
+    QAction* closeFile = addItem(file, "Close1", QStringLiteral("&Close File"));
+    QAction* closeAll = addItem(file, "CloseAll1", QStringLiteral("C&lose All Files"));
+    file.addSeparator();
+    QAction* test =
+        addItem(file, "Test1", QStringLiteral("&Test"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
+    addItem(file, "Print1", QStringLiteral("&Print"))->setVisible(false);
+    addItem(file, "PrintSetup1", QStringLiteral("Prin&t Setup..."))->setVisible(false);
+    file.addSeparator();
+    QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
+
+    connect(newProjectFile, &QAction::triggered, this,
+            [this] { frame_.NewChild(frame_.newProjectFileCommand()); });
+    connect(newFile, &QAction::triggered, this, [this] { frame_.NewChild(nullptr); });
+    connect(openFile, &QAction::triggered, this, [this] { frame_.OpenChild(); });
+    connect(save, &QAction::triggered, this, [this] { Save1Click(); });
+    connect(saveAs, &QAction::triggered, this, [this] { SaveAs1Click(); });
+    connect(closeFile, &QAction::triggered, this, &TEditForm::close);
+    connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
+    connect(exit, &QAction::triggered, &frame_, &TFrameForm::close);
+    disable({projectManager, openProjectFile, addFile, removeFile, test, upload});
+
+    QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
+    QAction* cut =
+        addItem(edit, "Cut1", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    QAction* copy =
+        addItem(edit, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction* paste =
+        addItem(edit, "Paste1", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QAction* del = addItem(edit, "Delete1", QStringLiteral("De&lete"));
+    del->setVisible(false);
+    del->setEnabled(false);
+    edit.addSeparator();
+    QAction* removeTags = addItem(edit, "RemoveTags1", QStringLiteral("&Remove Tags"));
+    QAction* selectAll = addItem(edit, "SelectAll1", QStringLiteral("Select &All"));
+    connect(cut, &QAction::triggered, this, &TEditForm::CutToClipboard);
+    connect(copy, &QAction::triggered, this, &TEditForm::CopyToClipboard);
+    connect(paste, &QAction::triggered, this, &TEditForm::PasteFromClipboard);
+    connect(selectAll, &QAction::triggered, this, &TEditForm::SelectAll1Click);
+    connect(removeTags, &QAction::triggered, this,
+            [this, removeTags] { RemoveTagsClick(removeTags); });
+
+    QMenu& search = *newMenu(this, "Search1", tr("&Search"));
+    disable({addItem(search, "Find1", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F)),
+             addItem(search, "FindNext1", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3)),
+             addItem(search, "Replace1", QStringLiteral("&Replace"),
+                     QKeySequence(Qt::CTRL | Qt::Key_R))});
+
+    QMenu& tags = *newMenu(this, "Tags1", tr("&Tags"));
+    QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));
+    buildTagsMenu(tags, assistants);
+    assistants.addSeparator();
+    addItem(assistants, "DocumentStyle1", QStringLiteral("Document &Style"),
+            QKeySequence(Qt::Key_F8))
+        ->setVisible(false);
+    QAction* documentColors =
+        addItem(assistants, "DocumentColors1", QStringLiteral("&Document Colors"),
+                QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    QAction* fontColor = addItem(assistants, "FontColor1", QStringLiteral("&Font Color"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F8));
+    QAction* table =
+        addItem(assistants, "Table3", QStringLiteral("&Table"), QKeySequence(Qt::Key_F5));
+    QAction* wordweb =
+        addItem(assistants, "Wordweb1", QStringLiteral("&Wordweb"), QKeySequence(Qt::Key_F7));
+    assistants.addSeparator();
+    QAction* assembly = addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
+                                QKeySequence(Qt::Key_F4));
+    disable({documentColors, fontColor, table, wordweb, assembly});
+
+    QMenu& options = *newMenu(this, "Options1", tr("&Options"));
+    QAction* browsers = addItem(options, "Browsers1", QStringLiteral("&Browsers..."));
+    QAction* font = addItem(options, "Font1", QStringLiteral("&Font..."));
+    QAction* urlDialog = addItem(options, "URLDialog1", QStringLiteral("&URL Dialog"));
+    QAction* wordWrap = addItem(options, "WordWrap1", QStringLiteral("&WordWrap"));
+    QAction* retain = addItem(options, "RetainOpenFiles1", QStringLiteral("&Retain Open Files"));
+    for (QAction* check : {urlDialog, wordWrap, retain})
+        check->setCheckable(true);
+    wordWrap->setChecked(true);
+    disable({browsers});
+    connect(font, &QAction::triggered, this, &TEditForm::Font1Click);
+    connect(urlDialog, &QAction::triggered, this, &TEditForm::SetURLDialog);
+    connect(wordWrap, &QAction::triggered, this, &TEditForm::WordWrap1Click);
+    connect(retain, &QAction::triggered, this, &TEditForm::RetainOpenFiles1Click);
+
+    menus_ = {&file, &edit, &search, &tags, &assistants, &options};
+    buildPopupMenu();
+}
+
+} // namespace korvel

@@ -1,0 +1,55 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace korvel {
+
+CaseRule PathPolicy::nativeRule() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return CaseRule::Ignore;
+#else
+    return CaseRule::Keep;
+#endif
+}
+
+QString PathPolicy::fold(const QString& path) const {
+    return rule_ == CaseRule::Ignore ? lowerAsciiLetters(path) : path;
+}
+
+QString lowerAsciiLetters(QString text) {
+    for (QChar& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return text;
+}
+
+QString nativeBelowRoot(const QString& root, const QString& relative) {
+    QString below = relative;
+    below.replace(u'\\', u'/');
+    while (below.startsWith(u'/'))
+        below.remove(0, 1);
+    QString base = root;
+    while (base.size() > 1 && base.endsWith(u'/'))
+        base.chop(1);
+    if (base.isEmpty())
+        return below;
+    if (below.isEmpty())
+        return base;
+    return base.endsWith(u'/') ? base + below : base + u'/' + below;
+}
+
+QString backslashForm(const QString& nativeRelative) {
+    QString path = QDir::fromNativeSeparators(nativeRelative);
+    path.replace(u'/', u'\\');
+    return path;
+}
+
+QString editorDirectory() {
+    const QString home = qEnvironmentVariable("KORVEL_HOME");
+    QString dir = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+    dir = QDir(dir).absolutePath();
+    return dir;
+}
+
+} // namespace korvel

@@ -1,0 +1,81 @@
+/// @file Pages as bytes on disk: their encoding and line breaks, and safe saving.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+namespace korvel {
+
+enum class TextEncoding { Utf8, Windows1252 };
+enum class LineBreak { Lf, CrLf, Cr };
+
+/// How a page was stored, so that it is saved back the same way.
+struct TextFormat {
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool byteOrderMark = false;
+    LineBreak lineBreak = LineBreak::Lf;
+
+    bool operator==(const TextFormat&) const = default;
+};
+
+/// A page's text with "\n" for every line break, and how it was stored.
+struct DecodedText {
+    QString text;
+    TextFormat format;
+};
+
+/// UTF-8 when the bytes are valid UTF-8 (with or without a byte order mark),
+/// else Windows-1252. The line-break style is that of the first line break.
+TextFormat detectFormat(QByteArrayView bytes);
+
+/// Decodes a file's bytes piece by piece in a known format: pieces may split
+/// characters and line breaks anywhere. Every line break comes out as "\n".
+class TextDecoder {
+public:
+    explicit TextDecoder(const TextFormat& format);
+    /// The text of the next piece (the byte order mark is skipped).
+    QString decode(QByteArrayView piece);
+
+private:
+    TextFormat format_;
+    QStringDecoder utf8_;
+    qsizetype bomLeft_ = 0;
+    bool afterCr_ = false;
+};
+
+/// The whole of bytes decoded in the format detectFormat finds.
+DecodedText decodeText(QByteArrayView bytes);
+
+/// Appends text (line breaks as "\n") to out in the given format, without the
+/// byte order mark. False, with out unchanged, when the encoding cannot hold
+/// a character of text.
+bool encodeText(QStringView text, const TextFormat& format, QByteArray& out);
+
+/// The byte order mark of format, or nothing.
+QByteArrayView byteOrderMark(const TextFormat& format);
+
+/// Writes a file through writer, keeping the previous file as backupPath:
+/// the new bytes go to a temporary file beside path first, then the backup
+/// is rotated, then the temporary file takes path's place. On failure the
+/// previous file stays where it was and the returned text says why.
+/// writer returns false to abandon the save (its own reason is errorText).
+struct SaveResult {
+    bool ok = false;
+    QString errorText;
+};
+SaveResult saveWithBackup(const QString& path, const QString& backupPath,
+                          const std::function<bool(QIODevice&, QString& errorText)>& writer);
+
+/// "Cannot open file <path>", followed by the system's reason when known.
+QString cannotOpenFile(const QString& path, const QString& reason = {});
+
+/// path with its extension replaced by ".BAK" (appended when it has none).
+QString backupPathFor(const QString& path);
+
+} // namespace korvel

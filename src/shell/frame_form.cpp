@@ -1,0 +1,254 @@
+#include "shell/frame_form.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+#include "common/ask/asker.h"
+#include "editor/edit_form.h"
+#include "platform/ini_file.h"
+#include "projects/project_files.h"
+#include "shell/toolbar.h"
+
+namespace korvel {
+
+TFrameForm::TFrameForm(const FrameContext& context)
+    : editorDirectory_(context.editorDirectory)
+    , asker_(context.asker)
+    , paths_(context.paths)
+    , browsers_(context.browsers)
+    , mdiArea_(new QMdiArea)
+    , toolbar_(new Toolbar(*this)) {
+    setObjectName(QStringLiteral("FrameForm"));
+    setWindowTitle(QStringLiteral("Korvel "));
+    mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar_);
+    layout->addWidget(mdiArea_, 1);
+    setCentralWidget(central);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::updateMenuBar);
+
+    buildMenus();
+    readSettings();
+    updateMenuBar();
+}
+
+TFrameForm::~TFrameForm() = default;
+
+QString TFrameForm::settingsPath() const {
+    return editorDirectory_ + QStringLiteral("/KORVEL.INI");
+}
+
+void TFrameForm::readSettings() {
+    IniFile file(settingsPath());
+    settings_ = readProgramSettings(file, paths_);
+    const WindowPlacement& at = settings_.placement;
+    move(at.left, at.top);
+    resize(at.width, at.height);
+    toolbar_->showUserTags(settings_.userTags);
+
+    const CurrentProject& project = settings_.project;
+    if (project.number != 0) {
+        setWindowTitle(QStringLiteral("Korvel [") + project.name + u']');
+        EnableProject();
+    } else {
+        asker_.inform(QStringLiteral("No default project available."));
+    }
+
+    if (!settings_.browsers.anySwitchOn()) {
+        BrowserSectionInitiate(settings_.browsers, browsers_);
+        try {
+            writeDetectedBrowsers(file, settings_.browsers);
+        } catch (const IniWriteError& e) {
+            asker_.error(QString::fromUtf8(e.what()));
+        }
+    }
+    reopenPending_ = true;
+}
+
+void TFrameForm::writeSettings() {
+    WindowPlacement& at = settings_.placement;
+    at.top = pos().y();
+    at.left = pos().x();
+    at.height = height();
+    at.width = width();
+    IniFile file(settingsPath());
+    try {
+        writeShutdownSettings(file, settings_);
+    } catch (const IniWriteError& e) {
+        asker_.error(QString::fromUtf8(e.what()));
+    }
+}
+
+QString TFrameForm::htmlDirectory() const {
+    const CurrentProject& project = settings_.project;
+    if (project.root.isEmpty() && project.htmlDir.isEmpty())
+        return {};
+    return nativeBelowRoot(project.root, project.htmlDir);
+}
+
+void TFrameForm::removeRetained(const QString& path) {
+    QStringList& list = settings_.retainedFiles;
+    const qsizetype at = list.lastIndexOf(path);
+    if (at >= 0)
+        list.removeAt(at);
+}
+
+QList<TEditForm*> TFrameForm::children() const {
+    QList<TEditForm*> forms;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* form = qobject_cast<TEditForm*>(window))
+            forms << form;
+    return forms;
+}
+
+TEditForm* TFrameForm::activeChild() const {
+    return qobject_cast<TEditForm*>(mdiArea_->activeSubWindow());
+}
+
+void TFrameForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (reopenPending_)
+        reopenRetainedFiles();
+}
+
+void TFrameForm::reopenRetainedFiles() {
+    const QStringList entries = settings_.retainedFiles;
+    for (const QString& path : entries) {
+        if (children().isEmpty())
+            EnableFile();
+        TEditForm* child = createChild();
+        child->setProjectFileMark(1);
+        if (child->Open(path)) {
+            child->show();
+        } else {
+            // The entry left the list with the failed load; the empty window
+            // for it would only be in the way.
+            child->discard();
+            asker_.error(cannotOpenFile(path));
+        }
+    }
+    reopenPending_ = false;
+}
+
+void TFrameForm::closeEvent(QCloseEvent* event) {
+    const QList<TEditForm*> forms = children();
+    for (TEditForm* form : forms) {
+        if (!form->mayClose()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (TEditForm* form : forms)
+        form->discard();
+    writeSettings();
+    event->accept();
+}
+
+TEditForm* TFrameForm::createChild() {
+    auto* child = new TEditForm(*this);
+    mdiArea_->addSubWindow(child);
+    connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
+    return child;
+}
+
+void TFrameForm::childGone() {
+    if (children().isEmpty())
+        toolbar_->showSections(false);
+}
+
+void TFrameForm::EnableFile() {
+    toolbar_->showSections(true);
+}
+
+TEditForm* TFrameForm::NewChild(QObject* sender) {
+    if (children().isEmpty())
+        EnableFile();
+    TEditForm* child = createChild();
+    if (sender && sender == newProjectFileCommand()) {
+        child->setProjectFileMark(1);
+        settings_.retainedFiles.append(QString());
+    }
+    child->show();
+    return child;
+}
+
+void TFrameForm::openIn(TEditForm& child, const QString& path) {
+    const bool opened = child.Open(path);
+    child.show();
+    if (!opened)
+        asker_.error(cannotOpenFile(path));
+}
+
+void TFrameForm::OpenChild() {
+    const std::optional<QString> path = asker_.openFileName(
+        {QStringLiteral("HTML Files (*.htm)(*.html)|*.htm; *.html|Text Files (*.txt)|*.txt|"
+                        "Component Files (*.cmp)|*.cmp|All Files (*.*)|*.*"),
+         htmlDirectory(), QString()});
+    if (path)
+        openPlainFile(*path);
+}
+
+void TFrameForm::openPlainFile(const QString& path) {
+    if (children().isEmpty())
+        EnableFile();
+    openIn(*createChild(), path);
+}
+
+void TFrameForm::OpenProjectFile(const QString& path) {
+    if (children().isEmpty())
+        EnableFile();
+    TEditForm* child = createChild();
+    child->setProjectFileMark(1);
+    settings_.retainedFiles.append(path);
+    openIn(*child, path);
+}
+
+void TFrameForm::OpenChildWith(const QString& entry) {
+    OpenProjectFile(nativeBelowRoot(settings_.project.root, entry));
+}
+
+void TFrameForm::KillChild(const QString& path) {
+    for (TEditForm* child : children()) {
+        if (paths_.same(child->fileName(), path)) {
+            child->close();
+            return;
+        }
+    }
+}
+
+void TFrameForm::closeAll() {
+    const QList<TEditForm*> forms = children();
+    for (TEditForm* form : forms)
+        if (form->memo().isModified())
+            form->Save1Click();
+    for (TEditForm* form : forms)
+        form->close();
+}
+
+QString TFrameForm::GetIniPathName() const {
+    return projectListPath(editorDirectory_, settings_.project.number);
+}
+
+bool TFrameForm::CheckForRoot(QString& path) {
+    const std::optional<QString> entry = entryBelowRoot(path, settings_.project.root, paths_);
+    if (!entry) {
+        asker_.error(QStringLiteral("Not in the Project Root Directory!"));
+        return false;
+    }
+    path = *entry;
+    return true;
+}
+
+void TFrameForm::ProjectIni(const QString& entry) {
+    try {
+        recordProjectEntry(GetIniPathName(), entry);
+    } catch (const IniWriteError& e) {
+        asker_.error(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace korvel

@@ -1,0 +1,141 @@
+// The main window's own menus, and the merging with the active document
+// window's menus.
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "common/ask/asker.h"
+#include "common/menus/menu_items.h"
+#include "editor/edit_form.h"
+#include "shell/about_form.h"
+#include "shell/frame_form.h"
+
+namespace korvel {
+
+namespace {
+
+const QString hintEnglish = QStringLiteral(
+    "The most recent version of the helpfiles can be found at the homepage. Click on Help|About "
+    "and then on Korvel. For offline use you might want to turn off Verify Documents. With "
+    "Netscape this option is under Options|Network Preferences...|Cache.");
+const QString hintDutch = QStringLiteral(
+    "De laatste helpfiles staan op de homepage. Klik op Help|About en daarna op Korvel. Voor "
+    "offline gebruik is het handig om Verify Documents uit te zetten. Bij Netscape zit deze "
+    "optie onder Options|Network Preferences...|Cache.");
+
+} // namespace
+
+void TFrameForm::buildMenus() {
+    QMenu& file = *newMenu(this, "File1", tr("&File"));
+    QAction* projectManager =
+        addItem(file, "ProjectManager1", QStringLiteral("Project &Manager..."));
+    file.addSeparator();
+    QAction* newProjectFile = addItem(file, "NewProjectFile1", QStringLiteral("&New Project File"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* openProjectFile =
+        addItem(file, "SelectProjectFile1", QStringLiteral("&Open Project File..."),
+                QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* addFile = addItem(file, "AddFile1", QStringLiteral("A&dd File..."));
+    QAction* removeFile = addItem(file, "RemoveFile1", QStringLiteral("&Remove File..."));
+    file.addSeparator();
+    QAction* newFile = addItem(file, "NewFile1", QStringLiteral("Ne&w File"));
+    QAction* openFile = addItem(file, "OpenFile1", QStringLiteral("O&pen File..."));
+    QAction* projectSeparator = file.addSeparator();
+    QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
+    file.addSeparator();
+    QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
+    projectItems_ = {newProjectFile, openProjectFile, addFile, removeFile, projectSeparator};
+    for (QAction* action : projectItems_)
+        action->setVisible(false);
+    for (QAction* later : {projectManager, openProjectFile, addFile, removeFile, upload})
+        later->setEnabled(false);
+    connect(newProjectFile, &QAction::triggered, this,
+            [this] { NewChild(newProjectFileCommand()); });
+    connect(newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
+    connect(openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
+    connect(exit, &QAction::triggered, this, &TFrameForm::close);
+
+    QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));
+    addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"), QKeySequence(Qt::Key_F4))
+        ->setEnabled(false);
+    QMenu& options = *newMenu(this, "Options1", tr("&Options"));
+    addItem(options, "Browsers1", QStringLiteral("&Browsers"))->setEnabled(false);
+    ownMenus_ = {&file, &assistants, &options};
+
+    windowMenu_ = newMenu(this, "Window1", tr("&Window"));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TFrameForm::fillWindowMenu);
+    fillWindowMenu();
+
+    helpMenu_ = newMenu(this, "Help1", tr("&Help"));
+    addItem(*helpMenu_, "Index1", QStringLiteral("&Index"))->setEnabled(false);
+    QMenu& hint = *addSubmenu(*helpMenu_, "Hint1", QStringLiteral("&Hint"));
+    connect(addItem(hint, "American1", QStringLiteral("&American")), &QAction::triggered, this,
+            [this] { asker_.inform(hintEnglish); });
+    connect(addItem(hint, "English1", QStringLiteral("&English")), &QAction::triggered, this,
+            [this] { asker_.inform(hintEnglish); });
+    connect(addItem(hint, "Nederlands1", QStringLiteral("&Nederlands")), &QAction::triggered, this,
+            [this] { asker_.inform(hintDutch); });
+    connect(addItem(*helpMenu_, "About1", QStringLiteral("&About")), &QAction::triggered, this,
+            &TFrameForm::showAbout);
+}
+
+QObject* TFrameForm::newProjectFileCommand() const {
+    return projectItems_.first();
+}
+
+void TFrameForm::EnableProject() {
+    for (QAction* action : projectItems_)
+        action->setVisible(true);
+}
+
+void TFrameForm::updateMenuBar() {
+    QMenuBar& bar = *menuBar();
+    bar.clear();
+    const TEditForm* active = activeChild();
+    for (QMenu* menu : active ? active->menus() : ownMenus_)
+        bar.addMenu(menu);
+    bar.addMenu(windowMenu_);
+    bar.addMenu(helpMenu_);
+}
+
+void TFrameForm::fillWindowMenu() {
+    windowMenu_->clear();
+    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, mdiArea_,
+            &QMdiArea::tileSubWindows);
+    connect(addItem(*windowMenu_, "Cascade1", QStringLiteral("&Cascade")), &QAction::triggered,
+            mdiArea_, &QMdiArea::cascadeSubWindows);
+    connect(addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons")),
+            &QAction::triggered, this, &TFrameForm::arrangeIcons);
+    const QList<TEditForm*> forms = children();
+    if (!forms.isEmpty())
+        windowMenu_->addSeparator();
+    int number = 1;
+    for (TEditForm* form : forms) {
+        QAction* entry =
+            windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(form == activeChild());
+        connect(entry, &QAction::triggered, this, [this, form = QPointer<TEditForm>(form)] {
+            if (form)
+                mdiArea_->setActiveSubWindow(form);
+        });
+    }
+}
+
+void TFrameForm::arrangeIcons() {
+    // Minimised windows line up along the bottom edge, left to right.
+    int x = 0;
+    for (TEditForm* form : children()) {
+        if (!form->isMinimized())
+            continue;
+        form->move(x, mdiArea_->viewport()->height() - form->height());
+        x += form->width();
+    }
+}
+
+void TFrameForm::showAbout() {
+    TAboutForm about(this);
+    asker_.showForm(about);
+}
+
+} // namespace korvel

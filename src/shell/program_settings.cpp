@@ -1,0 +1,131 @@
+#include "shell/program_settings.h"
+
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+namespace korvel {
+
+namespace {
+
+const QString none = QStringLiteral("None");
+const QString hintSuffix = QStringLiteral(", click right to customize");
+
+QString numbered(const char* key, int k) {
+    return QString::fromLatin1(key) + QString::number(k);
+}
+
+} // namespace
+
+QString ini::projectSection(int number) {
+    return QStringLiteral("Project") + QString::number(number);
+}
+
+QString ini::openFilesSection(int number) {
+    return QStringLiteral("OpenProject%1Files").arg(number);
+}
+
+std::array<UserTag, 4> defaultUserTags() {
+    return {{
+        {QStringLiteral("Preformatted") + hintSuffix, QStringLiteral("<PRE>"),
+         QStringLiteral("</PRE>")},
+        {QStringLiteral("Definition list") + hintSuffix, QStringLiteral("<DL><DT>"),
+         QStringLiteral("<DD></DL>")},
+        {QStringLiteral("Bad taste") + hintSuffix, QStringLiteral("<BLINK>"),
+         QStringLiteral("</BLINK>")},
+        {QStringLiteral("Link attribute: mouse-over event") + hintSuffix,
+         QStringLiteral("onMouseOver=\"window.status='Korvel says hello!'; return true\""),
+         QString()},
+    }};
+}
+
+QString belowRoot(const QString& stored) {
+    if (stored == none)
+        return {};
+    return stored.mid(13);
+}
+
+ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths) {
+    ProgramSettings s;
+    const QString& p = ini::program;
+    s.placement.top = file.readInteger(p, QStringLiteral("OFFSETY"), 1);
+    s.placement.left = file.readInteger(p, QStringLiteral("OFFSETX"), 1);
+    s.placement.height = file.readInteger(p, QStringLiteral("Height"), 200);
+    s.placement.width = file.readInteger(p, QStringLiteral("Width"), 400);
+
+    EditorOptions& o = s.options;
+    o.fontName = file.readString(p, QStringLiteral("FontName"), none);
+    o.fontSize = file.readInteger(p, QStringLiteral("FontSize"), 24);
+    o.wordWrap = file.readBool(p, QStringLiteral("WordWrap"), true);
+    o.retainOpenFiles = file.readBool(p, QStringLiteral("RetainOpenFiles"), true);
+    o.urlDialog = file.readBool(p, QStringLiteral("URLDialog"), false);
+    o.htmToHtml = file.readBool(p, QStringLiteral("HTMtoHTML"), true);
+    o.wordWeb = file.readBool(p, QStringLiteral("WordWeb"), false);
+
+    const std::array<UserTag, 4> defaults = defaultUserTags();
+    for (int k = 1; k <= 4; ++k) {
+        UserTag& tag = s.userTags[k - 1];
+        const UserTag& def = defaults[k - 1];
+        tag.hint = file.readString(ini::userDefined, numbered("Hint", k), def.hint);
+        tag.openTag = file.readString(ini::userDefined, numbered("OpenTag", k), def.openTag);
+        tag.closeTag = file.readString(ini::userDefined, numbered("CloseTag", k), def.closeTag);
+    }
+
+    CurrentProject& project = s.project;
+    project.number = file.readInteger(p, QStringLiteral("CurrentProject"), 0);
+    if (project.number != 0) {
+        const QString section = ini::projectSection(project.number);
+        project.name = file.readString(section, QStringLiteral("Name"), none);
+        const QString root = file.readString(section, QStringLiteral("Root"), none);
+        project.root = root == none ? QString() : paths.fold(root);
+        project.htmlDir = belowRoot(file.readString(section, QStringLiteral("HTML"), none));
+        project.imagesDir = belowRoot(file.readString(section, QStringLiteral("Images"), none));
+        project.email = file.readString(section, QStringLiteral("Email"), none);
+    }
+
+    BrowserSettings& b = s.browsers;
+    b.runNetscape = file.readBool(ini::browsers, QStringLiteral("RunNetscape"), false);
+    b.runExplorer = file.readBool(ini::browsers, QStringLiteral("RunExplorer"), false);
+    b.runMosaic = file.readBool(ini::browsers, QStringLiteral("RunMosaic"), false);
+    b.netscape = file.readString(ini::browsers, QStringLiteral("Netscape"), none);
+    b.explorer = file.readString(ini::browsers, QStringLiteral("Explorer"), none);
+    b.mosaic = file.readString(ini::browsers, QStringLiteral("Mosaic"), none);
+
+    if (o.retainOpenFiles)
+        s.retainedFiles = file.readSection(ini::openFilesSection(project.number));
+    return s;
+}
+
+void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers) {
+    file.writeBool(ini::browsers, QStringLiteral("RunNetscape"), browsers.runNetscape);
+    file.writeBool(ini::browsers, QStringLiteral("RunMosaic"), browsers.runMosaic);
+    file.writeString(ini::browsers, QStringLiteral("Netscape"), browsers.netscape);
+    file.writeString(ini::browsers, QStringLiteral("Mosaic"), browsers.mosaic);
+}
+
+void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
+    const QString& p = ini::program;
+    file.writeString(p, QStringLiteral("Version"), ini::version);
+    file.writeInteger(p, QStringLiteral("OFFSETY"), s.placement.top);
+    file.writeInteger(p, QStringLiteral("OFFSETX"), s.placement.left);
+    file.writeInteger(p, QStringLiteral("Height"), s.placement.height);
+    file.writeInteger(p, QStringLiteral("Width"), s.placement.width);
+    file.writeString(p, QStringLiteral("FontName"), s.options.fontName);
+    file.writeInteger(p, QStringLiteral("FontSize"), s.options.fontSize);
+    file.writeBool(p, QStringLiteral("WordWrap"), s.options.wordWrap);
+    file.writeBool(p, QStringLiteral("RetainOpenFiles"), s.options.retainOpenFiles);
+    file.writeBool(p, QStringLiteral("URLDialog"), s.options.urlDialog);
+    for (int k = 1; k <= 4; ++k) {
+        const UserTag& tag = s.userTags[k - 1];
+        file.writeString(ini::userDefined, numbered("Hint", k), tag.hint);
+        file.writeString(ini::userDefined, numbered("OpenTag", k), tag.openTag);
+        file.writeString(ini::userDefined, numbered("CloseTag", k), tag.closeTag);
+    }
+    const QString openFiles = ini::openFilesSection(s.project.number);
+    file.eraseSection(openFiles);
+    if (s.options.retainOpenFiles)
+        for (const QString& path : s.retainedFiles)
+            if (!path.isEmpty()) // a never-saved project file has nothing to reopen
+                file.writeString(openFiles, path, QString());
+}
+
+} // namespace korvel

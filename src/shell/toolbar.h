@@ -1,0 +1,48 @@
+/// @file The toolbar across the top of the main window.
+#pragma once
+
+#include <QWidget>
+
+#include "shell/program_settings.h"
+
+class QFrame;
+class QToolButton;
+
+namespace korvel {
+
+class TFrameForm;
+
+/// Four sections of speed buttons. The toolbar owns no editing logic: every
+/// button calls the handler of the active document window that its menu
+/// item calls, with that menu item as Sender.
+class Toolbar : public QWidget {
+    Q_OBJECT
+public:
+    explicit Toolbar(TFrameForm& frame);
+
+    /// Shows or hides EditSection, TagSection and UserSection.
+    void showSections(bool visible);
+    /// Gives the user buttons U1 to U4 the hints of the user tags.
+    void showUserTags(const std::array<UserTag, 4>& tags);
+    QToolButton* button(const QString& name) const;
+
+    /// Left click on a user button: its tag around the selection.
+    void UserGroupClick(QToolButton* button);
+    /// Right mouse button on a user button: the User Defined Tags dialog.
+    void UserGroupMouseDown(QToolButton* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* addSection(const char* name, int left, int width);
+    void addButtons(QFrame& section);
+
+    TFrameForm& frame_;
+    QFrame* editSection_;
+    QFrame* tagSection_;
+    QFrame* userSection_;
+    QFrame* replaceSection_;
+};
+
+} // namespace korvel
