@@ -5,7 +5,7 @@
 #include <map>
 
 #include "editor/tags/list_commands.h"
-#include "editor/tags/undo_step_memo.h"
+#include "editor/tags/memo_command_rows.h"
 
 using korvel::test::UndoStepMemo;
 
@@ -33,11 +33,8 @@ void run(const QString& command, korvel::Memo& memo) {
 
 void TstListCommands::command_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("caret");
+    korvel::test::addSelectionColumns();
+    korvel::test::addResultColumns();
 
     QTest::newRow("list item deletes the selection") << "List Item"
                                                      << "one two" << 4 << 3 << "one <LI>" << 8;
@@ -88,21 +85,7 @@ void TstListCommands::command_data() {
 
 void TstListCommands::command() {
     QFETCH(QString, command);
-    QFETCH(QString, before);
-    QFETCH(int, start);
-    QFETCH(int, length);
-    QFETCH(QString, after);
-    QFETCH(int, caret);
-
-    UndoStepMemo memo(before);
-    memo.setSelection(start, length);
-    run(command, memo);
-
-    QCOMPARE(memo.text(), after);
-    QCOMPARE(memo.selStart(), caret);
-    QCOMPARE(memo.selLength(), 0);
-    QCOMPARE(memo.undoSteps(), 1);
-    QCOMPARE(memo.openGroups(), 0);
+    korvel::test::verifyCommand([&](korvel::Memo& memo) { run(command, memo); });
 }
 
 void TstListCommands::bulletedBeyond16BitPositions() {

@@ -1,7 +1,7 @@
 #include <QTest>
 
+#include "editor/tags/memo_command_rows.h"
 #include "editor/tags/remove_tags.h"
-#include "editor/tags/undo_step_memo.h"
 
 using korvel::test::UndoStepMemo;
 
@@ -57,11 +57,8 @@ void TstRemoveTags::removeTags() {
 }
 
 void TstRemoveTags::fromSelection_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("caret");
+    korvel::test::addSelectionColumns();
+    korvel::test::addResultColumns();
 
     QTest::newRow("tags in the selection only")
         << "<P>x <B>bold</B> y" << 5 << 11 << "<P>x bold y" << 9;
@@ -74,20 +71,7 @@ void TstRemoveTags::fromSelection_data() {
 }
 
 void TstRemoveTags::fromSelection() {
-    QFETCH(QString, before);
-    QFETCH(int, start);
-    QFETCH(int, length);
-    QFETCH(QString, after);
-    QFETCH(int, caret);
-
-    UndoStepMemo memo(before);
-    memo.setSelection(start, length);
-    korvel::removeTagsFromSelection(memo);
-
-    QCOMPARE(memo.text(), after);
-    QCOMPARE(memo.selStart(), caret);
-    QCOMPARE(memo.selLength(), 0);
-    QCOMPARE(memo.undoSteps(), 1);
+    korvel::test::verifyCommand(korvel::removeTagsFromSelection);
 }
 
 void TstRemoveTags::fromWholeText() {

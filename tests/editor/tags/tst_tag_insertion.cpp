@@ -1,9 +1,7 @@
 #include <QTest>
 
+#include "editor/tags/memo_command_rows.h"
 #include "editor/tags/tag_insertion.h"
-#include "editor/tags/undo_step_memo.h"
-
-using korvel::test::UndoStepMemo;
 
 class TstTagInsertion : public QObject {
     Q_OBJECT
@@ -24,13 +22,10 @@ const QString kMouseOver =
 } // namespace
 
 void TstTagInsertion::centerCursor_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("length");
+    korvel::test::addSelectionColumns();
     QTest::addColumn<QString>("openTag");
     QTest::addColumn<QString>("closeTag");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("caret");
+    korvel::test::addResultColumns();
 
     const QString b = QStringLiteral("<B>");
     const QString endB = QStringLiteral("</B>");
@@ -71,23 +66,10 @@ void TstTagInsertion::centerCursor_data() {
 }
 
 void TstTagInsertion::centerCursor() {
-    QFETCH(QString, before);
-    QFETCH(int, start);
-    QFETCH(int, length);
     QFETCH(QString, openTag);
     QFETCH(QString, closeTag);
-    QFETCH(QString, after);
-    QFETCH(int, caret);
-
-    UndoStepMemo memo(before);
-    memo.setSelection(start, length);
-    korvel::centerCursor(memo, openTag, closeTag);
-
-    QCOMPARE(memo.text(), after);
-    QCOMPARE(memo.selStart(), caret);
-    QCOMPARE(memo.selLength(), 0);
-    QCOMPARE(memo.undoSteps(), 1);
-    QCOMPARE(memo.openGroups(), 0);
+    korvel::test::verifyCommand(
+        [&](korvel::Memo& memo) { korvel::centerCursor(memo, openTag, closeTag); });
 }
 
 void TstTagInsertion::derivedCloseTag_data() {
