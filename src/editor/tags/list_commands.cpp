@@ -51,8 +51,9 @@ void insertItemList(Memo& memo, const QString& openTag, const QString& closeTag)
         return;
     }
     const qsizetype start = memo.selStart();
-    memo.replaceSelection(openTag + QStringLiteral("\r\n<LI>\r\n") + closeTag);
-    memo.setCaret(start + openTag.size() + 6);
+    const QString upToItem = openTag + QStringLiteral("\r\n<LI>");
+    memo.replaceSelection(upToItem + QStringLiteral("\r\n") + closeTag);
+    memo.setCaret(start + upToItem.size());
 }
 
 } // namespace
@@ -71,25 +72,26 @@ void insertBulletedList(Memo& memo) {
 }
 
 void insertDefinitionList(Memo& memo) {
+    const QString term = QStringLiteral("<DL><DT>");
+    const QString definition = QStringLiteral("\r\n<DD>");
+    const QString end = QStringLiteral("\r\n</DL>");
     MemoEdit edit(memo);
     const qsizetype start = memo.selStart();
     if (memo.selLength() <= 0) {
-        memo.replaceSelection(QStringLiteral("<DL><DT>\r\n<DD>\r\n</DL>"));
-        memo.setCaret(start + 8);
+        memo.replaceSelection(term + definition + end);
+        memo.setCaret(start + term.size());
         return;
     }
     const QString selection = memo.selectedText();
     const qsizetype firstBreak = selection.indexOf(u"\r\n");
     if (firstBreak < 0) {
-        memo.replaceSelection(QStringLiteral("<DL><DT>") + selection +
-                              QStringLiteral("\r\n<DD>\r\n</DL>"));
-        memo.setCaret(start + 8 + selection.size() + 6);
+        memo.replaceSelection(term + selection + definition + end);
+        memo.setCaret(start + term.size() + selection.size() + definition.size());
         return;
     }
     const qsizetype secondLine = firstBreak + 2;
-    memo.replaceSelection(QStringLiteral("<DL><DT>") + selection.first(secondLine) +
-                          QStringLiteral("<DD>") + selection.sliced(secondLine) +
-                          QStringLiteral("\r\n</DL>"));
+    memo.replaceSelection(term + selection.first(secondLine) + QStringLiteral("<DD>") +
+                          selection.sliced(secondLine) + end);
 }
 
 } // namespace korvel
