@@ -11,21 +11,16 @@ namespace {
 
 constexpr qsizetype pieceSize = 4 << 20;
 
-// The document's text in pieces of about pieceSize characters, each ending
-// at a block end, line breaks as "\n".
+// The document's text in pieces of about pieceSize characters, line breaks
+// as "\n". The raw text keeps every character as typed (no-break spaces
+// included) and marks line breaks with paragraph separators.
 template <typename Sink> bool forEachPiece(const QTextDocument& document, Sink sink) {
-    QString piece;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        piece += block.text();
-        if (block.next().isValid())
-            piece += u'\n';
-        if (piece.size() >= pieceSize) {
-            if (!sink(QStringView(piece)))
-                return false;
-            piece.clear();
-        }
-    }
-    return piece.isEmpty() || sink(QStringView(piece));
+    QString raw = document.toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    for (qsizetype at = 0; at < raw.size(); at += pieceSize)
+        if (!sink(QStringView(raw).sliced(at, std::min(pieceSize, raw.size() - at))))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -46,14 +41,15 @@ LoadResult loadDocument(QTextDocument& document, const QString& path) {
         mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), size) : QByteArrayView(read);
 
     const TextFormat format = detectFormat(bytes);
-    TextDecoder decoder(format);
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    document.clear();
-    QTextCursor cursor(&document);
-    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
-        cursor.insertText(decoder.decode(bytes.sliced(at, std::min(pieceSize, bytes.size() - at))));
-    document.setUndoRedoEnabled(undo);
+    {
+        QString text = TextDecoder(format).decode(bytes);
+        if (mapped) {
+            file.unmap(mapped);
+            mapped = nullptr;
+        }
+        read.clear();
+        document.setPlainText(text);
+    }
     document.setModified(false);
     if (mapped)
         file.unmap(mapped);

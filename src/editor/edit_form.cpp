@@ -34,6 +34,7 @@ TEditForm::TEditForm(TFrameForm& frame)
     Memo1->setTabChangesFocus(false);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->document()->setDocumentMargin(3);
+    memo_.setModified(false); // a margin is layout, not a change of the text
     setWidget(Memo1);
     setWindowTitle(QStringLiteral("Untitled"));
 
@@ -51,9 +52,12 @@ QAction* TEditForm::item(const QString& name) const {
 }
 
 void TEditForm::setMemoFont(const QFont& font) {
+    // A new font relays the text out, which is not a change of the text.
+    const bool modified = memo_.isModified();
     Memo1->setFont(font);
     // One tab stop every 10 dialog units: two and a half average characters.
     Memo1->setTabStopDistance(Memo1->fontMetrics().averageCharWidth() * 2.5);
+    memo_.setModified(modified);
 }
 
 void TEditForm::applyWordWrap(bool wrap) {

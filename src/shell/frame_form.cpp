@@ -36,7 +36,10 @@ TFrameForm::TFrameForm(const FrameContext& context)
     updateMenuBar();
 }
 
-TFrameForm::~TFrameForm() = default;
+TFrameForm::~TFrameForm() {
+    // The area reports activations while it is torn down with the window.
+    mdiArea_->disconnect(this);
+}
 
 QString TFrameForm::settingsPath() const {
     return editorDirectory_ + QStringLiteral("/KORVEL.INI");

@@ -12,6 +12,26 @@ template <typename T> std::optional<T> ScriptedAsker::next() {
     return value;
 }
 
+void ScriptedAsker::answer(Answer a) {
+    answers_.emplace_back(a);
+}
+
+void ScriptedAsker::answerFile(std::optional<QString> path) {
+    answers_.emplace_back(std::move(path));
+}
+
+void ScriptedAsker::answerFont(std::optional<QFont> font) {
+    answers_.emplace_back(std::move(font));
+}
+
+void ScriptedAsker::answerColour(std::optional<QColor> colour) {
+    answers_.emplace_back(std::move(colour));
+}
+
+void ScriptedAsker::fillForm(FormFiller filler) {
+    answers_.emplace_back(std::move(filler));
+}
+
 QStringList ScriptedAsker::messages() const {
     QStringList texts;
     for (const Question& q : questions_)

@@ -28,13 +28,13 @@ class ScriptedAsker final : public Asker {
 public:
     using FormFiller = std::function<bool(QDialog&)>;
 
-    void answer(Answer a) { answers_.push_back(a); }
-    void answerFile(std::optional<QString> path) { answers_.push_back(std::move(path)); }
-    void answerFont(std::optional<QFont> font) { answers_.push_back(std::move(font)); }
-    void answerColour(std::optional<QColor> colour) { answers_.push_back(std::move(colour)); }
+    void answer(Answer a);
+    void answerFile(std::optional<QString> path);
+    void answerFont(std::optional<QFont> font);
+    void answerColour(std::optional<QColor> colour);
     /// The filler fills the form's controls (found by object name) and returns
     /// whether OK is pressed; pressing it is done here.
-    void fillForm(FormFiller filler) { answers_.push_back(std::move(filler)); }
+    void fillForm(FormFiller filler);
 
     const QList<Question>& questions() const { return questions_; }
     QStringList messages() const;

@@ -1,0 +1,275 @@
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "editor/edit_form.h"
+#include "platform/ini_file.h"
+#include "support/editor_home.h"
+
+using namespace korvel;
+using korvel::test::EditorHome;
+
+namespace {
+
+/// An editor directory whose current project has its root in site/.
+struct ProjectHome : EditorHome {
+    ProjectHome() {
+        QDir().mkpath(path(u"site/pages"_qs));
+        writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
+                                    "Root=" +
+                                        path(u"site"_qs).toUtf8() + "\n");
+    }
+};
+
+void type(TEditForm& form, const QString& text) {
+    form.memo().setCaret(form.memo().textLength());
+    form.memo().replaceSelection(text);
+}
+
+} // namespace
+
+class TstEditForm : public QObject {
+    Q_OBJECT
+private slots:
+    void unchangedFileSavesBackByteForByte_data();
+    void unchangedFileSavesBackByteForByte();
+    void savePrompt_data();
+    void savePrompt();
+    void saveKeepsBackup();
+    void saveAsChecksTheProjectRoot();
+    void saveOfUnnamedDocumentAsksForName();
+    void openingMissingFileLeavesEmptyWindow();
+    void failedSaveLosesNothing();
+    void characterOutsideWindows1252AsksFirst();
+    void closeAllSavesThenCloses();
+    void wordWrapInvertsTheOption();
+    void fontBecomesTheEditorFont();
+    void tagCommandIsOneUndoStep();
+};
+
+void TstEditForm::unchangedFileSavesBackByteForByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8 with LF") << QByteArray("<P>caf\xC3\xA9\n<BR>\n");
+    QTest::newRow("UTF-8 with BOM and CRLF") << QByteArray("\xEF\xBB\xBF<P>a\r\nb");
+    QTest::newRow("Windows-1252 with CRLF and no-break space")
+        << QByteArray("<P>caf\xE9\xA0\x80\r\n\r\n");
+    QTest::newRow("tabs and NUL") << QByteArray("a\tb\0c\n", 6);
+}
+
+void TstEditForm::unchangedFileSavesBackByteForByte() {
+    QFETCH(QByteArray, bytes);
+    EditorHome home;
+    home.writeFile(u"page.htm"_qs, bytes);
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"page.htm"_qs));
+    TEditForm& form = *frame->children().last();
+    QVERIFY(!form.memo().isModified());
+    QVERIFY(form.Save1Click());
+    QCOMPARE(home.readFile(u"page.htm"_qs), bytes);
+    QCOMPARE(home.readFile(u"page.BAK"_qs), bytes);
+}
+
+void TstEditForm::savePrompt_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::newRow("Yes saves and closes") << int(Answer::Yes) << true << QByteArray("old new");
+    QTest::newRow("No closes without saving") << int(Answer::No) << true << QByteArray("old");
+    QTest::newRow("Cancel keeps the window") << int(Answer::Cancel) << false << QByteArray("old");
+}
+
+void TstEditForm::savePrompt() {
+    QFETCH(int, answer);
+    EditorHome home;
+    home.writeFile(u"a.htm"_qs, "old");
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"a.htm"_qs));
+    TEditForm* form = frame->children().last();
+    type(*form, u" new"_qs);
+    home.asker.answer(Answer(answer));
+    form->close();
+    QCOMPARE(home.asker.messages().last(), u"Save Changes to 'a.htm'?"_qs);
+    QCOMPARE(home.asker.questions().last().buttons, Buttons::YesNoCancel);
+    QTEST(frame->children().isEmpty(), "closed");
+    QTEST(home.readFile(u"a.htm"_qs), "onDisk");
+}
+
+void TstEditForm::saveKeepsBackup() {
+    EditorHome home;
+    home.writeFile(u"index.htm"_qs, "htm before");
+    home.writeFile(u"index.txt"_qs, "txt before");
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"index.htm"_qs));
+    frame->openPlainFile(home.path(u"index.txt"_qs));
+    type(*frame->children().first(), u"!"_qs);
+    QVERIFY(frame->children().first()->Save1Click());
+    QCOMPARE(home.readFile(u"index.BAK"_qs), QByteArray("htm before"));
+    QVERIFY(frame->children().last()->Save1Click());
+    QCOMPARE(home.readFile(u"index.BAK"_qs), QByteArray("txt before"));
+    QCOMPARE(home.readFile(u"index.htm"_qs), QByteArray("htm before!"));
+}
+
+void TstEditForm::saveAsChecksTheProjectRoot() {
+    ProjectHome home;
+    auto frame = home.start();
+    TEditForm* form = frame->NewChild(frame->newProjectFileCommand());
+    QCOMPARE(frame->childList(), QStringList{QString()});
+    type(*form, u"<P>"_qs);
+
+    const QString outside = home.path(u"outside.htm"_qs);
+    home.asker.answerFile(outside);
+    QVERIFY(!form->SaveAs1Click());
+    QCOMPARE(home.asker.messages().last(), u"Not in the Project Root Directory!"_qs);
+    QVERIFY(!QFile::exists(outside));
+    QCOMPARE(form->windowTitle(), u"Untitled"_qs);
+    QCOMPARE(form->fileName(), outside);
+
+    QVERIFY(form->Save1Click());
+    QCOMPARE(home.readFile(u"outside.htm"_qs), QByteArray("<P>"));
+    QCOMPARE(home.asker.messages().size(), 2);
+    QVERIFY(form->memo().isModified());
+
+    home.asker.answerFile(home.path(u"site/pages/News.htm"_qs));
+    QVERIFY(form->SaveAs1Click());
+    QVERIFY(!form->memo().isModified());
+    QCOMPARE(form->windowTitle(), u"News.htm"_qs);
+    const IniFile list(home.path(u"P1.INI"_qs));
+    QCOMPARE(list.readSection(u"AllHTML"_qs), QStringList{u"pages\\News.htm"_qs});
+    QCOMPARE(list.readSection(u"NewHTML"_qs), QStringList{u"pages\\News.htm"_qs});
+    QCOMPARE(home.asker.questions().last().file.initialDirectory, home.path(u"site"_qs));
+    QCOMPARE(frame->childList(), QStringList{QString()});
+}
+
+void TstEditForm::saveOfUnnamedDocumentAsksForName() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* form = frame->NewChild(nullptr);
+    type(*form, u"x"_qs);
+    home.asker.answerFile(std::nullopt);
+    QVERIFY(!form->Save1Click());
+    QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::SaveFile);
+    QVERIFY(form->memo().isModified());
+
+    // Yes at the prompt, then Cancel in the save dialog: nothing is lost.
+    home.asker.answer(Answer::Yes);
+    home.asker.answerFile(std::nullopt);
+    QVERIFY(!form->close());
+    QCOMPARE(frame->children().size(), 1);
+}
+
+void TstEditForm::openingMissingFileLeavesEmptyWindow() {
+    EditorHome home;
+    auto frame = home.start();
+    const QString missing = home.path(u"new.htm"_qs);
+    home.asker.answerFile(missing);
+    frame->OpenChild();
+    QCOMPARE(home.asker.messages().last(), u"Cannot open file "_qs + missing);
+    TEditForm* form = frame->children().last();
+    QCOMPARE(form->windowTitle(), u"Untitled"_qs);
+    QCOMPARE(form->fileName(), missing);
+    type(*form, u"hello"_qs);
+    QVERIFY(form->Save1Click());
+    QCOMPARE(home.readFile(u"new.htm"_qs), QByteArray("hello"));
+}
+
+void TstEditForm::failedSaveLosesNothing() {
+    EditorHome home;
+    home.writeFile(u"big.htm"_qs, "small");
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"big.htm"_qs));
+    TEditForm* form = frame->children().last();
+    type(*form, QString(64 * 1024, u'x'));
+
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = form->Save1Click();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved);
+    QVERIFY(home.asker.messages().last().startsWith(u"Cannot open file "_qs +
+                                                    home.path(u"big.htm"_qs)));
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+    QCOMPARE(home.readFile(u"big.htm"_qs), QByteArray("small"));
+    QVERIFY(!QFile::exists(home.path(u"big.BAK"_qs)));
+    QVERIFY(form->memo().isModified());
+    QVERIFY(form->Save1Click());
+    QCOMPARE(home.readFile(u"big.htm"_qs).size(), 5 + 64 * 1024);
+}
+
+void TstEditForm::characterOutsideWindows1252AsksFirst() {
+    EditorHome home;
+    home.writeFile(u"old.htm"_qs, "caf\xE9");
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"old.htm"_qs));
+    TEditForm* form = frame->children().last();
+    type(*form, u" \u0100"_qs);
+    home.asker.answer(Answer::No);
+    QVERIFY(!form->Save1Click());
+    QCOMPARE(home.readFile(u"old.htm"_qs), QByteArray("caf\xE9"));
+    home.asker.answer(Answer::Yes);
+    QVERIFY(form->Save1Click());
+    QCOMPARE(home.readFile(u"old.htm"_qs), QByteArray("caf\xC3\xA9 \xC4\x80"));
+}
+
+void TstEditForm::closeAllSavesThenCloses() {
+    EditorHome home;
+    home.writeFile(u"a.htm"_qs, "a");
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"a.htm"_qs));
+    type(*frame->children().last(), u"1"_qs);
+    TEditForm* unnamed = frame->NewChild(nullptr);
+    type(*unnamed, u"2"_qs);
+    home.asker.answerFile(std::nullopt); // Close All's save of the unnamed one
+    home.asker.answer(Answer::Cancel);   // its save prompt when closing
+    frame->children().first()->CloseAll1Click();
+    QCOMPARE(home.readFile(u"a.htm"_qs), QByteArray("a1"));
+    QTRY_COMPARE(frame->children(), QList<TEditForm*>{unnamed});
+    QVERIFY(home.asker.allAnswersUsed());
+}
+
+void TstEditForm::wordWrapInvertsTheOption() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* first = frame->NewChild(nullptr);
+    TEditForm* second = frame->NewChild(nullptr);
+    first->WordWrap1Click();
+    second->WordWrap1Click();
+    QCOMPARE(first->memoControl().lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!first->item(u"WordWrap1"_qs)->isChecked());
+    QVERIFY(frame->settings().options.wordWrap);
+    TEditForm* third = frame->NewChild(nullptr);
+    QCOMPARE(third->memoControl().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+void TstEditForm::fontBecomesTheEditorFont() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* form = frame->NewChild(nullptr);
+    home.asker.answerFont(QFont(u"DejaVu Sans Mono"_qs, 13));
+    form->Font1Click();
+    QCOMPARE(frame->settings().options.fontName, form->memoControl().font().family());
+    QCOMPARE(frame->settings().options.fontSize, 13);
+    QVERIFY(!form->memo().isModified());
+}
+
+void TstEditForm::tagCommandIsOneUndoStep() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* form = frame->NewChild(nullptr);
+    type(*form, u"ab"_qs);
+    form->memo().setSelection(1, 1);
+    form->item(u"Bold1"_qs)->trigger();
+    QCOMPARE(form->memo().text(), u"a<B>b</B>"_qs);
+    form->memoControl().undo();
+    QCOMPARE(form->memo().text(), u"ab"_qs);
+}
+
+QTEST_MAIN(TstEditForm)
+#include "tst_edit_form.moc"

@@ -1,0 +1,208 @@
+#include <QDir>
+#include <QFrame>
+#include <QMenuBar>
+#include <QTest>
+
+#include "editor/edit_form.h"
+#include "platform/ini_file.h"
+#include "shell/toolbar.h"
+#include "support/editor_home.h"
+
+using namespace korvel;
+using korvel::test::EditorHome;
+
+namespace {
+
+QStringList menuTitles(TFrameForm& frame) {
+    QStringList titles;
+    for (QAction* action : frame.menuBar()->actions())
+        titles << action->text().remove(u'&');
+    return titles;
+}
+
+bool sectionsShown(TFrameForm& frame) {
+    const auto* edit = frame.findChild<QFrame*>(QStringLiteral("EditSection"));
+    const auto* tag = frame.findChild<QFrame*>(QStringLiteral("TagSection"));
+    const auto* user = frame.findChild<QFrame*>(QStringLiteral("UserSection"));
+    return edit->isVisible() && tag->isVisible() && user->isVisible();
+}
+
+QStringList childFiles(TFrameForm& frame) {
+    QStringList files;
+    for (TEditForm* child : frame.children())
+        files << QFileInfo(child->fileName()).fileName();
+    return files;
+}
+
+} // namespace
+
+class TstFrameForm : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithoutSettingsFile();
+    void showsTheCurrentProject();
+    void reopensRetainedFilesInOrder();
+    void closingWindowsKeepsTheListHonest();
+    void cancelledShutdownKeepsEverything();
+    void settingsWriteFailureIsReported();
+    void garbledSettingsFileGivesDefaults();
+    void menusFollowTheActiveWindow();
+    void killChildComparesByPolicy();
+    void hintMessages();
+};
+
+void TstFrameForm::startsWithoutSettingsFile() {
+    EditorHome home;
+    auto frame = home.start();
+    QCOMPARE(home.asker.messages(), QStringList{u"No default project available."_qs});
+    QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Information);
+    QCOMPARE(frame->windowTitle(), u"Korvel "_qs);
+    QVERIFY(!sectionsShown(*frame));
+    QVERIFY(frame->children().isEmpty());
+
+    QVERIFY(frame->close());
+    const IniFile ini(home.settingsPath());
+    QCOMPARE(ini.readString(u"VovAzadadi"_qs, u"Version"_qs, {}), u"Beta 3c"_qs);
+    QCOMPARE(ini.readString(u"VovAzadadi"_qs, u"FontSize"_qs, {}), u"24"_qs);
+    QCOMPARE(ini.readString(u"UserDefined"_qs, u"Hint1"_qs, {}),
+             u"Preformatted, click right to customize"_qs);
+}
+
+void TstFrameForm::showsTheCurrentProject() {
+    EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
+                                     "Root=" +
+                                         home.path(u"site"_qs).toUtf8() +
+                                         "\nHTML=Project_Root:\\pages\n");
+    auto frame = home.start();
+    QVERIFY(home.asker.messages().isEmpty());
+    QCOMPARE(frame->windowTitle(), u"Korvel [Site]"_qs);
+    QCOMPARE(frame->htmlDirectory(), home.path(u"site/pages"_qs));
+    QVERIFY(frame->findChild<QAction*>(u"NewProjectFile1"_qs)->isVisible());
+}
+
+void TstFrameForm::reopensRetainedFilesInOrder() {
+    EditorHome home;
+    home.writeFile(u"b.htm"_qs, "<P>b");
+    home.writeFile(u"a.htm"_qs, "<P>a");
+    const QString missing = home.path(u"gone.htm"_qs);
+    home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
+                                     "[OpenProject1Files]\n" +
+                                         home.path(u"b.htm"_qs).toUtf8() + "=\n" +
+                                         missing.toUtf8() + "=\n" +
+                                         home.path(u"a.htm"_qs).toUtf8() + "=\n");
+    auto frame = home.start();
+    QCOMPARE(childFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
+    QCOMPARE(home.asker.messages(), QStringList{u"Cannot open file "_qs + missing});
+    QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Error);
+    QVERIFY(sectionsShown(*frame));
+    for (TEditForm* child : frame->children())
+        QCOMPARE(child->projectFileMark(), 1);
+
+    frame->openPlainFile(home.path(u"a.htm"_qs));
+    QCOMPARE(frame->children().last()->projectFileMark(), 0);
+    QVERIFY(frame->close());
+    QCOMPARE(IniFile(home.settingsPath()).readSection(u"OpenProject1Files"_qs),
+             (QStringList{home.path(u"b.htm"_qs), home.path(u"a.htm"_qs)}));
+}
+
+void TstFrameForm::closingWindowsKeepsTheListHonest() {
+    EditorHome home;
+    home.writeFile(u"a.htm"_qs, "a");
+    auto frame = home.start();
+    const QString a = home.path(u"a.htm"_qs);
+    frame->OpenProjectFile(a);
+    frame->openPlainFile(a);
+    QCOMPARE(frame->childList(), QStringList{a});
+    frame->children().first()->close();
+    QCOMPARE(frame->childList(), QStringList{});
+    QVERIFY(sectionsShown(*frame));
+    frame->children().first()->close();
+    QTRY_VERIFY(!sectionsShown(*frame));
+}
+
+void TstFrameForm::cancelledShutdownKeepsEverything() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* child = frame->NewChild(nullptr);
+    child->memo().replaceSelection(u"unsaved"_qs);
+    home.asker.answer(Answer::Cancel);
+    QVERIFY(!frame->close());
+    QVERIFY(frame->isVisible());
+    QCOMPARE(frame->children().size(), 1);
+    QCOMPARE(home.asker.messages().last(), u"Save Changes to 'Untitled'?"_qs);
+    const IniFile ini(home.settingsPath());
+    QCOMPARE(ini.readString(u"VovAzadadi"_qs, u"Version"_qs, u"unwritten"_qs), u"unwritten"_qs);
+
+    home.asker.answer(Answer::No);
+    QVERIFY(frame->close());
+    QCOMPARE(ini.readString(u"VovAzadadi"_qs, u"Version"_qs, u"unwritten"_qs), u"Beta 3c"_qs);
+}
+
+void TstFrameForm::settingsWriteFailureIsReported() {
+    EditorHome home;
+    QVERIFY(QDir().mkdir(home.settingsPath()));
+    auto frame = home.start();
+    QVERIFY(frame->close());
+    QCOMPARE(home.asker.messages().last(), u"Unable to write to "_qs + home.settingsPath());
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+}
+
+void TstFrameForm::garbledSettingsFileGivesDefaults() {
+    EditorHome home;
+    QByteArray garbled("[VovAzadadi\nWidth=\x01\x02\xFF\xFE\n[VovAzadadi]\nFontSize=11\n"
+                       "[VovAzadadi]\nFontSize=99\n; kept comment\n");
+    garbled += "Long=" + QByteArray(1 << 20, 'x') + "\n";
+    garbled.append("\0binary\0line\n", 13);
+    home.writeFile(u"KORVEL.INI"_qs, garbled);
+    auto frame = home.start();
+    QCOMPARE(frame->settings().options.fontSize, 11);
+    QCOMPARE(frame->settings().placement.width, 400);
+    QVERIFY(frame->close());
+    const QByteArray after = home.readFile(u"KORVEL.INI"_qs);
+    QVERIFY(after.contains("; kept comment\n"));
+    QVERIFY(after.contains(QByteArray("\0binary\0line\n", 13)));
+    QVERIFY(after.contains("Version=Beta 3c"));
+    const IniFile ini(home.settingsPath());
+    QCOMPARE(ini.readString(u"UserDefined"_qs, u"OpenTag2"_qs, {}), u"<DL><DT>"_qs);
+}
+
+void TstFrameForm::menusFollowTheActiveWindow() {
+    EditorHome home;
+    auto frame = home.start();
+    const QStringList own{u"File"_qs, u"Assistants"_qs, u"Options"_qs, u"Window"_qs, u"Help"_qs};
+    QCOMPARE(menuTitles(*frame), own);
+    TEditForm* child = frame->NewChild(nullptr);
+    QTRY_COMPARE(menuTitles(*frame),
+                 (QStringList{u"File"_qs, u"Edit"_qs, u"Search"_qs, u"Tags"_qs, u"Assistants"_qs,
+                              u"Options"_qs, u"Window"_qs, u"Help"_qs}));
+    QVERIFY(child->close());
+    QTRY_COMPARE(menuTitles(*frame), own);
+}
+
+void TstFrameForm::killChildComparesByPolicy() {
+    EditorHome home;
+    home.writeFile(u"index.htm"_qs, "x");
+    auto frame = home.start(CaseRule::Ignore);
+    frame->openPlainFile(home.path(u"index.htm"_qs));
+    frame->KillChild(home.path(u"INDEX.HTM"_qs));
+    QTRY_VERIFY(frame->children().isEmpty());
+
+    auto exact = home.start(CaseRule::Keep);
+    exact->openPlainFile(home.path(u"index.htm"_qs));
+    exact->KillChild(home.path(u"INDEX.HTM"_qs));
+    QCOMPARE(exact->children().size(), 1);
+}
+
+void TstFrameForm::hintMessages() {
+    EditorHome home;
+    auto frame = home.start();
+    QAction* dutch = frame->findChild<QAction*>(u"Nederlands1"_qs);
+    dutch->trigger();
+    QVERIFY(home.asker.messages().last().startsWith(u"De laatste helpfiles"_qs));
+    frame->findChild<QAction*>(u"American1"_qs)->trigger();
+    QVERIFY(home.asker.messages().last().startsWith(u"The most recent version"_qs));
+}
+
+QTEST_MAIN(TstFrameForm)
+#include "tst_frame_form.moc"

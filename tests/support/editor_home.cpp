@@ -1,0 +1,27 @@
+#include "support/editor_home.h"
+
+#include <QFile>
+
+namespace korvel::test {
+
+EditorHome::EditorHome() = default;
+
+void EditorHome::writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray EditorHome::readFile(const QString& name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
+    auto frame = std::make_unique<TFrameForm>(
+        FrameContext{dir_.path(), asker, PathPolicy(rule), BrowserEnvironment()});
+    frame->show();
+    return frame;
+}
+
+} // namespace korvel::test

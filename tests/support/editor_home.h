@@ -1,0 +1,34 @@
+/// @file An editor directory of its own for one test, and a main window on it.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "platform/paths.h"
+#include "shell/frame_form.h"
+#include "support/scripted_asker.h"
+
+namespace korvel::test {
+
+/// A temporary editor directory with its settings file, the scripted asker
+/// the main window talks to, and helpers to read and write files there.
+class EditorHome {
+public:
+    EditorHome();
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString settingsPath() const { return path(QStringLiteral("KORVEL.INI")); }
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+    /// Creates the main window (reading the settings file) and shows it.
+    std::unique_ptr<TFrameForm> start(CaseRule rule = CaseRule::Keep);
+
+    ScriptedAsker asker;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace korvel::test
