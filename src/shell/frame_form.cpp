@@ -154,6 +154,10 @@ void TFrameForm::closeEvent(QCloseEvent* event) {
 TEditForm* TFrameForm::createChild() {
     auto* child = new TEditForm(*this);
     mdiArea_->addSubWindow(child);
+    // New windows cascade at three quarters of the client area, as on the
+    // system the editor comes from, rather than at the memo's small hint.
+    const QSize area = mdiArea_->viewport()->size();
+    child->resize(std::max(area.width() * 3 / 4, 300), std::max(area.height() * 3 / 4, 200));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
     return child;
 }
