@@ -12,25 +12,11 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "common/ask/asker.h"
 #include "editor/edit_form.h"
+#include "quiet_asker.h"
 #include "shell/frame_form.h"
 
 namespace {
-
-/// Answers every question the quiet way: the benchmark never waits for a user.
-class SilentAsker final : public korvel::Asker {
-public:
-    korvel::Answer message(korvel::MessageKind, const QString& text, korvel::Buttons) override {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(text));
-        return korvel::Answer::Ok;
-    }
-    std::optional<QString> openFileName(const korvel::FileRequest&) override { return {}; }
-    std::optional<QString> saveFileName(const korvel::FileRequest&) override { return {}; }
-    std::optional<QFont> font(const QFont&) override { return {}; }
-    std::optional<QColor> colour(const QColor&) override { return {}; }
-    bool showForm(QDialog&) override { return false; }
-};
 
 double peakMegabytes() {
     rusage usage{};
@@ -60,7 +46,7 @@ int plain(const QString& page, const QString& copy) {
 }
 
 int editor(const QString& page, const QString& home) {
-    SilentAsker asker;
+    korvel::bench::QuietAsker asker;
     korvel::TFrameForm frame({home, asker, korvel::PathPolicy(), korvel::BrowserEnvironment()});
     frame.resize(900, 700);
     frame.show();

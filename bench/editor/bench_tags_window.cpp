@@ -1,0 +1,90 @@
+// Remove Tags and the Bulleted list command end to end: through the document
+// window's handlers on the memo of a real document window.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+#include "editor/edit_form.h"
+#include "html_page_generator.h"
+#include "quiet_asker.h"
+#include "shell/frame_form.h"
+
+namespace {
+
+/// One main window with one document window, alive for the whole run.
+struct Window {
+    QTemporaryDir home;
+    korvel::bench::QuietAsker asker;
+    std::unique_ptr<korvel::TFrameForm> frame;
+    korvel::TEditForm* form = nullptr;
+
+    Window() {
+        frame = std::make_unique<korvel::TFrameForm>(korvel::FrameContext{
+            home.path(), asker, korvel::PathPolicy(), korvel::BrowserEnvironment()});
+        frame->resize(900, 700);
+        frame->show();
+        form = frame->NewChild(nullptr);
+    }
+    void load(const QByteArray& page) {
+        form->memoControl().setPlainText(QString::fromLatin1(page));
+        QApplication::processEvents();
+    }
+};
+
+Window& window() {
+    static Window w;
+    return w;
+}
+
+void measure(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) {
+            return *std::min_element(v.begin(), v.end());
+        });
+}
+
+void removeTagsInWindow(benchmark::State& state) {
+    const QByteArray page = korvel::bench::generateHtmlPage(state.range(0));
+    Window& w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.load(page);
+        w.form->memo().setCaret(0);
+        state.ResumeTiming();
+        w.form->RemoveTagsClick(w.form->item(QStringLiteral("RemoveTags1")));
+        benchmark::DoNotOptimize(w.form->memo().textLength());
+    }
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(removeTagsInWindow)->Arg(2'000'000)->Arg(20'000'000)->Apply(measure);
+
+void bulletedInWindow(benchmark::State& state) {
+    const QByteArray lines = korvel::bench::generateHtmlLines(state.range(0));
+    Window& w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.load(lines);
+        w.form->memo().setSelection(0, w.form->memo().textLength());
+        state.ResumeTiming();
+        w.form->List1Click(w.form->item(QStringLiteral("Bulleted1")));
+        benchmark::DoNotOptimize(w.form->memo().textLength());
+    }
+}
+BENCHMARK(bulletedInWindow)->Arg(100'000)->Apply(measure);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
