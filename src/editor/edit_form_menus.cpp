@@ -1,4 +1,5 @@
 // The document window's menus: captions, shortcuts and the handlers they call.
+#include "common/menus/file_menu_items.h"
 #include "common/menus/menu_items.h"
 #include "editor/edit_form.h"
 #include "shell/frame_form.h"
@@ -21,16 +22,7 @@ void TEditForm::buildMenus() {
         addItem(file, "ProjectManager1", QStringLiteral("Project &Manager..."));
     addItem(file, "SaveProject1", QStringLiteral("Sa&ve Project"))->setVisible(false);
     file.addSeparator();
-    QAction* newProjectFile = addItem(file, "NewProjectFile1", QStringLiteral("&New Project File"),
-                                      QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* openProjectFile =
-        addItem(file, "SelectProjectFile1", QStringLiteral("&Open Project File..."),
-                QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* addFile = addItem(file, "AddFile1", QStringLiteral("A&dd File..."));
-    QAction* removeFile = addItem(file, "RemoveFile1", QStringLiteral("&Remove File..."));
-    file.addSeparator();
-    QAction* newFile = addItem(file, "NewFile1", QStringLiteral("Ne&w File"));
-    QAction* openFile = addItem(file, "OpenFile1", QStringLiteral("O&pen File..."));
+    const FileMenuItems items = addFileMenuItems(file);
     QAction* save =
         addItem(file, "Save1", QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction* saveAs = addItem(file, "SaveAs1", QStringLiteral("Save File &As..."));
@@ -45,16 +37,16 @@ void TEditForm::buildMenus() {
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
 
-    connect(newProjectFile, &QAction::triggered, this,
+    connect(items.newProjectFile, &QAction::triggered, this,
             [this] { frame_.NewChild(frame_.newProjectFileCommand()); });
-    connect(newFile, &QAction::triggered, this, [this] { frame_.NewChild(nullptr); });
-    connect(openFile, &QAction::triggered, this, [this] { frame_.OpenChild(); });
+    connect(items.newFile, &QAction::triggered, this, [this] { frame_.NewChild(nullptr); });
+    connect(items.openFile, &QAction::triggered, this, [this] { frame_.OpenChild(); });
     connect(save, &QAction::triggered, this, [this] { Save1Click(); });
     connect(saveAs, &QAction::triggered, this, [this] { SaveAs1Click(); });
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
     connect(exit, &QAction::triggered, &frame_, &TFrameForm::close);
-    disable({projectManager, openProjectFile, addFile, removeFile, test, upload});
+    disable({projectManager, items.openProjectFile, items.addFile, items.removeFile, test, upload});
 
     QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
     QAction* cut =

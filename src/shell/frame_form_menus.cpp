@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "common/ask/asker.h"
+#include "common/menus/file_menu_items.h"
 #include "common/menus/menu_items.h"
 #include "editor/edit_form.h"
 #include "shell/about_form.h"
@@ -30,29 +31,22 @@ void TFrameForm::buildMenus() {
     QAction* projectManager =
         addItem(file, "ProjectManager1", QStringLiteral("Project &Manager..."));
     file.addSeparator();
-    QAction* newProjectFile = addItem(file, "NewProjectFile1", QStringLiteral("&New Project File"),
-                                      QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* openProjectFile =
-        addItem(file, "SelectProjectFile1", QStringLiteral("&Open Project File..."),
-                QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* addFile = addItem(file, "AddFile1", QStringLiteral("A&dd File..."));
-    QAction* removeFile = addItem(file, "RemoveFile1", QStringLiteral("&Remove File..."));
-    file.addSeparator();
-    QAction* newFile = addItem(file, "NewFile1", QStringLiteral("Ne&w File"));
-    QAction* openFile = addItem(file, "OpenFile1", QStringLiteral("O&pen File..."));
+    const FileMenuItems items = addFileMenuItems(file);
     QAction* projectSeparator = file.addSeparator();
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
-    projectItems_ = {newProjectFile, openProjectFile, addFile, removeFile, projectSeparator};
+    projectItems_ = {items.newProjectFile, items.openProjectFile, items.addFile, items.removeFile,
+                     projectSeparator};
     for (QAction* action : projectItems_)
         action->setVisible(false);
-    for (QAction* later : {projectManager, openProjectFile, addFile, removeFile, upload})
+    for (QAction* later :
+         {projectManager, items.openProjectFile, items.addFile, items.removeFile, upload})
         later->setEnabled(false);
-    connect(newProjectFile, &QAction::triggered, this,
+    connect(items.newProjectFile, &QAction::triggered, this,
             [this] { NewChild(newProjectFileCommand()); });
-    connect(newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
-    connect(openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
+    connect(items.newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
+    connect(items.openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
     connect(exit, &QAction::triggered, this, &TFrameForm::close);
 
     QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));

@@ -1,12 +1,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "support/editor_home.h"
+#include "support/file_size_limit.h"
 
 using namespace korvel;
 using korvel::test::EditorHome;
@@ -182,15 +180,10 @@ void TstEditForm::failedSaveLosesNothing() {
     TEditForm* form = frame->children().last();
     type(*form, QString(64 * 1024, u'x'));
 
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = form->Save1Click();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved = [&] {
+        test::FileSizeLimit limit(4096);
+        return form->Save1Click();
+    }();
 
     QVERIFY(!saved);
     QVERIFY(home.asker.messages().last().startsWith(u"Cannot open file "_qs +

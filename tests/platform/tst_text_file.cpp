@@ -2,10 +2,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "platform/text_file.h"
+#include "support/file_size_limit.h"
 
 using namespace korvel;
 
@@ -164,15 +162,10 @@ void TstTextFile::failedSaveKeepsPreviousFile() {
     QVERIFY(writeAll(bak, "the backup"));
 
     // A file size limit makes the write fail as a full disk would.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const SaveResult result = saveBytes(htm, QByteArray(64 * 1024, 'x'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const SaveResult result = [&] {
+        test::FileSizeLimit limit(4096);
+        return saveBytes(htm, QByteArray(64 * 1024, 'x'));
+    }();
 
     QVERIFY(!result.ok);
     QVERIFY2(!result.errorText.isEmpty(), "the user is told why");
