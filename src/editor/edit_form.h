@@ -30,7 +30,6 @@ public:
     const QString& fileName() const { return fileName_; }
     int projectFileMark() const { return projectFileMark_; }
     void setProjectFileMark(int mark) { projectFileMark_ = mark; }
-    const TextFormat& textFormat() const { return format_; }
 
     QPlainTextEdit& memoControl() const { return *Memo1; }
     Memo& memo() { return memo_; }
@@ -81,9 +80,6 @@ public:
     /// Sender is one of the user buttons "UserButton1" to "UserButton4".
     void UserDefClick(QObject* sender);
     void RemoveTagsClick(QObject* sender);
-
-    const QString& openTag() const { return openTag_; }
-    const QString& closeTag() const { return closeTag_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -37,7 +37,6 @@ public:
 
     ProgramSettings& settings() { return settings_; }
     Asker& asker() const { return asker_; }
-    const PathPolicy& paths() const { return paths_; }
     const QString& editorDirectory() const { return editorDirectory_; }
     QString settingsPath() const;
     /// The project root followed by the project HTML directory: where file

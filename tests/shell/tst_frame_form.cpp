@@ -48,7 +48,8 @@ private slots:
     void garbledSettingsFileGivesDefaults();
     void menusFollowTheActiveWindow();
     void killChildComparesByPolicy();
-    void hintMessages();
+    void helpMenu();
+    void opensProjectFilesByEntry();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
@@ -194,7 +195,7 @@ void TstFrameForm::killChildComparesByPolicy() {
     QCOMPARE(exact->children().size(), 1);
 }
 
-void TstFrameForm::hintMessages() {
+void TstFrameForm::helpMenu() {
     EditorHome home;
     auto frame = home.start();
     QAction* dutch = frame->findChild<QAction*>(u"Nederlands1"_qs);
@@ -202,6 +203,24 @@ void TstFrameForm::hintMessages() {
     QVERIFY(home.asker.messages().last().startsWith(u"De laatste helpfiles"_qs));
     frame->findChild<QAction*>(u"American1"_qs)->trigger();
     QVERIFY(home.asker.messages().last().startsWith(u"The most recent version"_qs));
+    frame->findChild<QAction*>(u"About1"_qs)->trigger();
+    QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::Form);
+    QCOMPARE(home.asker.questions().last().text, u"AboutForm"_qs);
+}
+
+void TstFrameForm::opensProjectFilesByEntry() {
+    EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nRoot=" +
+                                         home.path(u"site"_qs).toUtf8() + "\n");
+    QDir().mkpath(home.path(u"site/pages"_qs));
+    home.writeFile(u"site/pages/news.htm"_qs, "news");
+    auto frame = home.start();
+    frame->OpenChildWith(u"pages\\news.htm"_qs);
+    TEditForm* form = frame->children().last();
+    QCOMPARE(form->fileName(), home.path(u"site/pages/news.htm"_qs));
+    QCOMPARE(form->projectFileMark(), 1);
+    QCOMPARE(frame->childList(), QStringList{form->fileName()});
+    QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
 }
 
 QTEST_MAIN(TstFrameForm)
