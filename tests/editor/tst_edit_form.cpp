@@ -45,6 +45,8 @@ private slots:
     void wordWrapInvertsTheOption();
     void fontBecomesTheEditorFont();
     void tagCommandIsOneUndoStep();
+    void tagShortcutsReachTheirCommands_data();
+    void tagShortcutsReachTheirCommands();
 };
 
 void TstEditForm::unchangedFileSavesBackByteForByte_data() {
@@ -262,6 +264,28 @@ void TstEditForm::tagCommandIsOneUndoStep() {
     QCOMPARE(form->memo().text(), u"a<B>b</B>"_qs);
     form->memoControl().undo();
     QCOMPARE(form->memo().text(), u"ab"_qs);
+}
+
+void TstEditForm::tagShortcutsReachTheirCommands_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Bold") << QKeySequence(u"Ctrl+B"_qs) << u"<B></B>"_qs;
+    QTest::newRow("Italic") << QKeySequence(u"Ctrl+I"_qs) << u"<I></I>"_qs;
+    QTest::newRow("Paragraph") << QKeySequence(u"Ctrl+P"_qs) << u"<P>"_qs;
+    QTest::newRow("Line Break") << QKeySequence(u"Ctrl+L"_qs) << u"<BR>"_qs;
+    QTest::newRow("Horizontal Rule") << QKeySequence(u"Ctrl+H"_qs) << u"<HR>"_qs;
+}
+
+void TstEditForm::tagShortcutsReachTheirCommands() {
+    QFETCH(QKeySequence, keys);
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* form = frame->NewChild(nullptr);
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    form->memoControl().setFocus();
+    QTest::keySequence(&form->memoControl(), keys);
+    QTEST(form->memo().text(), "text");
 }
 
 QTEST_MAIN(TstEditForm)
