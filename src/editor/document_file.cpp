@@ -1,8 +1,6 @@
 #include "editor/document_file.h"
 
 #include <QFile>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace korvel {
@@ -29,30 +27,22 @@ LoadResult loadDocument(QTextDocument& document, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // A mapped file is decoded straight from the page cache; what cannot be
+    // mapped (an empty file, a pipe) is read.
     const qint64 size = file.size();
     uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    QByteArray read;
-    if (!mapped && size > 0) {
-        read = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {};
-    }
+    const QByteArray read = mapped ? QByteArray() : file.readAll();
+    if (!mapped && file.error() != QFileDevice::NoError)
+        return {};
     const QByteArrayView bytes =
         mapped ? QByteArrayView(reinterpret_cast<const char*>(mapped), size) : QByteArrayView(read);
 
     const TextFormat format = detectFormat(bytes);
-    {
-        QString text = TextDecoder(format).decode(bytes);
-        if (mapped) {
-            file.unmap(mapped);
-            mapped = nullptr;
-        }
-        read.clear();
-        document.setPlainText(text);
-    }
-    document.setModified(false);
+    const QString text = TextDecoder(format).decode(bytes);
     if (mapped)
         file.unmap(mapped);
+    document.setPlainText(text);
+    document.setModified(false);
     return {true, format};
 }
 

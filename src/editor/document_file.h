@@ -14,9 +14,8 @@ struct LoadResult {
     TextFormat format;
 };
 
-/// Replaces the document's text by the file's, read piece by piece so that a
-/// large page never sits in memory twice. Not undoable; the modified flag is
-/// cleared.
+/// Replaces the document's text by the file's, decoded in the format the
+/// bytes show (see detectFormat). Not undoable; the modified flag is cleared.
 LoadResult loadDocument(QTextDocument& document, const QString& path);
 
 /// Whether format's encoding can hold every character of the document.
