@@ -1,6 +1,5 @@
 #include "publish/ftp.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "publish/ftp_data.h"
@@ -88,6 +87,13 @@ void TFtp::applicationMessage(const WindowMessage& message) {
         if (OnFtpQuit)
             OnFtpQuit(this);
         break;
+    case WM_FTPSTARTDATA:
+        if (storeAnswered_ && earlySlot_ != 0) {
+            const int slot = earlySlot_;
+            earlySlot_ = 0;
+            dataAccepted(slot);
+        }
+        break;
     case WM_FTPERROR:
         if (OnFtpError)
             OnFtpError(this, static_cast<FtpInfo>(message.wParam), QStringLiteral("Error"));
@@ -132,8 +138,7 @@ bool TFtp::SendLine(const QString& text, const QString& reported) {
     QPointer<TFtp> alive(this);
     bool full = false;
     while (!bytes.isEmpty()) {
-        QCoreApplication::processEvents(full ? QEventLoop::WaitForMoreEvents
-                                             : QEventLoop::AllEvents);
+        ProcessMessages(full);
         if (!alive)
             return false;
         try {
@@ -324,22 +329,38 @@ void TFtp::readFailed() {
     PostMessage(notificationWindow(), WM_FTPENDED);
 }
 
+bool TFtp::receiveIntoLines() {
+    QByteArray received;
+    try {
+        received = socketObject().ReceiveText();
+    } catch (const ESockError&) {
+        if (connected_)
+            readFailed();
+        return false;
+    }
+    if (received.isEmpty())
+        return false;
+    lines_.append(received);
+    return true;
+}
+
 void TFtp::controlRead() {
-    if (reading_)
-        return;
-    QPointer<TFtp> alive(this);
-    for (;;) {
-        QByteArray received;
-        try {
-            received = socketObject().ReceiveText();
-        } catch (const ESockError&) {
-            if (connected_)
+    if (reading_) {
+        // A line is being handled further down the stack (a file transfer may
+        // be running inside it), and that loop handles what comes now. The
+        // bytes are taken all the same, so that the connection goes on
+        // reporting, its end included.
+        while (receiveIntoLines()) {
+            if (lines_.overflowed()) {
+                lines_.clear();
                 readFailed();
-            return;
+                return;
+            }
         }
-        if (received.isEmpty())
-            return;
-        lines_.append(received);
+        return;
+    }
+    QPointer<TFtp> alive(this);
+    while (receiveIntoLines()) {
         QByteArray line;
         while (lines_.takeLine(line)) {
             reading_ = true;
@@ -506,6 +527,16 @@ void TFtp::loggedIn() {
 void TFtp::openDataListener() {
     dataDone_ = false;
     replyDone_ = false;
+    storeAnswered_ = false;
+    earlySlot_ = 0;
+    // Some servers connect as soon as they accept PORT: the listener takes
+    // a connection from the start and keeps it until STOR is answered. Only
+    // the server we are talking to may take the file.
+    data_->OnAccept = [this](QObject*, int slot) { dataConnected(slot); };
+    data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
+    data_->OnRead = nullptr;
+    data_->OnWrite = nullptr;
+    data_->AllowedPeer = socketObject().PeerAddress();
     data_->HostName.clear();
     data_->AddressText = socketObject().LocalAddress();
     data_->Port = 0;
@@ -529,16 +560,26 @@ void TFtp::openDataListener() {
 }
 
 void TFtp::armDataConnection() {
-    data_->OnAccept = [this](QObject*, int slot) { dataAccepted(slot); };
-    data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
-    data_->OnRead = nullptr;
-    data_->OnWrite = nullptr;
-    // Only the server we are talking to may take the file.
-    data_->AllowedPeer = socketObject().PeerAddress();
     SendCommand(QStringLiteral("STOR ") + RemoteFile, ReplyPhase::Store);
 }
 
+void TFtp::dataConnected(int slot) {
+    if (storeAnswered_)
+        dataAccepted(slot);
+    else
+        earlySlot_ = slot;
+}
+
 void TFtp::storeReply(QChar code) {
+    // The file goes out once the server has answered STOR: data and its end
+    // sent earlier, on a connection made at PORT, may reach a server that is
+    // not yet ready to store them.
+    if (code == QLatin1Char('1') || code == QLatin1Char('2'))
+        storeAnswered_ = true;
+    // Started from the event loop, not inside this reply's handling, so that
+    // replies during the transfer are handled as they come.
+    if (storeAnswered_ && earlySlot_ != 0)
+        PostMessage(notificationWindow(), WM_FTPSTARTDATA);
     if (code == QLatin1Char('1'))
         return;
     if (code == QLatin1Char('2')) {
@@ -613,6 +654,8 @@ void TFtp::dataClosed(int slot) {
     // the data connection before the end of the file.
     if (slot == dataSlot_)
         failTransfer(fiWriteError, QStringLiteral("Write error"));
+    else if (slot == earlySlot_)
+        earlySlot_ = 0;
 }
 
 void TFtp::failTransfer(FtpInfo kind, const QString& text) {
@@ -627,8 +670,12 @@ void TFtp::failTransfer(FtpInfo kind, const QString& text) {
 
 void TFtp::stopTransfer() {
     ++transferSerial_;
+    storeAnswered_ = false;
     if (dataSlot_ != 0)
         data_->CloseSlot(dataSlot_);
+    if (earlySlot_ != 0)
+        data_->CloseSlot(earlySlot_);
+    earlySlot_ = 0;
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();

@@ -113,6 +113,8 @@ private:
     void controlConnected();
     void controlConnectFailed();
     void controlRead();
+    /// Moves what has arrived into the line buffer; false when nothing had.
+    bool receiveIntoLines();
     void controlClosed();
     void readFailed();
     void openFailed(FtpInfo kind);
@@ -129,6 +131,7 @@ private:
     void armDataConnection();
     void storeReply(QChar code);
 
+    void dataConnected(int slot);
     void dataAccepted(int slot);
     void dataClosed(int slot);
     void finishData();
@@ -155,6 +158,10 @@ private:
     qint64 transferTime_ = 0;
     qint64 startTick_ = 0;
     int dataSlot_ = 0;
+    /// The server has answered STOR: a data connection starts the file at once.
+    bool storeAnswered_ = false;
+    /// A data connection made before the server answered STOR.
+    int earlySlot_ = 0;
     /// Changes whenever a transfer is ended, so a send loop further down the
     /// stack sees that its transfer is over.
     quint64 transferSerial_ = 0;

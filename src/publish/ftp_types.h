@@ -66,5 +66,7 @@ inline constexpr int WM_FTPENDED = WM_USER + 2;
 inline constexpr int WM_FTPERROR = WM_USER + 3;
 /// The running operation has finished.
 inline constexpr int WM_FTPREADY = WM_USER + 4;
+/// Start sending on a data connection the server made before it answered STOR.
+inline constexpr int WM_FTPSTARTDATA = WM_USER + 5;
 
 } // namespace korvel

@@ -10,6 +10,11 @@ void PostMessage(QObject* window, int message, int wParam) {
     QCoreApplication::postEvent(window, new WindowMessage(message, wParam));
 }
 
+void ProcessMessages(bool wait) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
 NotificationWindow::NotificationWindow(Procedure procedure, QObject* parent)
     : QObject(parent)
     , procedure_(std::move(procedure)) {}

@@ -1,6 +1,5 @@
 #include "publish/serv_sock.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "publish/notification_window.h"
@@ -61,8 +60,7 @@ int TServSock::SendAllToSlot(int slot, const char* buffer, int count) {
         total += taken;
         // A full buffer waits for its FD_WRITE (or any other event) instead
         // of spinning.
-        QCoreApplication::processEvents(taken == 0 ? QEventLoop::WaitForMoreEvents
-                                                   : QEventLoop::AllEvents);
+        ProcessMessages(taken == 0);
         if (!alive)
             throw ESockError(QStringLiteral("Send error"));
     }

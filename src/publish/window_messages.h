@@ -54,4 +54,10 @@ public:
 /// Posts a window message; handlers run from the event loop in posting order.
 void PostMessage(QObject* window, int message, int wParam = 0);
 
+/// Lets the event loop run once from inside a handler, as a message pump
+/// does. Notifications queued before the running handler come first: a
+/// nested event loop would otherwise keep them back until that handler
+/// returns. With wait, blocks until something arrives.
+void ProcessMessages(bool wait);
+
 } // namespace korvel

@@ -93,7 +93,8 @@ void TstFtpRealServers::roundTrip() {
     }
     recorder.then([&] { client.Quit(); });
     client.Login();
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), kTransferMs);
+    QVERIFY2(QTest::qWaitFor([&] { return recorder.ended(); }, kTransferMs),
+             qPrintable(recorder.timeline.join(QLatin1Char('\n'))));
 
     QVERIFY2(!recorder.events.join(QLatin1Char('\n')).contains(QLatin1String("error")),
              qPrintable(recorder.events.join(QLatin1Char('\n'))));

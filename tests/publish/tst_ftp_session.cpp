@@ -205,6 +205,16 @@ void TstFtpSession::scriptedConversation_data() {
                QStringList{"info fiFileSize 5000", "info fiTransferDone Transfer done", "ready",
                            "fileStored"} +
                kQuitEvents;
+    QTest::newRow("data connection made at PORT, before STOR")
+        << kLogin + Script{"?", "200 type\r\n", "?",      "!connect",    "200 connected\r\n",
+                           "?", "150 go\r\n",   "!drain", "226 done\r\n"} +
+               kQuit
+        << QStringList{"store 100000", "quit"}
+        << kLoginCommands + kStoreCommands + QStringList{"QUIT"}
+        << kLoginEvents +
+               QStringList{"info fiFileSize 100000", "info fiTransferDone Transfer done", "ready",
+                           "fileStored"} +
+               kQuitEvents;
     QTest::newRow("store an empty file")
         << kLogin + kStore + kQuit << QStringList{"store 0", "quit"}
         << kLoginCommands + kStoreCommands + QStringList{"QUIT"}

@@ -1,0 +1,118 @@
+#!/bin/bash
+# Upload throughput of our FTP client against curl and lftp, all in active mode
+# against one local vsftpd on tmpfs, in the same run:
+#   - one 200 MiB file: MB/s, and our rate as a share of curl's (goal >= 0.9);
+#   - a tree of 2,000 files of 1-20 KB in 20 folders on one connection: seconds,
+#     and our time over curl's and lftp's (goal <= 1.2).
+# Our client runs with the 2048-byte blocks it uses by default and once with
+# 64 KiB blocks, to show what the block size costs.
+#   bench/publish/upload_vs_curl.sh BUILD_DIR [RUNS]    (as root: vsftpd needs it)
+set -euo pipefail
+
+build=${1:?usage: upload_vs_curl.sh BUILD_DIR [RUNS]}
+runs=${2:-3}
+src=$(cd "$(dirname "$0")/../.." && pwd)
+client=$build/bench/publish/ftp_upload
+user=ftptest
+password='S3cret!pw'
+[ -x "$client" ] || { echo "build the ftp_upload target first: $client" >&2; exit 2; }
+[ "$(id -u)" = 0 ] || { echo "run as root (vsftpd needs a private mount namespace)" >&2; exit 2; }
+
+W=$(mktemp -d /dev/shm/korvel-ftp-bench.XXXXXX)
+server_pid=
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$W"
+}
+trap cleanup EXIT
+
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+sh "$src/tests/publish/servers/run_ftp_server.sh" vsftpd "$port" "$W/server" >"$W/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.1
+done
+home=$W/server/home
+
+echo "preparing data in $W"
+head -c $((200 * 1024 * 1024)) /dev/urandom >"$W/big.bin"
+/usr/bin/python3 - "$W/tree" <<'PY'
+import os, random, sys
+random.seed(4)
+root = sys.argv[1]
+for d in range(1, 21):
+    folder = os.path.join(root, "d%02d" % d)
+    os.makedirs(folder)
+    for f in range(1, 101):
+        with open(os.path.join(folder, "f%03d.htm" % f), "wb") as out:
+            out.write(os.urandom(random.randint(1024, 20 * 1024)))
+PY
+tree_bytes=$(du -sb "$W/tree" | cut -f1)
+{
+    for file in "$W"/tree/*/*; do
+        rel=${file#"$W/tree/"}
+        echo "upload-file = \"$file\""
+        echo "url = \"ftp://127.0.0.1:$port/curl/$rel\""
+    done
+} >"$W/curl-tree.cfg"
+
+clear_remote() { rm -rf "${home:?}"/*; }
+drain_time_wait() {
+    for _ in $(seq 240); do
+        [ "$(ss -Htan state time-wait | wc -l)" -lt 500 ] && return
+        sleep 0.5
+    done
+}
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+seconds() {
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null
+    end=$(date +%s.%N)
+    calc "$end - $start"
+}
+best_of() {
+    local best= t
+    for _ in $(seq "$runs"); do
+        clear_remote
+        [ "$kind" = tree ] && drain_time_wait
+        t=$(seconds "$@")
+        if [ -z "$best" ] || [ "$(calc "$t < $best")" != 0.000000 ]; then best=$t; fi
+    done
+    echo "$best"
+}
+check_big() { cmp -s "$W/big.bin" "$home/big.bin" || { echo "stored file differs" >&2; exit 1; }; }
+
+curl_big() { curl -sS -u "$user:$password" --ftp-port 127.0.0.1 -T "$W/big.bin" "ftp://127.0.0.1:$port/big.bin"; }
+lftp_big() { lftp -u "$user,$password" -e "set ftp:passive-mode off; set cmd:fail-exit yes; put $W/big.bin -o big.bin; quit" "ftp://127.0.0.1:$port"; }
+ours_big() { "$client" "$port" "$user" "$password" --file "$W/big.bin" "$@"; }
+curl_tree() { curl -sS -u "$user:$password" --ftp-port 127.0.0.1 --ftp-create-dirs -K "$W/curl-tree.cfg"; }
+lftp_tree() { lftp -u "$user,$password" -e "set ftp:passive-mode off; set cmd:fail-exit yes; mirror -R $W/tree lftp; quit" "ftp://127.0.0.1:$port"; }
+ours_tree() { "$client" "$port" "$user" "$password" --tree "$W/tree" "$@"; }
+
+mb=$((200 * 1024 * 1024))
+rate() { awk "BEGIN { printf \"%.1f\", $mb / $1 / 1000000 }"; }
+
+kind=big
+echo "== one 200 MiB file, active mode, best of $runs =="
+t_curl=$(best_of curl_big); check_big
+t_lftp=$(best_of lftp_big); check_big
+t_ours=$(best_of ours_big); check_big
+t_ours64=$(best_of ours_big --block 65536); check_big
+printf "%-28s %7.3f s %8s MB/s\n" "curl" "$t_curl" "$(rate "$t_curl")"
+printf "%-28s %7.3f s %8s MB/s\n" "lftp put" "$t_lftp" "$(rate "$t_lftp")"
+printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel, 2048-byte blocks" "$t_ours" "$(rate "$t_ours")" "$(calc "$t_curl / $t_ours")"
+printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel, 64 KiB blocks" "$t_ours64" "$(rate "$t_ours64")" "$(calc "$t_curl / $t_ours64")"
+
+kind=tree
+echo "== 2,000 files ($tree_bytes bytes) in 20 folders, one connection, best of $runs =="
+t_curl=$(best_of curl_tree)
+t_lftp=$(best_of lftp_tree)
+t_ours=$(best_of ours_tree)
+cmp -s "$W/tree/d20/f100.htm" "$home/d20/f100.htm" || { echo "stored tree differs" >&2; exit 1; }
+t_ours64=$(best_of ours_tree --block 65536)
+printf "%-28s %7.3f s\n" "curl" "$t_curl"
+printf "%-28s %7.3f s\n" "lftp mirror -R" "$t_lftp"
+printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel, 2048-byte blocks" "$t_ours" "$(calc "$t_ours / $t_curl")" "$(calc "$t_ours / $t_lftp")"
+printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel, 64 KiB blocks" "$t_ours64" "$(calc "$t_ours64 / $t_curl")" "$(calc "$t_ours64 / $t_lftp")"
