@@ -19,6 +19,7 @@ password='S3cret!pw'
 [ "$(id -u)" = 0 ] || { echo "run as root (vsftpd needs a private mount namespace)" >&2; exit 2; }
 
 W=$(mktemp -d /dev/shm/korvel-ftp-bench.XXXXXX)
+chmod 755 "$W"
 server_pid=
 cleanup() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
