@@ -22,7 +22,10 @@ W=$(mktemp -d /dev/shm/korvel-ftp-bench.XXXXXX)
 chmod 755 "$W"
 server_pid=
 cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    if [ -n "$server_pid" ]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
     rm -rf "$W"
 }
 trap cleanup EXIT

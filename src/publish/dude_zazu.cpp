@@ -7,8 +7,13 @@ namespace korvel {
 
 TDudeZazu::TDudeZazu(std::shared_ptr<const WinsockLibrary> library, QObject* parent)
     : QObject(parent)
-    , window_(
-          new NotificationWindow([this](QEvent* event) { return windowProcedure(event); }, this))
+    , window_(new NotificationWindow(
+          [this](const SocketNotification& notification) { socketNotification(notification); },
+          [this](const WindowMessage& message) {
+              if (OnApplicationMessage)
+                  OnApplicationMessage(message);
+          },
+          this))
     , socket_(std::make_unique<TStSocket>(window_, std::move(library))) {}
 
 TDudeZazu::~TDudeZazu() {
@@ -19,19 +24,10 @@ void TDudeZazu::Close() {
     socket_->Close();
 }
 
-bool TDudeZazu::windowProcedure(QEvent* event) {
-    const int message = static_cast<int>(event->type());
-    if (message >= WM_APP_FIRST && message <= WM_APP_LAST) {
-        if (OnApplicationMessage)
-            OnApplicationMessage(static_cast<const WindowMessage&>(*event));
-        return true;
-    }
-    if (message != WM_SOCKET)
-        return false;
-    const auto& notification = static_cast<const SocketNotification&>(*event);
+void TDudeZazu::socketNotification(const SocketNotification& notification) {
     // A notification queued before its socket was closed is stale.
     if (notification.serial != socket_->Serial() || socket_->Socket() == -1)
-        return true;
+        return;
     switch (notification.event) {
     case FD_READ:
         if (OnRead)
@@ -61,7 +57,6 @@ bool TDudeZazu::windowProcedure(QEvent* event) {
     default:
         break;
     }
-    return true;
 }
 
 } // namespace korvel

@@ -47,7 +47,7 @@ public:
     ApplicationMessageHandler OnApplicationMessage;
 
 private:
-    bool windowProcedure(QEvent* event);
+    void socketNotification(const SocketNotification& notification);
 
     NotificationWindow* window_;
     std::unique_ptr<TStSocket> socket_;

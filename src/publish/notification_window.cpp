@@ -15,13 +15,22 @@ void ProcessMessages(bool wait) {
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
-NotificationWindow::NotificationWindow(Procedure procedure, QObject* parent)
+NotificationWindow::NotificationWindow(SocketProcedure sockets, MessageProcedure messages,
+                                       QObject* parent)
     : QObject(parent)
-    , procedure_(std::move(procedure)) {}
+    , sockets_(std::move(sockets))
+    , messages_(std::move(messages)) {}
 
 bool NotificationWindow::event(QEvent* event) {
-    if (procedure_(event))
+    const int message = static_cast<int>(event->type());
+    if (message >= WM_APP_FIRST && message <= WM_APP_LAST) {
+        messages_(static_cast<const WindowMessage&>(*event));
         return true;
+    }
+    if (message == WM_SOCKET) {
+        sockets_(static_cast<const SocketNotification&>(*event));
+        return true;
+    }
     return QObject::event(event);
 }
 

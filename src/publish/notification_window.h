@@ -5,23 +5,27 @@
 
 #include <functional>
 
+#include "publish/window_messages.h"
+
 namespace korvel {
 
-/// Receives the events posted to one component and hands each to the
-/// component's window procedure. Deleting it discards what is still queued.
+/// Receives the events posted to one component: socket notifications go to
+/// the component, messages WM_USER + 2 to WM_USER + 20 to its
+/// application-message handler. Deleting it discards what is still queued.
 class NotificationWindow : public QObject {
     Q_OBJECT
 public:
-    /// Returns true when the event was handled.
-    using Procedure = std::function<bool(QEvent*)>;
+    using SocketProcedure = std::function<void(const SocketNotification&)>;
+    using MessageProcedure = std::function<void(const WindowMessage&)>;
 
-    NotificationWindow(Procedure procedure, QObject* parent);
+    NotificationWindow(SocketProcedure sockets, MessageProcedure messages, QObject* parent);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    Procedure procedure_;
+    SocketProcedure sockets_;
+    MessageProcedure messages_;
 };
 
 } // namespace korvel

@@ -9,8 +9,13 @@ namespace korvel {
 
 TServSock::TServSock(std::shared_ptr<const WinsockLibrary> library, QObject* parent)
     : QObject(parent)
-    , window_(
-          new NotificationWindow([this](QEvent* event) { return windowProcedure(event); }, this))
+    , window_(new NotificationWindow(
+          [this](const SocketNotification& notification) { socketNotification(notification); },
+          [this](const WindowMessage& message) {
+              if (OnApplicationMessage)
+                  OnApplicationMessage(message);
+          },
+          this))
     , library_(std::move(library))
     , listener_(std::make_unique<TStSocket>(window_, library_)) {
     slots_.reserve(kSlots);
@@ -85,24 +90,15 @@ int TServSock::LocalPort() const {
     return listener_->LocalPort();
 }
 
-bool TServSock::windowProcedure(QEvent* event) {
-    const int message = static_cast<int>(event->type());
-    if (message >= WM_APP_FIRST && message <= WM_APP_LAST) {
-        if (OnApplicationMessage)
-            OnApplicationMessage(static_cast<const WindowMessage&>(*event));
-        return true;
-    }
-    if (message != WM_SOCKET)
-        return false;
-    const auto& notification = static_cast<const SocketNotification&>(*event);
+void TServSock::socketNotification(const SocketNotification& notification) {
     if (notification.event == FD_ACCEPT) {
         if (notification.serial == listener_->Serial() && listener_->Socket() != -1)
             accept();
-        return true;
+        return;
     }
     const int slot = slotOf(notification.socket, notification.serial);
     if (slot == 0)
-        return true;
+        return;
     switch (notification.event) {
     case FD_READ:
         if (OnRead)
@@ -121,7 +117,6 @@ bool TServSock::windowProcedure(QEvent* event) {
     default:
         break;
     }
-    return true;
 }
 
 void TServSock::accept() {

@@ -58,7 +58,7 @@ public:
     ApplicationMessageHandler OnApplicationMessage;
 
 private:
-    bool windowProcedure(QEvent* event);
+    void socketNotification(const SocketNotification& notification);
     void accept();
     int slotOf(int socket, quint64 serial) const;
 

@@ -200,34 +200,29 @@ QByteArray TStSocket::ReceiveText() {
     return text;
 }
 
+bool TStSocket::socketName(bool peer, sockaddr_in& name) const {
+    if (socket_ == -1)
+        return false;
+    socklen_t length = sizeof name;
+    auto* address = reinterpret_cast<sockaddr*>(&name);
+    const WinsockEntryPoints& api = library_->api();
+    return (peer ? api.getpeername(socket_, address, &length)
+                 : api.getsockname(socket_, address, &length)) == 0;
+}
+
 QString TStSocket::LocalAddress() const {
     sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (socket_ == -1 ||
-        library_->api().getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-        return {};
-    }
-    return dotted(local.sin_addr);
+    return socketName(false, local) ? dotted(local.sin_addr) : QString();
 }
 
 int TStSocket::LocalPort() const {
     sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (socket_ == -1 ||
-        library_->api().getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-        return 0;
-    }
-    return library_->api().portToHost(local.sin_port);
+    return socketName(false, local) ? library_->api().portToHost(local.sin_port) : 0;
 }
 
 QString TStSocket::PeerAddress() const {
     sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (socket_ == -1 ||
-        library_->api().getpeername(socket_, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
-        return {};
-    }
-    return dotted(peer.sin_addr);
+    return socketName(true, peer) ? dotted(peer.sin_addr) : QString();
 }
 
 void TStSocket::createSocket() {

@@ -87,6 +87,8 @@ private:
     void post(int event, int error = 0);
     void rearmRead();
     int lastError() const;
+    /// getpeername or getsockname; false when the socket has no such name.
+    bool socketName(bool peer, sockaddr_in& name) const;
     QString dotted(const in_addr& address) const;
 
     QObject* owner_;
