@@ -3,22 +3,23 @@
 //   ftp_upload PORT USER PASSWORD (--file PATH | --tree DIR) [--block BYTES]
 // A tree is walked one level deep: MKD and CWD into each folder, store its
 // files, CWD back.
-#include "publish/ftp.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
 #include <cstdio>
 #include <functional>
 
+#include "publish/ftp.h"
+
 using namespace korvel;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 6 || (args[4] != QLatin1String("--file") && args[4] != QLatin1String("--tree"))) {
+    if (args.size() < 6 ||
+        (args[4] != QLatin1String("--file") && args[4] != QLatin1String("--tree"))) {
         std::fprintf(stderr, "usage: ftp_upload PORT USER PASSWORD (--file PATH | --tree DIR) "
                              "[--block BYTES]\n");
         return 2;
@@ -43,7 +44,8 @@ int main(int argc, char** argv)
         steps << store(args[5]);
     } else {
         const QDir tree(args[5]);
-        for (const QString& folder : tree.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QString& folder :
+             tree.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             steps << [&client, folder] { client.MakeDirectory(folder); };
             steps << [&client, folder] { client.ChangeDirectory(folder); };
             const QDir dir(tree.filePath(folder));
