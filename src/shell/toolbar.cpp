@@ -19,7 +19,7 @@ using Handler = void (TEditForm::*)(QObject*);
 /// an item name the handler gets that menu item of the active window as
 /// Sender, otherwise the button itself. A button without handler does
 /// nothing; one marked later stays disabled until its command exists.
-struct ButtonSpec {
+struct ButtonEntry {
     const char* section;
     const char* name;
     int row;
@@ -30,7 +30,7 @@ struct ButtonSpec {
     bool later = false;
 };
 
-const ButtonSpec buttons[] = {
+const ButtonEntry buttons[] = {
     {"EditSection", "FileButton1", 0, "Prj", "Open project file", nullptr, nullptr, true},
     {"EditSection", "FileButton2", 0, "Add", "Add file to project", nullptr, nullptr, true},
     {"EditSection", "TestButton", 0, "Tst", "Test", nullptr, nullptr, true},
@@ -155,14 +155,14 @@ void Toolbar::addButtons(QFrame& section) {
     QFont small = font();
     small.setPixelSize(10);
     int column[2] = {0, 0};
-    for (const ButtonSpec& spec : buttons) {
-        if (section.objectName() != QLatin1String(spec.section))
+    for (const ButtonEntry& entry : buttons) {
+        if (section.objectName() != QLatin1String(entry.section))
             continue;
         auto* b = new QToolButton(&section);
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(entry.name);
         b->setObjectName(name);
-        b->setText(QString::fromLatin1(spec.caption));
-        b->setToolTip(QString::fromLatin1(spec.hint));
+        b->setText(QString::fromLatin1(entry.caption));
+        b->setToolTip(QString::fromLatin1(entry.hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         if (const int pixels = sizeButtonPixels(name)) {
@@ -173,23 +173,23 @@ void Toolbar::addButtons(QFrame& section) {
         } else {
             b->setFont(small);
         }
-        b->setGeometry(3 + buttonWidth * column[spec.row]++, rowTop[spec.row], buttonWidth,
+        b->setGeometry(3 + buttonWidth * column[entry.row]++, rowTop[entry.row], buttonWidth,
                        buttonHeight);
-        b->setEnabled(!spec.later);
+        b->setEnabled(!entry.later);
         if (name.startsWith(u"UserButton")) {
             b->installEventFilter(this);
             connect(b, &QToolButton::clicked, this, [this, b] { UserGroupClick(b); });
             continue;
         }
-        connect(b, &QToolButton::clicked, this, [this, &spec, b] {
+        connect(b, &QToolButton::clicked, this, [this, &entry, b] {
             TEditForm* form = frame_.activeChild();
-            if (!form || (!spec.handler && !spec.item))
+            if (!form || (!entry.handler && !entry.item))
                 return;
             QObject* sender = b;
-            if (spec.item)
-                sender = form->item(QString::fromLatin1(spec.item));
-            if (spec.handler)
-                (form->*spec.handler)(sender);
+            if (entry.item)
+                sender = form->item(QString::fromLatin1(entry.item));
+            if (entry.handler)
+                (form->*entry.handler)(sender);
             else if (auto* action = qobject_cast<QAction*>(sender))
                 action->trigger();
         });
