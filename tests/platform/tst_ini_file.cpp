@@ -6,12 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/ini_file.h"
+#include "support/file_size_limit.h"
 
 using korvel::IniFile;
 using korvel::IniWriteError;
@@ -35,27 +34,6 @@ void store(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-/// Lowers the largest file this process may write, as a full disk would, until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int);
-};
 
 enum class Obstacle {
     MissingDirectory,
@@ -387,7 +365,7 @@ void TstIniFile::failedWriteLeavesFileUntouched() {
     const QByteArray old = "[S]\nk=old\n";
     QString path = iniPath();
     QString value = QStringLiteral("new");
-    std::unique_ptr<FileSizeLimit> limit;
+    std::unique_ptr<korvel::test::FileSizeLimit> limit;
     switch (obstacle) {
     case Obstacle::MissingDirectory:
         path = dir_->filePath(QStringLiteral("missing/KORVEL.INI"));
@@ -410,7 +388,7 @@ void TstIniFile::failedWriteLeavesFileUntouched() {
     case Obstacle::FullDisk:
         store(iniPath(), old);
         value = QString(64 * 1024, QLatin1Char('x'));
-        limit = std::make_unique<FileSizeLimit>(4096);
+        limit = std::make_unique<korvel::test::FileSizeLimit>(4096);
         break;
     }
 
