@@ -1,6 +1,6 @@
-#include "common/memo/text_memo.h"
-
 #include <QTest>
+
+#include "common/memo/text_memo.h"
 
 using korvel::TextMemo;
 
@@ -12,8 +12,7 @@ private slots:
     void replaceSelectionNormalisesBreaks();
 };
 
-void TstTextMemo::lineBreaksCountTwo()
-{
+void TstTextMemo::lineBreaksCountTwo() {
     TextMemo memo(QStringLiteral("ab\ncd\r\nef\rg"));
     QCOMPARE(memo.text(), QStringLiteral("ab\r\ncd\r\nef\r\ng"));
     QCOMPARE(memo.textLength(), 13);
@@ -21,8 +20,7 @@ void TstTextMemo::lineBreaksCountTwo()
     QCOMPARE(memo.selectedText(), QStringLiteral("cd"));
 }
 
-void TstTextMemo::selectionSnapsOutOfLineBreak()
-{
+void TstTextMemo::selectionSnapsOutOfLineBreak() {
     TextMemo memo(QStringLiteral("ab\r\ncd"));
     memo.setSelection(3, 0);
     QCOMPARE(memo.selStart(), 2);
@@ -31,8 +29,7 @@ void TstTextMemo::selectionSnapsOutOfLineBreak()
     QCOMPARE(memo.selLength(), 6);
 }
 
-void TstTextMemo::replaceSelectionNormalisesBreaks()
-{
+void TstTextMemo::replaceSelectionNormalisesBreaks() {
     TextMemo memo(QStringLiteral("abc"));
     memo.setSelection(1, 1);
     memo.replaceSelection(QStringLiteral("x\ny"));
