@@ -79,13 +79,7 @@ void TStSocket::Open(const QString& hostName, QString& addressText, quint16 port
         throw ESockError(QStringLiteral("WINSOCK not started"));
     if (open_)
         throw ESockError(QStringLiteral("Can't open an open socket"));
-    createSocket();
-    try {
-        SetAddress(hostName, addressText, port);
-    } catch (...) {
-        Close();
-        throw;
-    }
+    createSocket(hostName, addressText, port);
     selectNotifications(FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE, true);
     if (library_->api().connect(socket_, reinterpret_cast<const sockaddr*>(&address_),
                                 sizeof address_) == 0) {
@@ -101,13 +95,7 @@ void TStSocket::Open(const QString& hostName, QString& addressText, quint16 port
 void TStSocket::Listen(const QString& hostName, QString& addressText, quint16 port) {
     if (!started_)
         throw ESockError(QStringLiteral("WINSOCK not started"));
-    createSocket();
-    try {
-        SetAddress(hostName, addressText, port);
-    } catch (...) {
-        Close();
-        throw;
-    }
+    createSocket(hostName, addressText, port);
     const WinsockEntryPoints& api = library_->api();
     if (api.bind(socket_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0) {
         const int error = lastError();
@@ -225,7 +213,7 @@ QString TStSocket::PeerAddress() const {
     return socketName(true, peer) ? dotted(peer.sin_addr) : QString();
 }
 
-void TStSocket::createSocket() {
+void TStSocket::createSocket(const QString& hostName, QString& addressText, quint16 port) {
     // A socket still connecting or listening is given up, not leaked.
     if (socket_ != -1)
         Close();
@@ -234,6 +222,12 @@ void TStSocket::createSocket() {
         throw ESockError(QStringLiteral("Can't create new socket"));
     serial_ = nextSerial();
     library_->api().fcntl(socket_, F_SETFL, O_NONBLOCK);
+    try {
+        SetAddress(hostName, addressText, port);
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void TStSocket::selectNotifications(int events, bool connecting) {

@@ -80,7 +80,9 @@ public:
     const sockaddr_in& Address() const { return address_; }
 
 private:
-    void createSocket();
+    /// A fresh non-blocking socket with its address set; closed again if the
+    /// address cannot be set.
+    void createSocket(const QString& hostName, QString& addressText, quint16 port);
     void selectNotifications(int events, bool connecting);
     void readable();
     void writable();
