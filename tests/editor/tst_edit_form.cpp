@@ -21,6 +21,12 @@ struct ProjectHome : EditorHome {
     }
 };
 
+/// Opens the file name of home as a plain document and returns its window.
+TEditForm* openPage(EditorHome& home, TFrameForm& frame, const QString& name) {
+    frame.openPlainFile(home.path(name));
+    return frame.children().last();
+}
+
 void type(TEditForm& form, const QString& text) {
     form.memo().setCaret(form.memo().textLength());
     form.memo().replaceSelection(text);
@@ -63,8 +69,7 @@ void TstEditForm::unchangedFileSavesBackByteForByte() {
     EditorHome home;
     home.writeFile(u"page.htm"_qs, bytes);
     auto frame = home.start();
-    frame->openPlainFile(home.path(u"page.htm"_qs));
-    TEditForm& form = *frame->children().last();
+    TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
     QVERIFY(!form.memo().isModified());
     QVERIFY(form.Save1Click());
     QCOMPARE(home.readFile(u"page.htm"_qs), bytes);
@@ -85,8 +90,7 @@ void TstEditForm::savePrompt() {
     EditorHome home;
     home.writeFile(u"a.htm"_qs, "old");
     auto frame = home.start();
-    frame->openPlainFile(home.path(u"a.htm"_qs));
-    TEditForm* form = frame->children().last();
+    TEditForm* form = openPage(home, *frame, u"a.htm"_qs);
     type(*form, u" new"_qs);
     home.asker.answer(Answer(answer));
     form->close();
@@ -178,8 +182,7 @@ void TstEditForm::failedSaveLosesNothing() {
     EditorHome home;
     home.writeFile(u"big.htm"_qs, "small");
     auto frame = home.start();
-    frame->openPlainFile(home.path(u"big.htm"_qs));
-    TEditForm* form = frame->children().last();
+    TEditForm* form = openPage(home, *frame, u"big.htm"_qs);
     type(*form, QString(64 * 1024, u'x'));
 
     const bool saved = [&] {
@@ -202,8 +205,7 @@ void TstEditForm::characterOutsideWindows1252AsksFirst() {
     EditorHome home;
     home.writeFile(u"old.htm"_qs, "caf\xE9");
     auto frame = home.start();
-    frame->openPlainFile(home.path(u"old.htm"_qs));
-    TEditForm* form = frame->children().last();
+    TEditForm* form = openPage(home, *frame, u"old.htm"_qs);
     type(*form, u" \u0100"_qs);
     home.asker.answer(Answer::No);
     QVERIFY(!form->Save1Click());
@@ -217,8 +219,7 @@ void TstEditForm::closeAllSavesThenCloses() {
     EditorHome home;
     home.writeFile(u"a.htm"_qs, "a");
     auto frame = home.start();
-    frame->openPlainFile(home.path(u"a.htm"_qs));
-    type(*frame->children().last(), u"1"_qs);
+    type(*openPage(home, *frame, u"a.htm"_qs), u"1"_qs);
     TEditForm* unnamed = frame->NewChild(nullptr);
     type(*unnamed, u"2"_qs);
     home.asker.answerFile(std::nullopt); // Close All's save of the unnamed one

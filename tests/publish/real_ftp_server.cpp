@@ -8,21 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "loopback_port.h"
+
 namespace {
 
 constexpr int kStartMs = 15000;
-
-quint16 freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 bool accepts(quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -59,7 +49,7 @@ RealFtpServer::~RealFtpServer() {
 }
 
 bool RealFtpServer::start() {
-    port_ = freeLoopbackPort();
+    port_ = korvel::test::BoundLoopbackPort().port();
     process_.start(QStringLiteral("/bin/sh"),
                    {ftpServerScript(), kind_, QString::number(port_), dir_.path()});
     if (!process_.waitForStarted(kStartMs)) {

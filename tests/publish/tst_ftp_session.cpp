@@ -3,13 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "fake_winsock.h"
 #include "ftp_recorder.h"
+#include "loopback_port.h"
 #include "publish/ftp.h"
 #include "scripted_ftp_server.h"
 
@@ -476,22 +472,14 @@ void TstFtpSession::failuresBeforeTheConversation() {
 }
 
 void TstFtpSession::refusedConnectEnds() {
-    // A bound socket that does not listen refuses connections.
-    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+    const test::BoundLoopbackPort refusing;
 
     TFtp client;
     FtpRecorder recorder(client);
     client.setFtpServer(QStringLiteral("127.0.0.1"));
-    client.FtpPort = ntohs(address.sin_port);
+    client.FtpPort = refusing.port();
     client.Login();
     QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), kWaitMs);
-    ::close(closed);
     QCOMPARE(recorder.events, (QStringList{"info fiSocketError", "error fiSocketError", "ready",
                                            "info fiAvailable Available", "quit"}));
     QVERIFY(!client.Success());
