@@ -1,18 +1,25 @@
 // Opens a large page in a document window, inserts a character and saves it,
 // printing each step's time and the peak memory, next to a plain read and
-// write of the same bytes. One measurement per process, so that each peak is
-// its own:  bench_large_page editor <page>  |  bench_large_page plain <page>
+// write of the same bytes; then types keys into it. One measurement per
+// process, so that each peak is its own:
+//   bench_large_page editor <page>   open, insert, save, keys typed
+//   bench_large_page wrap <page>     open, switch word wrap on, type a key
+//   bench_large_page windows <page>  memory of 100 windows showing <page>
+//   bench_large_page plain <page>    read and write the bytes, nothing else
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "editor/edit_form.h"
+#include "editor/memo/memo_editor.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
 
@@ -24,10 +31,25 @@ double peakMegabytes() {
     return usage.ru_maxrss / 1024.0;
 }
 
-void report(const char* step, QElapsedTimer& timer) {
-    std::printf("%-28s %8.3f s   peak %7.1f MB\n", step, timer.nsecsElapsed() / 1e9,
-                peakMegabytes());
+double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+double seconds(QElapsedTimer& timer) {
+    const double s = timer.nsecsElapsed() / 1e9;
     timer.restart();
+    return s;
+}
+
+void report(const char* step, double s) {
+    std::printf("%-28s %8.3f s   peak %7.1f MB\n", step, s, peakMegabytes());
 }
 
 int plain(const QString& page, const QString& copy) {
@@ -41,38 +63,110 @@ int plain(const QString& page, const QString& copy) {
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
         return 1;
     out.close();
-    report("plain read + write", timer);
+    report("plain read + write", seconds(timer));
     return 0;
 }
 
-int editor(const QString& page, const QString& home) {
-    korvel::bench::QuietAsker asker;
-    korvel::TFrameForm frame({home, asker, korvel::PathPolicy(), korvel::BrowserEnvironment()});
-    frame.resize(900, 700);
-    frame.show();
-    QApplication::processEvents();
-
+/// A keystroke as the window system delivers it, until it is painted.
+double typeKey(korvel::MemoEditor& memo) {
     QElapsedTimer timer;
-    QElapsedTimer total;
     timer.start();
-    total.start();
-    frame.openPlainFile(page);
-    korvel::TEditForm& form = *frame.activeChild();
-    form.memoControl().viewport()->repaint();
-    QApplication::processEvents();
-    report("open until shown", timer);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&memo, &press);
+    QApplication::sendEvent(&memo, &release);
+    memo.viewport()->repaint();
+    return seconds(timer);
+}
+
+void reportKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
+    double slowest = 0;
+    double sum = 0;
+    for (int i = 0; i < 20; ++i) {
+        form.memo().setCaret(caret + i);
+        const double s = typeKey(form.memoControl());
+        slowest = std::max(slowest, s);
+        sum += s;
+    }
+    std::printf("%-28s %8.2f ms slowest, %.2f ms mean of 20\n", step, slowest * 1e3,
+                sum / 20 * 1e3);
+}
+
+struct Editor {
+    korvel::bench::QuietAsker asker;
+    korvel::TFrameForm frame;
+
+    explicit Editor(const QString& home)
+        : frame({home, asker, korvel::PathPolicy(), korvel::BrowserEnvironment()}) {
+        frame.resize(900, 700);
+        frame.show();
+        QApplication::processEvents();
+    }
+
+    korvel::TEditForm& open(const QString& page) {
+        frame.openPlainFile(page);
+        korvel::TEditForm& form = *frame.activeChild();
+        form.memoControl().viewport()->repaint();
+        QApplication::processEvents();
+        return form;
+    }
+};
+
+int editor(const QString& page, const QString& home) {
+    Editor editor(home);
+    QElapsedTimer timer;
+    timer.start();
+    korvel::TEditForm& form = editor.open(page);
+    const double opened = seconds(timer);
+    report("open until shown", opened);
+    const double firstKey = typeKey(form.memoControl());
 
     korvel::Memo& memo = form.memo();
+    timer.restart();
     memo.setCaret(memo.textLength() / 2);
     memo.replaceSelection(QStringLiteral("x"));
     form.memoControl().viewport()->repaint();
-    report("insert one character", timer);
+    const double inserted = seconds(timer);
+    report("insert one character", inserted);
 
     if (!form.Save1Click())
         return 1;
-    report("save", timer);
-    std::printf("%-28s %8.3f s\n", "open + insert + save", total.nsecsElapsed() / 1e9);
+    const double saved = seconds(timer);
+    report("save", saved);
+    std::printf("%-28s %8.3f s\n", "open + insert + save", opened + inserted + saved);
+
+    std::printf("%-28s %8.2f ms\n", "first key after opening", firstKey * 1e3);
+    reportKeys("keys in the middle", form, memo.textLength() / 2);
+    reportKeys("keys at the end", form, memo.textLength());
     form.memo().setModified(false);
+    return 0;
+}
+
+int wrap(const QString& page, const QString& home) {
+    Editor editor(home);
+    QElapsedTimer timer;
+    timer.start();
+    korvel::TEditForm& form = editor.open(page);
+    report("open until shown", seconds(timer));
+    form.WordWrap1Click();
+    form.memoControl().viewport()->repaint();
+    QApplication::processEvents();
+    report("word wrap on until shown", seconds(timer));
+    std::printf("%-28s %8.2f ms\n", "key with word wrap on", typeKey(form.memoControl()) * 1e3);
+    return 0;
+}
+
+int windows(const QString& page, const QString& home) {
+    Editor editor(home);
+    editor.open(page).close();
+    QApplication::processEvents();
+    const double before = residentMegabytes();
+    constexpr int count = 100;
+    for (int i = 0; i < count; ++i)
+        editor.open(page);
+    const double after = residentMegabytes();
+    std::printf("%-28s %8.1f KB per window (%d windows)\n", "memory",
+                (after - before) * 1024 / count, count);
     return 0;
 }
 
@@ -80,7 +174,7 @@ int editor(const QString& page, const QString& home) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s editor|plain <page>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain <page>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -97,5 +191,9 @@ int main(int argc, char* argv[]) {
                   "RunExplorer=1\n") < 0)
         return 1;
     ini.close();
+    if (mode == u"wrap")
+        return wrap(page, home.path());
+    if (mode == u"windows")
+        return windows(page, home.path());
     return editor(page, home.path());
 }

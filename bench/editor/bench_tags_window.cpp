@@ -1,11 +1,12 @@
 // Remove Tags and the Bulleted list command end to end: through the document
 // window's handlers on the memo of a real document window.
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,14 @@ struct Window {
         frame->show();
         form = frame->NewChild(nullptr);
     }
+    /// Opens the page from a file, as a user would.
     void load(const QByteArray& page) {
-        form->memoControl().setPlainText(QString::fromLatin1(page));
+        const QString path = home.filePath(QStringLiteral("page.htm"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size())
+            std::abort();
+        file.close();
+        form->Open(path);
         QApplication::processEvents();
     }
 };

@@ -2,13 +2,13 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 
 #include "common/ask/asker.h"
 #include "common/menus/menu_items.h"
-#include "editor/document_file.h"
-#include "platform/paths.h"
-#include "shell/frame_form.h"
+#include "editor/editor_host.h"
+#include "editor/editor_settings.h"
+#include "editor/memo/memo_editor.h"
+#include "editor/memo/page_file.h"
 
 namespace korvel {
 
@@ -21,26 +21,33 @@ QString withoutDirectory(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+/// Every shortcut of the menus and their submenus.
+QList<QKeySequence> shortcutsOf(const QList<QMenu*>& menus) {
+    QList<QKeySequence> keys;
+    for (const QMenu* menu : menus)
+        for (const QAction* action : menu->actions()) {
+            keys << action->shortcuts();
+            if (action->menu())
+                keys << shortcutsOf({action->menu()});
+        }
+    return keys;
+}
+
 } // namespace
 
-TEditForm::TEditForm(TFrameForm& frame)
-    : frame_(frame)
-    , Memo1(new QPlainTextEdit(this))
-    , memo_(*Memo1) {
+TEditForm::TEditForm(EditorHost& host) : host_(host), Memo1(new MemoEditor(this)), memo_(*Memo1) {
     setObjectName(QStringLiteral("EditForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setTabChangesFocus(false);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->document()->setDocumentMargin(3);
-    memo_.setModified(false); // a margin is layout, not a change of the text
     setWidget(Memo1);
     setWindowTitle(QStringLiteral("Untitled"));
 
     buildMenus();
-    const EditorOptions& options = frame_.settings().options;
-    setMemoFont(QFont(options.fontName, options.fontSize));
+    Memo1->giveUpKeys(shortcutsOf(menus_));
+    const EditorOptions& options = host_.options();
+    Memo1->setTextFont(QFont(options.fontName, options.fontSize));
+    applyColors(options.htmlColors);
     applyWordWrap(options.wordWrap);
     item(QStringLiteral("Wordweb1"))->setVisible(options.wordWeb);
     item(QStringLiteral("RetainOpenFiles1"))->setChecked(options.retainOpenFiles);
@@ -51,40 +58,68 @@ QAction* TEditForm::item(const QString& name) const {
     return findItem(menus_, name);
 }
 
-void TEditForm::setMemoFont(const QFont& font) {
-    // A new font relays the text out, which is not a change of the text.
-    const bool modified = memo_.isModified();
-    Memo1->setFont(font);
-    // One tab stop every 10 dialog units: two and a half average characters.
-    Memo1->setTabStopDistance(Memo1->fontMetrics().averageCharWidth() * 2.5);
-    memo_.setModified(modified);
+void TEditForm::applyWordWrap(bool wrap) {
+    Memo1->setWrapped(wrap);
+    item(QStringLiteral("WordWrap1"))->setChecked(wrap);
 }
 
-void TEditForm::applyWordWrap(bool wrap) {
-    Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    item(QStringLiteral("WordWrap1"))->setChecked(wrap);
+void TEditForm::applyColors(bool colored) {
+    item(QStringLiteral("HTMLColors1"))->setChecked(Memo1->setColoured(colored) && colored);
+}
+
+void TEditForm::setStatusNote(const QString& note) {
+    if (note == statusNote_)
+        return;
+    statusNote_ = note;
+    emit statusNoteChanged();
 }
 
 bool TEditForm::Open(const QString& path) {
     fileName_ = path;
-    const LoadResult loaded = loadDocument(*Memo1->document(), path);
+    // Colours and wrapping of a large page would hold up opening and typing;
+    // both are decided before the page is shown.
+    const qint64 size = QFileInfo(path).size();
+    const bool roomForColors = size <= colourLimit;
+    const bool colored = host_.options().htmlColors && roomForColors;
+    const bool unwrapped = Memo1->isWrapped() && size > wrapLimit;
+    if (!colored)
+        applyColors(false);
+    if (unwrapped)
+        applyWordWrap(false);
+    const LoadResult loaded = loadPage(*Memo1, path, roomForColors);
     if (!loaded.ok) {
-        if (frame_.reopenPending())
-            frame_.removeRetained(path);
+        if (host_.reopenPending())
+            host_.removeRetained(path);
         return false;
     }
+    if (colored)
+        applyColors(true);
     format_ = loaded.format;
     memo_.setCaret(0);
     setWindowTitle(withoutDirectory(path));
     memo_.setModified(false);
+    noteLargePage(host_.options().htmlColors && !colored, unwrapped);
     return true;
 }
 
+void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
+    if (uncolored && unwrapped)
+        setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
+                                     "without HTML colors and unwrapped.")
+                          .arg(windowTitle()));
+    else if (uncolored)
+        setStatusNote(
+            QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.")
+                .arg(windowTitle()));
+    else if (unwrapped)
+        setStatusNote(QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.")
+                          .arg(windowTitle()));
+}
+
 bool TEditForm::confirmEncoding() {
-    if (canStore(*Memo1->document(), format_))
+    if (canStore(*Memo1, format_))
         return true;
-    const Answer answer = frame_.asker().message(
+    const Answer answer = host_.asker().message(
         MessageKind::Confirmation,
         QStringLiteral("%1 holds characters that Windows-1252 cannot store. Save it as UTF-8?")
             .arg(fileName_),
@@ -100,9 +135,9 @@ bool TEditForm::Save1Click() {
         return SaveAs1Click();
     if (!confirmEncoding())
         return false;
-    const SaveResult saved = saveDocument(*Memo1->document(), fileName_, format_);
+    const SaveResult saved = savePage(*Memo1, fileName_, format_);
     if (!saved.ok) {
-        frame_.asker().error(saved.errorText);
+        host_.asker().error(saved.errorText);
         return false;
     }
     if (projectFileMark_ < 1) {
@@ -110,21 +145,21 @@ bool TEditForm::Save1Click() {
         return true;
     }
     QString entry = fileName_;
-    if (frame_.CheckForRoot(entry)) {
-        frame_.ProjectIni(entry);
+    if (host_.CheckForRoot(entry)) {
+        host_.ProjectIni(entry);
         memo_.setModified(false);
     }
     return true;
 }
 
 bool TEditForm::SaveAs1Click() {
-    const FileRequest request{saveFilter, frame_.htmlDirectory(), fileName_};
-    const std::optional<QString> chosen = frame_.asker().saveFileName(request);
+    const FileRequest request{saveFilter, host_.htmlDirectory(), fileName_};
+    const std::optional<QString> chosen = host_.asker().saveFileName(request);
     if (!chosen)
         return false;
     fileName_ = *chosen;
     QString entry = fileName_;
-    if (projectFileMark_ >= 1 && !frame_.CheckForRoot(entry))
+    if (projectFileMark_ >= 1 && !host_.CheckForRoot(entry))
         return false;
     setWindowTitle(withoutDirectory(fileName_));
     return Save1Click();
@@ -133,7 +168,7 @@ bool TEditForm::SaveAs1Click() {
 bool TEditForm::mayClose() {
     if (!memo_.isModified())
         return true;
-    const Answer answer = frame_.asker().message(
+    const Answer answer = host_.asker().message(
         MessageKind::Confirmation, QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
         Buttons::YesNoCancel);
     if (answer == Answer::Cancel)
@@ -154,13 +189,13 @@ void TEditForm::closeEvent(QCloseEvent* event) {
             return;
         }
         if (projectFileMark_ > 0)
-            frame_.removeRetained(fileName_);
+            host_.removeRetained(fileName_);
     }
     QMdiSubWindow::closeEvent(event);
 }
 
 void TEditForm::CloseAll1Click() {
-    frame_.closeAll();
+    host_.run(FrameCommand::CloseAll);
 }
 
 void TEditForm::CutToClipboard() {
@@ -180,28 +215,35 @@ void TEditForm::SelectAll1Click() {
 }
 
 void TEditForm::WordWrap1Click() {
-    applyWordWrap(Memo1->lineWrapMode() == QPlainTextEdit::NoWrap);
-    bool& option = frame_.settings().options.wordWrap;
+    applyWordWrap(!Memo1->isWrapped());
+    bool& option = host_.options().wordWrap;
     option = !option;
 }
 
+void TEditForm::HTMLColors1Click() {
+    const bool wanted = !Memo1->isColoured();
+    applyColors(wanted);
+    host_.options().htmlColors = wanted;
+    if (wanted && !Memo1->isColoured())
+        noteLargePage(true, false);
+}
+
 void TEditForm::Font1Click() {
-    const std::optional<QFont> font = frame_.asker().font(Memo1->font());
+    const std::optional<QFont> font = host_.asker().font(Memo1->textFont());
     if (!font)
         return;
-    setMemoFont(*font);
-    EditorOptions& options = frame_.settings().options;
+    Memo1->setTextFont(*font);
+    EditorOptions& options = host_.options();
     options.fontName = font->family();
     options.fontSize = font->pointSize();
 }
 
 void TEditForm::SetURLDialog() {
-    frame_.settings().options.urlDialog = item(QStringLiteral("URLDialog1"))->isChecked();
+    host_.options().urlDialog = item(QStringLiteral("URLDialog1"))->isChecked();
 }
 
 void TEditForm::RetainOpenFiles1Click() {
-    frame_.settings().options.retainOpenFiles =
-        item(QStringLiteral("RetainOpenFiles1"))->isChecked();
+    host_.options().retainOpenFiles = item(QStringLiteral("RetainOpenFiles1"))->isChecked();
 }
 
 } // namespace korvel

@@ -3,15 +3,15 @@
 
 #include <QMdiSubWindow>
 
-#include "common/memo/plain_text_memo.h"
+#include "editor/memo/scintilla_memo.h"
 #include "platform/text_file.h"
 
 class QMenu;
-class QPlainTextEdit;
 
 namespace korvel {
 
-class TFrameForm;
+class EditorHost;
+class MemoEditor;
 
 /// A document window inside the main window. It owns its memo, its document
 /// file name, its project-file mark, the open and close tag fields that tag
@@ -20,7 +20,7 @@ class TFrameForm;
 class TEditForm : public QMdiSubWindow {
     Q_OBJECT
 public:
-    explicit TEditForm(TFrameForm& frame);
+    explicit TEditForm(EditorHost& host);
 
     /// Loads path. False when it cannot be opened: the window then keeps an
     /// empty text, the caption "Untitled" and path as its file name, and the
@@ -31,8 +31,10 @@ public:
     int projectFileMark() const { return projectFileMark_; }
     void setProjectFileMark(int mark) { projectFileMark_ = mark; }
 
-    QPlainTextEdit& memoControl() const { return *Memo1; }
+    MemoEditor& memoControl() const { return *Memo1; }
     Memo& memo() { return memo_; }
+    /// What the main window's status bar shows while this window is active.
+    const QString& statusNote() const { return statusNote_; }
     /// File, Edit, Search, Tags, Assistants and Options, in menu-bar order.
     const QList<QMenu*>& menus() const { return menus_; }
     /// The menu item named name, for the toolbar and for tests.
@@ -54,6 +56,7 @@ public:
     void PasteFromClipboard();
     void SelectAll1Click();
     void WordWrap1Click();
+    void HTMLColors1Click();
     void Font1Click();
     void SetURLDialog();
     void RetainOpenFiles1Click();
@@ -81,6 +84,9 @@ public:
     void UserDefClick(QObject* sender);
     void RemoveTagsClick(QObject* sender);
 
+signals:
+    void statusNoteChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -92,12 +98,15 @@ private:
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
     void applyWordWrap(bool wrap);
-    void setMemoFont(const QFont& font);
+    void applyColors(bool colored);
+    void setStatusNote(const QString& note);
+    /// Tells why a large page is shown without colours or unwrapped.
+    void noteLargePage(bool uncolored, bool unwrapped);
     bool confirmEncoding();
 
-    TFrameForm& frame_;
-    QPlainTextEdit* Memo1;
-    PlainTextMemo memo_;
+    EditorHost& host_;
+    MemoEditor* Memo1;
+    ScintillaMemo memo_;
     QList<QMenu*> menus_;
     QString fileName_;
     int projectFileMark_ = 0;
@@ -105,6 +114,7 @@ private:
     QString openTag_;
     QString closeTag_;
     QMenu* popup_ = nullptr;
+    QString statusNote_;
     bool discarded_ = false;
 };
 

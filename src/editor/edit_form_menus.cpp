@@ -2,7 +2,7 @@
 #include "common/menus/file_menu_items.h"
 #include "common/menus/menu_items.h"
 #include "editor/edit_form.h"
-#include "shell/frame_form.h"
+#include "editor/editor_host.h"
 
 namespace korvel {
 
@@ -38,14 +38,15 @@ void TEditForm::buildMenus() {
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
 
     connect(items.newProjectFile, &QAction::triggered, this,
-            [this] { frame_.NewChild(frame_.newProjectFileCommand()); });
-    connect(items.newFile, &QAction::triggered, this, [this] { frame_.NewChild(nullptr); });
-    connect(items.openFile, &QAction::triggered, this, [this] { frame_.OpenChild(); });
+            [this] { host_.run(FrameCommand::NewProjectFile); });
+    connect(items.newFile, &QAction::triggered, this, [this] { host_.run(FrameCommand::NewFile); });
+    connect(items.openFile, &QAction::triggered, this,
+            [this] { host_.run(FrameCommand::OpenFile); });
     connect(save, &QAction::triggered, this, [this] { Save1Click(); });
     connect(saveAs, &QAction::triggered, this, [this] { SaveAs1Click(); });
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
-    connect(exit, &QAction::triggered, &frame_, &TFrameForm::close);
+    connect(exit, &QAction::triggered, this, [this] { host_.run(FrameCommand::Exit); });
     disable({projectManager, items.openProjectFile, items.addFile, items.removeFile, test, upload});
 
     QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
@@ -101,7 +102,8 @@ void TEditForm::buildMenus() {
     QAction* urlDialog = addItem(options, "URLDialog1", QStringLiteral("&URL Dialog"));
     QAction* wordWrap = addItem(options, "WordWrap1", QStringLiteral("&WordWrap"));
     QAction* retain = addItem(options, "RetainOpenFiles1", QStringLiteral("&Retain Open Files"));
-    for (QAction* check : {urlDialog, wordWrap, retain})
+    QAction* colors = addItem(options, "HTMLColors1", QStringLiteral("HTML &Colors"));
+    for (QAction* check : {urlDialog, wordWrap, retain, colors})
         check->setCheckable(true);
     wordWrap->setChecked(true);
     disable({browsers});
@@ -109,6 +111,7 @@ void TEditForm::buildMenus() {
     connect(urlDialog, &QAction::triggered, this, &TEditForm::SetURLDialog);
     connect(wordWrap, &QAction::triggered, this, &TEditForm::WordWrap1Click);
     connect(retain, &QAction::triggered, this, &TEditForm::RetainOpenFiles1Click);
+    connect(colors, &QAction::triggered, this, &TEditForm::HTMLColors1Click);
 
     menus_ = {&file, &edit, &search, &tags, &assistants, &options};
     buildPopupMenu();

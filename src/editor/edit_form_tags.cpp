@@ -1,13 +1,13 @@
 // The document window's tag commands and the menus that carry them.
-#include <QPlainTextEdit>
-
 #include "common/ask/asker.h"
 #include "common/menus/menu_items.h"
 #include "editor/edit_form.h"
+#include "editor/editor_host.h"
+#include "editor/editor_settings.h"
+#include "editor/memo/memo_editor.h"
 #include "editor/tags/list_commands.h"
 #include "editor/tags/remove_tags.h"
 #include "editor/tags/tag_insertion.h"
-#include "shell/frame_form.h"
 
 namespace korvel {
 
@@ -285,7 +285,7 @@ void TEditForm::UserDefClick(QObject* sender) {
     const int k = name.startsWith(u"UserButton") ? name.mid(10).toInt() : 0;
     if (k < 1 || k > 4)
         return;
-    const UserTag& tag = frame_.settings().userTags[k - 1];
+    const UserTag& tag = host_.userTag(k);
     openTag_ = tag.openTag;
     closeTag_ = tag.closeTag;
     CenterCursor(sender);
@@ -296,9 +296,9 @@ void TEditForm::RemoveTagsClick(QObject*) {
         removeTagsFromSelection(memo_);
         return;
     }
-    if (frame_.asker().message(MessageKind::Confirmation,
-                               QStringLiteral("No text selected. Remove all tags?"),
-                               Buttons::YesNo) == Answer::Yes)
+    if (host_.asker().message(MessageKind::Confirmation,
+                              QStringLiteral("No text selected. Remove all tags?"),
+                              Buttons::YesNo) == Answer::Yes)
         removeTagsFromText(memo_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "common/ask/asker.h"
@@ -30,6 +31,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     layout->addWidget(mdiArea_, 1);
     setCentralWidget(central);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::updateMenuBar);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::showStatusNote);
 
     buildMenus();
     readSettings();
@@ -159,7 +161,13 @@ TEditForm* TFrameForm::createChild() {
     const QSize area = mdiArea_->viewport()->size();
     child->resize(std::max(area.width() * 3 / 4, 300), std::max(area.height() * 3 / 4, 200));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
+    connect(child, &TEditForm::statusNoteChanged, this, &TFrameForm::showStatusNote);
     return child;
+}
+
+void TFrameForm::showStatusNote() {
+    const TEditForm* child = activeChild();
+    statusBar()->showMessage(child ? child->statusNote() : QString());
 }
 
 void TFrameForm::childGone() {
@@ -234,6 +242,26 @@ void TFrameForm::closeAll() {
             form->Save1Click();
     for (TEditForm* form : forms)
         form->close();
+}
+
+void TFrameForm::run(FrameCommand command) {
+    switch (command) {
+    case FrameCommand::NewProjectFile:
+        NewChild(newProjectFileCommand());
+        break;
+    case FrameCommand::NewFile:
+        NewChild(nullptr);
+        break;
+    case FrameCommand::OpenFile:
+        OpenChild();
+        break;
+    case FrameCommand::CloseAll:
+        closeAll();
+        break;
+    case FrameCommand::Exit:
+        close();
+        break;
+    }
 }
 
 QString TFrameForm::GetIniPathName() const {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "browser/browser_detection.h"
+#include "editor/editor_host.h"
 #include "platform/paths.h"
 #include "shell/program_settings.h"
 
@@ -29,25 +30,27 @@ struct FrameContext {
 /// document windows and dialogs read and change, the retained-file list, and
 /// every document window; it reads the settings file when it is created and
 /// writes it back when it closes.
-class TFrameForm : public QMainWindow {
+class TFrameForm : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
     explicit TFrameForm(const FrameContext& context);
     ~TFrameForm() override;
 
     ProgramSettings& settings() { return settings_; }
-    Asker& asker() const { return asker_; }
+    Asker& asker() const override { return asker_; }
+    EditorOptions& options() override { return settings_.options; }
+    const UserTag& userTag(int number) const override { return settings_.userTags[number - 1]; }
     const QString& editorDirectory() const { return editorDirectory_; }
     QString settingsPath() const;
     /// The project root followed by the project HTML directory: where file
     /// dialogs start.
-    QString htmlDirectory() const;
+    QString htmlDirectory() const override;
 
     /// The retained-file list: paths of open project files, for the next start.
     const QStringList& childList() const { return settings_.retainedFiles; }
     /// Removes the last entry equal to path (case counts).
-    void removeRetained(const QString& path);
-    bool reopenPending() const { return reopenPending_; }
+    void removeRetained(const QString& path) override;
+    bool reopenPending() const override { return reopenPending_; }
 
     QList<TEditForm*> children() const;
     TEditForm* activeChild() const;
@@ -69,8 +72,9 @@ public:
 
     QString GetIniPathName() const;
     /// The root check: on success path becomes its entry below the project root.
-    bool CheckForRoot(QString& path);
-    void ProjectIni(const QString& entry);
+    bool CheckForRoot(QString& path) override;
+    void ProjectIni(const QString& entry) override;
+    void run(FrameCommand command) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +92,7 @@ private:
     TEditForm* createChild();
     void openIn(TEditForm& child, const QString& path);
     void childGone();
+    void showStatusNote();
 
     const QString editorDirectory_;
     Asker& asker_;

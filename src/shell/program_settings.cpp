@@ -60,6 +60,7 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
     o.urlDialog = file.readBool(p, QStringLiteral("URLDialog"), false);
     o.htmToHtml = file.readBool(p, QStringLiteral("HTMtoHTML"), true);
     o.wordWeb = file.readBool(p, QStringLiteral("WordWeb"), false);
+    o.htmlColors = file.readBool(ini::korvel, QStringLiteral("HTMLColors"), true);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -126,6 +127,7 @@ void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
         for (const QString& path : s.retainedFiles)
             if (!path.isEmpty()) // a never-saved project file has nothing to reopen
                 file.writeString(openFiles, path, QString());
+    file.writeBool(ini::korvel, QStringLiteral("HTMLColors"), s.options.htmlColors);
 }
 
 } // namespace korvel

@@ -6,19 +6,12 @@
 
 #include <array>
 
+#include "editor/editor_settings.h"
+
 namespace korvel {
 
 class IniFile;
 class PathPolicy;
-
-/// One of the four tags of the user buttons U1 to U4.
-struct UserTag {
-    QString hint;
-    QString openTag;
-    QString closeTag;
-
-    bool operator==(const UserTag&) const = default;
-};
 
 /// The four user tags as they are before anybody redefines them.
 std::array<UserTag, 4> defaultUserTags();
@@ -28,16 +21,6 @@ struct WindowPlacement {
     int left = 1;
     int height = 200;
     int width = 400;
-};
-
-struct EditorOptions {
-    QString fontName = QStringLiteral("None");
-    int fontSize = 24;
-    bool wordWrap = true;
-    bool retainOpenFiles = true;
-    bool urlDialog = false;
-    bool htmToHtml = true;
-    bool wordWeb = false;
 };
 
 /// The current project as the main window keeps it.
@@ -75,6 +58,9 @@ namespace ini {
 inline const QString program = QStringLiteral("VovAzadadi");
 inline const QString userDefined = QStringLiteral("UserDefined");
 inline const QString browsers = QStringLiteral("Browsers");
+/// Options of this editor that the settings file had no key for; written
+/// after every other key.
+inline const QString korvel = QStringLiteral("Korvel");
 inline const QString version = QStringLiteral("Beta 3c");
 QString projectSection(int number);
 QString openFilesSection(int number);

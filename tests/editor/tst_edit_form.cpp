@@ -1,7 +1,12 @@
-#include <QPlainTextEdit>
+#include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 
+#include <functional>
+
 #include "editor/edit_form.h"
+#include "editor/memo/memo_editor.h"
+#include "editor/memo/page_file.h"
 #include "platform/ini_file.h"
 #include "support/editor_home.h"
 #include "support/file_size_limit.h"
@@ -53,6 +58,10 @@ private slots:
     void tagCommandIsOneUndoStep();
     void tagShortcutsReachTheirCommands_data();
     void tagShortcutsReachTheirCommands();
+    void everyMenuKeyIsLeftToTheMenus();
+    void largePageOpensUncolouredOrUnwrapped_data();
+    void largePageOpensUncolouredOrUnwrapped();
+    void htmlColorsItemSwitchesColours();
 };
 
 void TstEditForm::unchangedFileSavesBackByteForByte_data() {
@@ -237,11 +246,11 @@ void TstEditForm::wordWrapInvertsTheOption() {
     TEditForm* second = frame->NewChild(nullptr);
     first->WordWrap1Click();
     second->WordWrap1Click();
-    QCOMPARE(first->memoControl().lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!first->memoControl().isWrapped());
     QVERIFY(!first->item(u"WordWrap1"_qs)->isChecked());
     QVERIFY(frame->settings().options.wordWrap);
     TEditForm* third = frame->NewChild(nullptr);
-    QCOMPARE(third->memoControl().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(third->memoControl().isWrapped());
 }
 
 void TstEditForm::fontBecomesTheEditorFont() {
@@ -250,7 +259,7 @@ void TstEditForm::fontBecomesTheEditorFont() {
     TEditForm* form = frame->NewChild(nullptr);
     home.asker.answerFont(QFont(u"DejaVu Sans Mono"_qs, 13));
     form->Font1Click();
-    QCOMPARE(frame->settings().options.fontName, form->memoControl().font().family());
+    QCOMPARE(frame->settings().options.fontName, form->memoControl().textFont().family());
     QCOMPARE(frame->settings().options.fontSize, 13);
     QVERIFY(!form->memo().isModified());
 }
@@ -287,6 +296,77 @@ void TstEditForm::tagShortcutsReachTheirCommands() {
     form->memoControl().setFocus();
     QTest::keySequence(&form->memoControl(), keys);
     QTEST(form->memo().text(), "text");
+}
+
+void TstEditForm::everyMenuKeyIsLeftToTheMenus() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* form = frame->NewChild(nullptr);
+    QList<QKeySequence> keys;
+    std::function<void(const QMenu&)> collect = [&](const QMenu& menu) {
+        for (const QAction* action : menu.actions()) {
+            keys << action->shortcuts();
+            if (action->menu())
+                collect(*action->menu());
+        }
+    };
+    for (const QMenu* menu : form->menus())
+        collect(*menu);
+    QVERIFY(keys.size() >= 20);
+    for (const QKeySequence& key : keys) {
+        QKeyEvent override(QEvent::ShortcutOverride, key[0].key(), key[0].keyboardModifiers());
+        QApplication::sendEvent(&form->memoControl(), &override);
+        QVERIFY2(!override.isAccepted(), qPrintable(key.toString()));
+    }
+}
+
+void TstEditForm::largePageOpensUncolouredOrUnwrapped_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("coloured");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("small") << wrapLimit << true << true << QString();
+    QTest::newRow("too large to wrap")
+        << wrapLimit + 1 << true << false
+        << u"page.htm is too large to wrap quickly: it is shown unwrapped."_qs;
+    QTest::newRow("too large to colour")
+        << colourLimit + 1 << false << false
+        << u"page.htm is too large to colour and wrap quickly: it is shown without HTML colors "
+           "and unwrapped."_qs;
+}
+
+void TstEditForm::largePageOpensUncolouredOrUnwrapped() {
+    QFETCH(qsizetype, size);
+    EditorHome home;
+    home.writeFile(u"page.htm"_qs, QByteArray(size, 'x'));
+    auto frame = home.start();
+    TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
+    QTEST(form.memoControl().isColoured(), "coloured");
+    QTEST(form.memoControl().isWrapped(), "wrapped");
+    QTEST(form.item(u"HTMLColors1"_qs)->isChecked(), "coloured");
+    QTEST(form.item(u"WordWrap1"_qs)->isChecked(), "wrapped");
+    QTEST(form.statusNote(), "note");
+    QTEST(frame->statusBar()->currentMessage(), "note");
+    QVERIFY(frame->settings().options.wordWrap);
+    QVERIFY(frame->settings().options.htmlColors);
+    QVERIFY(form.Save1Click());
+    QCOMPARE(home.readFile(u"page.htm"_qs).size(), size);
+}
+
+void TstEditForm::htmlColorsItemSwitchesColours() {
+    EditorHome home;
+    auto frame = home.start();
+    TEditForm* first = frame->NewChild(nullptr);
+    QVERIFY(first->memoControl().isColoured());
+    first->item(u"HTMLColors1"_qs)->trigger();
+    QVERIFY(!first->memoControl().isColoured());
+    QVERIFY(!first->item(u"HTMLColors1"_qs)->isChecked());
+    QVERIFY(!frame->settings().options.htmlColors);
+    TEditForm* second = frame->NewChild(nullptr);
+    QVERIFY(!second->memoControl().isColoured());
+    second->item(u"HTMLColors1"_qs)->trigger();
+    QVERIFY(second->memoControl().isColoured());
+    QVERIFY(frame->settings().options.htmlColors);
 }
 
 QTEST_MAIN(TstEditForm)

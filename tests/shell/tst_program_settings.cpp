@@ -34,6 +34,7 @@ private slots:
     void firstShutdownWritesOwnKeysInOrder();
     void retainedFilesFollowTheOption();
     void optionValuesAreNormalised();
+    void htmlColorsPersist();
 };
 
 void TstProgramSettings::defaultsWithoutFile() {
@@ -123,7 +124,7 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "Hint4=Link attribute: mouse-over event, click right to customize\n"
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
                         "true\"\nCloseTag4=\n\n[OpenProject0Files]\n/site/a.htm=\n"
-                        "/site/b.htm=\n"));
+                        "/site/b.htm=\n\n[Korvel]\nHTMLColors=1\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
@@ -157,6 +158,17 @@ void TstProgramSettings::optionValuesAreNormalised() {
     // The two options the editor never writes keep what the user put there.
     QCOMPARE(file.readString(ini::program, u"HTMtoHTML"_qs, {}), u"0"_qs);
     QCOMPARE(file.readString(ini::program, u"WordWeb"_qs, {}), u"1"_qs);
+}
+
+void TstProgramSettings::htmlColorsPersist() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "");
+    IniFile file(path);
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    QVERIFY(s.options.htmlColors);
+    s.options.htmlColors = false;
+    writeShutdownSettings(file, s);
+    QVERIFY(!readProgramSettings(file, PathPolicy()).options.htmlColors);
 }
 
 QTEST_GUILESS_MAIN(TstProgramSettings)

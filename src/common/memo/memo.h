@@ -17,6 +17,9 @@ public:
     virtual QString text() const = 0;
     /// Length of text() in characters.
     virtual qsizetype textLength() const = 0;
+    /// The text of [start, start + length), ends placed as setSelection
+    /// places them. Commands that read a whole page read it in such pieces.
+    virtual QString textRange(qsizetype start, qsizetype length) const = 0;
     /// Replace the whole text; the caret goes to 0.
     virtual void setText(const QString& text) = 0;
 

@@ -61,6 +61,12 @@ qsizetype TextMemo::snapped(qsizetype position) const {
     return position;
 }
 
+QString TextMemo::textRange(qsizetype start, qsizetype length) const {
+    const qsizetype from = snapped(start);
+    const qsizetype to = snapped(start + std::max<qsizetype>(length, 0));
+    return text_.mid(from, std::max<qsizetype>(to - from, 0));
+}
+
 void TextMemo::setSelection(qsizetype start, qsizetype length) {
     const qsizetype from = snapped(start);
     const qsizetype to = snapped(start + std::max<qsizetype>(length, 0));

@@ -14,6 +14,7 @@ public:
 
     QString text() const override { return text_; }
     qsizetype textLength() const override { return text_.size(); }
+    QString textRange(qsizetype start, qsizetype length) const override;
     void setText(const QString& text) override;
 
     qsizetype selStart() const override { return start_; }

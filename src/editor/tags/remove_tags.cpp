@@ -10,19 +10,29 @@ namespace korvel {
 
 namespace {
 
+// Pieces in which the whole text is read: large enough to cost nothing per
+// piece, small enough never to hold a second copy of a large page.
+constexpr qsizetype pieceLength = 1 << 20;
+
 /// Writes [from, end) without its tags to out and returns the end of what it
-/// wrote. What is kept never moves forward, so out may be from itself.
-char16_t* stripTags(const char16_t* from, const char16_t* end, char16_t* out) {
+/// wrote; inTag carries a tag left open at the end to the next piece. What
+/// is kept never moves forward, so out may be from itself.
+char16_t* stripTags(const char16_t* from, const char16_t* end, char16_t* out, bool& inTag) {
     while (from < end) {
+        if (inTag) {
+            const char16_t* const close = std::find(from, end, u'>');
+            if (close == end)
+                break;
+            from = close + 1;
+            inTag = false;
+        }
         const char16_t* const open = std::find(from, end, u'<');
         std::memmove(out, from, (open - from) * sizeof(char16_t));
         out += open - from;
         if (open == end)
             break;
-        const char16_t* const close = std::find(open + 1, end, u'>');
-        if (close == end)
-            break;
-        from = close + 1;
+        inTag = true;
+        from = open + 1;
     }
     return out;
 }
@@ -33,7 +43,8 @@ QString removeTags(QString text) {
     if (text.isEmpty())
         return text;
     auto* const begin = reinterpret_cast<char16_t*>(text.data());
-    const char16_t* const kept = stripTags(begin, begin + text.size(), begin);
+    bool inTag = false;
+    const char16_t* const kept = stripTags(begin, begin + text.size(), begin, inTag);
     text.truncate(kept - begin);
     return text;
 }
@@ -45,12 +56,20 @@ void removeTagsFromSelection(Memo& memo) {
 
 void removeTagsFromText(Memo& memo) {
     MemoEdit edit(memo);
-    QString text = memo.text();
-    // Emptying the memo first leaves this copy the only holder of the page,
-    // so the tags come out in place rather than into a second copy of it.
-    memo.setSelection(0, text.size());
-    memo.replaceSelection(QString());
-    memo.replaceSelection(removeTags(std::move(text)));
+    const qsizetype length = memo.textLength();
+    QString kept;
+    kept.reserve(length);
+    bool inTag = false;
+    for (qsizetype at = 0; at < length; at += pieceLength) {
+        const QString piece = memo.textRange(at, pieceLength);
+        const qsizetype size = kept.size();
+        kept.resize(size + piece.size());
+        auto* const out = reinterpret_cast<char16_t*>(kept.data());
+        const auto* const in = reinterpret_cast<const char16_t*>(piece.constData());
+        kept.truncate(stripTags(in, in + piece.size(), out + size, inTag) - out);
+    }
+    memo.setSelection(0, length);
+    memo.replaceSelection(kept);
     memo.setCaret(0);
 }
 

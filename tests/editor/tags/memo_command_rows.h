@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "editor/memo/screen_memo.h"
 #include "editor/tags/undo_step_memo.h"
 
 namespace korvel::test {
@@ -23,7 +24,8 @@ inline void addResultColumns() {
 }
 
 /// Runs command on the current row's text and selection, then checks the
-/// row's result, that nothing stays selected and that it was one undo step.
+/// row's result, that nothing stays selected and that it was one undo step:
+/// in memory, and again in a document window's text control.
 inline void verifyCommand(const std::function<void(Memo&)>& command) {
     QFETCH(QString, before);
     QFETCH(int, start);
@@ -40,6 +42,17 @@ inline void verifyCommand(const std::function<void(Memo&)>& command) {
     QCOMPARE(memo.selLength(), 0);
     QCOMPARE(memo.undoSteps(), 1);
     QCOMPARE(memo.openGroups(), 0);
+
+    ScreenMemo screen(before);
+    screen.memo.setSelection(start, length);
+    command(screen.memo);
+
+    QCOMPARE(screen.memo.text(), after);
+    QCOMPARE(screen.memo.selStart(), caret);
+    QCOMPARE(screen.memo.selLength(), 0);
+    QVERIFY(screen.memo.isModified());
+    QCOMPARE(screen.undoAll(), 1);
+    QCOMPARE(screen.memo.text(), before);
 }
 
 } // namespace korvel::test

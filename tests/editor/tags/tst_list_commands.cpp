@@ -107,5 +107,5 @@ void TstListCommands::bulletedBeyond16BitPositions() {
     QCOMPARE(memo.undoSteps(), 1);
 }
 
-QTEST_GUILESS_MAIN(TstListCommands)
+QTEST_MAIN(TstListCommands)
 #include "tst_list_commands.moc"

@@ -111,5 +111,5 @@ void TstRemoveTags::beyond16BitPositions() {
     QCOMPARE(memo.text(), page.first(start) + korvel::removeTags(page.sliced(start)));
 }
 
-QTEST_GUILESS_MAIN(TstRemoveTags)
+QTEST_MAIN(TstRemoveTags)
 #include "tst_remove_tags.moc"

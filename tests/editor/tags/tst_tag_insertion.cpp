@@ -59,6 +59,15 @@ void TstTagInsertion::centerCursor_data() {
     QTest::newRow("user tag 4 defaults go before the selection only")
         << "<A HREF=x>go</A>" << 3 << 6 << kMouseOver << ""
         << "<A " + kMouseOver + "HREF=x>go</A>" << int(3 + kMouseOver.size() + 6);
+    QTest::newRow("bold around characters outside ASCII")
+        << u"caf\u00E9 \U0001F600 \u20AC"_qs << 3 << 4 << b << endB
+        << u"caf<B>\u00E9 \U0001F600</B> \u20AC"_qs << 14;
+    QTest::newRow("selection ending between CR and LF ends before the CR")
+        << "ab\r\ncd" << 0 << 3 << b << endB << "<B>ab</B>\r\ncd" << 9;
+    QTest::newRow("caret between CR and LF moves before the CR")
+        << "ab\r\ncd" << 3 << 0 << b << endB << "ab<B></B>\r\ncd" << 5;
+    QTest::newRow("selection from between CR and LF starts before the CR")
+        << "ab\r\ncd" << 3 << 3 << b << endB << "ab<B>\r\ncd</B>" << 13;
     QTest::newRow("tags with bare line feeds, caret after the close tag")
         << "x" << 0 << 1 << "<PRE>\n"
         << "\n</PRE>"
@@ -92,5 +101,5 @@ void TstTagInsertion::derivedCloseTag() {
     QCOMPARE(korvel::derivedCloseTag(openTag), closeTag);
 }
 
-QTEST_GUILESS_MAIN(TstTagInsertion)
+QTEST_MAIN(TstTagInsertion)
 #include "tst_tag_insertion.moc"

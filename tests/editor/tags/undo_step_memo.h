@@ -14,6 +14,9 @@ public:
 
     QString text() const override { return memo_.text(); }
     qsizetype textLength() const override { return memo_.textLength(); }
+    QString textRange(qsizetype start, qsizetype length) const override {
+        return memo_.textRange(start, length);
+    }
     void setText(const QString& text) override {
         noteChange();
         memo_.setText(text);

@@ -1,0 +1,41 @@
+/// @file What a document window asks of the main window that holds it.
+#pragma once
+
+#include <QString>
+
+namespace korvel {
+
+class Asker;
+struct EditorOptions;
+struct UserTag;
+
+/// Commands of the main window that a document window's menus carry.
+enum class FrameCommand { NewProjectFile, NewFile, OpenFile, CloseAll, Exit };
+
+/// The main window as its document windows see it: the program-wide state
+/// they read and change, the project routines and the retained-file list.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    virtual Asker& asker() const = 0;
+    virtual EditorOptions& options() = 0;
+    /// User tag 1 to 4.
+    virtual const UserTag& userTag(int number) const = 0;
+
+    /// The project root followed by the project HTML directory: where file
+    /// dialogs start.
+    virtual QString htmlDirectory() const = 0;
+    /// The root check: on success path becomes its entry below the root.
+    virtual bool CheckForRoot(QString& path) = 0;
+    virtual void ProjectIni(const QString& entry) = 0;
+
+    /// Whether the files of the last session are being reopened.
+    virtual bool reopenPending() const = 0;
+    /// Removes the last entry of the retained-file list equal to path.
+    virtual void removeRetained(const QString& path) = 0;
+
+    virtual void run(FrameCommand command) = 0;
+};
+
+} // namespace korvel

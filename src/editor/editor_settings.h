@@ -1,0 +1,29 @@
+/// @file The program-wide settings document windows read and change.
+#pragma once
+
+#include <QString>
+
+namespace korvel {
+
+/// One of the four tags of the user buttons U1 to U4.
+struct UserTag {
+    QString hint;
+    QString openTag;
+    QString closeTag;
+
+    bool operator==(const UserTag&) const = default;
+};
+
+struct EditorOptions {
+    QString fontName = QStringLiteral("None");
+    int fontSize = 24;
+    bool wordWrap = true;
+    bool retainOpenFiles = true;
+    bool urlDialog = false;
+    bool htmToHtml = true;
+    bool wordWeb = false;
+    /// Pages are coloured as HTML (tags, attributes, strings, comments).
+    bool htmlColors = true;
+};
+
+} // namespace korvel

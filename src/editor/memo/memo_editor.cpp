@@ -1,0 +1,249 @@
+#include "editor/memo/memo_editor.h"
+
+#include <QFontMetrics>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerhtml.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/memo/memo_accessible.h"
+
+namespace korvel {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+constexpr long utf16Index = Sci::SC_LINECHARACTERINDEX_UTF16;
+
+bool allAscii(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+} // namespace
+
+MemoEditor::MemoEditor(QWidget* parent)
+    : QsciScintilla(parent)
+    , lexer_(new QsciLexerHTML(this))
+    , marks_(*this) {
+    installMemoAccessibility();
+    setUtf8(true);
+    setEolMode(EolWindows);
+    send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
+    send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
+    // Annotations shown make wrapping lay out every line when a page loads.
+    send(Sci::SCI_ANNOTATIONSETVISIBLE, Sci::ANNOTATION_HIDDEN);
+    // The window system already buffers what is drawn, and lines are laid
+    // out fast enough to keep no layouts or measured runs of text between
+    // paints: caches that cost a window more memory than its page.
+    send(Sci::SCI_SETBUFFEREDDRAW, 0);
+    send(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_NONE);
+    send(Sci::SCI_SETPOSITIONCACHE, 0);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    send(Sci::SCI_SETMARGINLEFT, 0, 3);
+    send(Sci::SCI_SETMARGINRIGHT, 0, 3);
+    send(Sci::SCI_SETSCROLLWIDTH, 1);
+    send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    connect(this, &Sci::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                beforeChange(position, type, length);
+            });
+    connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { modified_ = true; });
+    connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { modified_ = false; });
+}
+
+void MemoEditor::beforeChange(int position, int type, int length) {
+    settle();
+    const Replay replay = (type & Sci::SC_PERFORMED_UNDO)   ? Replay::Undo
+                          : (type & Sci::SC_PERFORMED_REDO) ? Replay::Redo
+                                                            : Replay::None;
+    if (type & Sci::SC_MOD_BEFOREINSERT) {
+        marks_.beforeInsert(position, replay);
+        inserted_ = Insertion{position, length};
+    } else if (type & Sci::SC_MOD_BEFOREDELETE) {
+        marks_.beforeDelete(position, length, replay);
+    } else {
+        return;
+    }
+    modified_ = true;
+}
+
+void MemoEditor::settle() const {
+    if (!inserted_)
+        return;
+    const Insertion inserted = *inserted_;
+    inserted_.reset();
+    const qsizetype end = std::min(inserted.position + inserted.length, length());
+    if (ascii_ && !allAscii(bytes(inserted.position, end)))
+        ascii_ = false;
+    marks_.afterInsert(inserted.position, inserted.length);
+}
+
+std::optional<OddBreak> MemoEditor::nextOddBreak(qsizetype line) const {
+    settle();
+    return marks_.next(line);
+}
+
+void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<OddBreak>& odd) {
+    send(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
+    send(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
+    // Code page and line-break mode belong to the document; the loader's
+    // document also collects no undo steps.
+    send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_EMPTYUNDOBUFFER);
+    send(Sci::SCI_SETSAVEPOINT);
+    inserted_.reset();
+    ascii_ = ascii;
+    utf16Index_ = false;
+    marks_.mark(odd);
+    modified_ = false;
+}
+
+qsizetype MemoEditor::length() const {
+    return send(Sci::SCI_GETLENGTH);
+}
+
+QByteArrayView MemoEditor::bytes(qsizetype from, qsizetype to) const {
+    if (to <= from)
+        return {};
+    const auto* data =
+        reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, from, to - from));
+    return QByteArrayView(data, to - from);
+}
+
+std::array<QByteArrayView, 2> MemoEditor::pieces() const {
+    const qsizetype gap = send(Sci::SCI_GETGAPPOSITION);
+    return {bytes(0, gap), bytes(gap, length())};
+}
+
+void MemoEditor::useUtf16Index() const {
+    if (utf16Index_)
+        return;
+    send(Sci::SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
+    utf16Index_ = true;
+}
+
+qsizetype MemoEditor::utf16Position(qsizetype byte) const {
+    settle();
+    if (ascii_)
+        return byte;
+    useUtf16Index();
+    const long line = send(Sci::SCI_LINEFROMPOSITION, byte);
+    const long start = send(Sci::SCI_POSITIONFROMLINE, line);
+    return send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index) +
+           send(Sci::SCI_COUNTCODEUNITS, start, byte);
+}
+
+qsizetype MemoEditor::bytePosition(qsizetype utf16) const {
+    settle();
+    const qsizetype end = length();
+    if (ascii_)
+        return std::clamp<qsizetype>(utf16, 0, end);
+    if (utf16 >= utf16Position(end))
+        return end;
+    if (utf16 <= 0)
+        return 0;
+    const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, utf16, utf16Index);
+    const long start = send(Sci::SCI_POSITIONFROMLINE, line);
+    const long offset = utf16 - send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index);
+    return offset <= 0 ? start : send(Sci::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+}
+
+void MemoEditor::setTextModified(bool modified) {
+    if (!modified)
+        send(Sci::SCI_SETSAVEPOINT);
+    modified_ = modified;
+}
+
+void MemoEditor::giveUpKeys(const QList<QKeySequence>& keys) {
+    QList<int> taken;
+    for (const QKeySequence& key : keys)
+        if (!key.isEmpty())
+            taken << key[0].toCombined();
+    for (QsciCommand* command : standardCommands()->commands()) {
+        if (taken.contains(command->key()))
+            command->setKey(0);
+        if (taken.contains(command->alternateKey()))
+            command->setAlternateKey(0);
+    }
+}
+
+void MemoEditor::setWrapped(bool wrap) {
+    setWrapMode(wrap ? WrapWord : WrapNone);
+    send(Sci::SCI_SETHSCROLLBAR, wrap ? 0 : 1);
+}
+
+bool MemoEditor::isWrapped() const {
+    return wrapMode() != WrapNone;
+}
+
+bool MemoEditor::setColoured(bool coloured) {
+    if (!coloured) {
+        setLexer(nullptr);
+        applyFont();
+        return true;
+    }
+    if (send(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE)
+        return false;
+    setLexer(lexer_);
+    applyFont();
+    return true;
+}
+
+bool MemoEditor::isColoured() const {
+    return lexer() != nullptr;
+}
+
+void MemoEditor::setTextFont(const QFont& font) {
+    font_ = font;
+    applyFont();
+}
+
+void MemoEditor::applyFont() {
+    // With a lexer the component takes its fonts from the lexer's styles.
+    lexer_->setDefaultFont(font_);
+    lexer_->setFont(font_, -1);
+    setFont(font_);
+    // A tab stop every two and a half average characters, in the whole
+    // spaces the component measures tabs in.
+    const QFontMetrics metrics(font_);
+    const int space = std::max(1, metrics.horizontalAdvance(u' '));
+    setTabWidth(std::max(1, int(std::lround(metrics.averageCharWidth() * 2.5 / space))));
+}
+
+QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The component answers with the whole paragraph around the caret and
+    // positions in bytes; input methods get the caret's line in UTF-16.
+    const long caret = send(Sci::SCI_GETCURRENTPOS);
+    const long line = send(Sci::SCI_LINEFROMPOSITION, caret);
+    const long start = send(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    auto inLine = [&](long position) {
+        const long clamped = std::clamp(position, start, end);
+        return QString::fromUtf8(bytes(start, clamped)).size();
+    };
+    switch (query) {
+    case Qt::ImSurroundingText:
+        return QString::fromUtf8(bytes(start, end));
+    case Qt::ImCursorPosition:
+        return int(inLine(caret));
+    case Qt::ImAnchorPosition:
+        return int(inLine(send(Sci::SCI_GETANCHOR)));
+    case Qt::ImCurrentSelection: {
+        const long from = std::clamp<long>(send(Sci::SCI_GETSELECTIONSTART), start, end);
+        const long to = std::clamp<long>(send(Sci::SCI_GETSELECTIONEND), start, end);
+        return QString::fromUtf8(bytes(from, to));
+    }
+    default:
+        return QsciScintilla::inputMethodQuery(query);
+    }
+}
+
+} // namespace korvel

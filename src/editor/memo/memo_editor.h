@@ -1,0 +1,92 @@
+/// @file The text control of a document window.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <array>
+
+#include "editor/memo/line_break_marks.h"
+
+class QsciLexerHTML;
+
+namespace korvel {
+
+/// QScintilla set up for pages of any size. It holds the text as UTF-8 with
+/// every line break as CR LF and follows changes only through the
+/// notifications sent before them (the ones sent after them make every
+/// keystroke cost time in proportion to the caret's position), looking at
+/// what an insertion brought when it next needs to know. It keeps its
+/// own modified flag (the component's cannot be set) and the marks of the
+/// lines whose breaks differ from the page's usual one.
+class MemoEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit MemoEditor(QWidget* parent = nullptr);
+
+    long send(unsigned int message, unsigned long w = 0, long l = 0) const {
+        return SendScintilla(message, w, l);
+    }
+
+    /// Shows a document made by a loader: nothing is modified and the undo
+    /// history starts empty. ascii tells whether every byte is below 0x80.
+    /// Colours, if wanted, are set again afterwards.
+    void adoptDocument(void* document, bool ascii, const std::vector<OddBreak>& odd);
+
+    /// Length of the text in bytes.
+    qsizetype length() const;
+    /// Bytes [from, to) in one piece; the component may move its gap for it.
+    QByteArrayView bytes(qsizetype from, qsizetype to) const;
+    /// The whole text in the two pieces it is kept in, without moving them.
+    std::array<QByteArrayView, 2> pieces() const;
+
+    /// A byte position in UTF-16 code units, and back. Pages of ASCII need
+    /// no conversion; others use the component's UTF-16 line index, made
+    /// when first needed.
+    qsizetype utf16Position(qsizetype byte) const;
+    qsizetype bytePosition(qsizetype utf16) const;
+
+    bool isTextModified() const { return modified_; }
+    void setTextModified(bool modified);
+
+    /// The first line at or after line whose break differs from the page's
+    /// usual one.
+    std::optional<OddBreak> nextOddBreak(qsizetype line) const;
+
+    /// Frees the keys of the component's own key map that our menus use.
+    void giveUpKeys(const QList<QKeySequence>& keys);
+
+    void setWrapped(bool wrap);
+    bool isWrapped() const;
+    /// Colours the page as HTML, or stops; false when a page loaded
+    /// without room for colours cannot be coloured.
+    bool setColoured(bool coloured);
+    bool isColoured() const;
+    void setTextFont(const QFont& font);
+    const QFont& textFont() const { return font_; }
+
+protected:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    struct Insertion {
+        qsizetype position;
+        qsizetype length;
+    };
+
+    void beforeChange(int position, int type, int length);
+    /// Takes account of the last insertion, which the component announces
+    /// before it is made but not after.
+    void settle() const;
+    void useUtf16Index() const;
+    void applyFont();
+
+    QsciLexerHTML* lexer_;
+    mutable LineBreakMarks marks_;
+    mutable std::optional<Insertion> inserted_;
+    QFont font_;
+    mutable bool ascii_ = true;
+    mutable bool utf16Index_ = false;
+    bool modified_ = false;
+};
+
+} // namespace korvel

@@ -1,0 +1,35 @@
+/// @file Moving a page between its file and a document window's text.
+#pragma once
+
+#include <QString>
+
+#include "platform/text_file.h"
+
+namespace korvel {
+
+class MemoEditor;
+
+struct LoadResult {
+    bool ok = false;
+    TextFormat format;
+};
+
+/// Pages above these sizes in bytes open uncoloured and unwrapped: colouring
+/// or wrapping them would hold up opening and typing.
+constexpr qsizetype colourLimit = 4 << 20;
+constexpr qsizetype wrapLimit = 1 << 20;
+
+/// Replaces the editor's text by the file's, read as UTF-8 when the bytes
+/// are valid UTF-8 and as Windows-1252 otherwise. A coloured page gets room
+/// for colours. Nothing is modified afterwards and nothing can be undone.
+LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured);
+
+/// Whether format's encoding can hold every character of the editor's text.
+bool canStore(const MemoEditor& editor, const TextFormat& format);
+
+/// Writes the editor's text to path in format, every line break as the page
+/// had it (see LineBreakMarks), keeping the previous file as its ".BAK"
+/// backup (see saveWithBackup).
+SaveResult savePage(const MemoEditor& editor, const QString& path, const TextFormat& format);
+
+} // namespace korvel

@@ -1,0 +1,269 @@
+#include <QAccessible>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <Qsci/qscicommandset.h>
+
+#include <functional>
+
+#include "editor/memo/memo_editor.h"
+#include "editor/memo/page_file.h"
+#include "editor/memo/scintilla_memo.h"
+
+using namespace korvel;
+
+namespace {
+
+using Edit = std::function<void(MemoEditor&, Memo&)>;
+
+/// A page file in a folder of its own, loaded into a text control.
+struct Page {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("page.htm"));
+    MemoEditor editor;
+    ScintillaMemo memo{editor};
+    TextFormat format;
+
+    explicit Page(const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        file.close();
+        const LoadResult loaded = loadPage(editor, path, true);
+        format = loaded.format;
+    }
+
+    QByteArray saved() {
+        if (!savePage(editor, path, format).ok)
+            return "<not saved>";
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
+
+Edit replace(qsizetype start, qsizetype length, const QString& text) {
+    return [=](MemoEditor&, Memo& memo) {
+        memo.setSelection(start, length);
+        memo.replaceSelection(text);
+    };
+}
+
+Edit thenUndo(const Edit& edit) {
+    return [=](MemoEditor& editor, Memo& memo) {
+        edit(editor, memo);
+        editor.undo();
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TstMemoEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void lineBreaksSurviveEdits_data();
+    void lineBreaksSurviveEdits();
+    void joinByBackspaceIsOneUndoStep();
+    void positionsCountUtf16_data();
+    void positionsCountUtf16();
+    void typingBeyondAsciiSwitchesPositions();
+    void notUtf8IsReadAsWindows1252();
+    void loadingLeavesNothingToUndo();
+    void menuKeysAreLeftToTheMenus();
+    void inputMethodsSeeTheCaretLine();
+    void assistiveTechnologySeesUtf16();
+};
+
+void TstMemoEditor::lineBreaksSurviveEdits_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QByteArray>("saved");
+    // In the window "a\rb\nc\n" reads a(0) CR LF(1) b(3) CR LF(4) c(6) CR LF(7).
+    const QByteArray strayCr("a\rb\nc\n");
+    QTest::newRow("a break typed inside a line with an odd break is a usual one")
+        << strayCr << replace(1, 0, u"\r\n"_qs) << QByteArray("a\n\rb\nc\n");
+    QTest::newRow("a break typed at the start of a line pushes the line down")
+        << strayCr << replace(0, 0, u"x\r\n"_qs) << QByteArray("x\na\rb\nc\n");
+    QTest::newRow("two breaks typed inside it")
+        << strayCr << replace(1, 0, u"1\r\n2\r\n3"_qs) << QByteArray("a1\n2\n3\rb\nc\n");
+    QTest::newRow("joining a line with an odd break takes the next line's break")
+        << strayCr << replace(1, 2, QString()) << QByteArray("ab\nc\n");
+    QTest::newRow("joining the line after it keeps the odd break")
+        << strayCr << replace(4, 2, QString()) << QByteArray("a\rbc\n");
+    QTest::newRow("deleting across lines keeps the last line's break")
+        << QByteArray("a1\rb2\r\nc3\nd\n") << replace(1, 8, QString()) << QByteArray("a3\nd\n");
+    QTest::newRow("deleting whole lines with odd breaks")
+        << QByteArray("a\rb\rc\nd\ne\n") << replace(0, 6, QString()) << QByteArray("c\nd\ne\n");
+    QTest::newRow("undoing a typed break")
+        << strayCr << thenUndo(replace(1, 0, u"\r\n"_qs)) << strayCr;
+    // As many CR LF as LF: the style met first is the usual one.
+    QTest::newRow("undoing a join") << strayCr << thenUndo(replace(1, 2, QString())) << strayCr;
+    QTest::newRow("undoing a deletion across lines")
+        << QByteArray("a1\rb2\r\nc3\nd\n") << thenUndo(replace(1, 8, QString()))
+        << QByteArray("a1\rb2\r\nc3\nd\n");
+    QTest::newRow("undoing Remove Tags over the whole page")
+        << QByteArray("<P>a\r<B>b</B>\nc\n") << thenUndo([](MemoEditor&, Memo& memo) {
+               memo.setSelection(0, memo.textLength());
+               memo.replaceSelection(u"plain"_qs);
+           })
+        << QByteArray("<P>a\r<B>b</B>\nc\n");
+    QTest::newRow("mixed CR LF and LF, a break typed in each kind of line")
+        << QByteArray("a\r\nb\nc\r\nd\n") << Edit([](MemoEditor& editor, Memo& memo) {
+               replace(4, 0, u"\r\n"_qs)(editor, memo);
+               replace(1, 0, u"\r\n"_qs)(editor, memo);
+           })
+        << QByteArray("a\r\n\r\nb\r\n\nc\r\nd\n");
+    QTest::newRow("an edit outside any break changes none")
+        << QByteArray("x\n\ry\n") << replace(5, 0, u"z"_qs) << QByteArray("x\n\rzy\n");
+    QTest::newRow("pasted text of mixed breaks takes the usual one")
+        << QByteArray("a\r\nb") << replace(3, 0, u"1\n2\r3"_qs) << QByteArray("a\r\n1\r\n2\r\n3b");
+}
+
+void TstMemoEditor::lineBreaksSurviveEdits() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Edit, edit);
+    Page page(bytes);
+    QCOMPARE(page.saved(), bytes);
+    edit(page.editor, page.memo);
+    QTEST(page.saved(), "saved");
+}
+
+void TstMemoEditor::joinByBackspaceIsOneUndoStep() {
+    Page page("a\rb\nc\n");
+    page.memo.setCaret(3);
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(&page.editor, &backspace);
+    QCOMPARE(page.memo.text(), u"ab\r\nc\r\n"_qs);
+    page.editor.undo();
+    QVERIFY(!page.editor.isUndoAvailable());
+    QCOMPARE(page.saved(), QByteArray("a\rb\nc\n"));
+    page.editor.redo();
+    QCOMPARE(page.saved(), QByteArray("ab\nc\n"));
+    page.editor.undo();
+    QCOMPARE(page.saved(), QByteArray("a\rb\nc\n"));
+}
+
+void TstMemoEditor::positionsCountUtf16_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << u"<P>plain\r\ntext"_qs;
+    QTest::newRow("two-byte characters") << u"caf\u00E9\r\n\u00E9t\u00E9"_qs;
+    QTest::newRow("three-byte characters") << u"\u20AC 5\r\n\u2014\u2014"_qs;
+    QTest::newRow("characters outside the first plane") << u"a\U0001F600b\r\n\U0001F600"_qs;
+    QTest::newRow("NUL and no-break space") << QString::fromUtf16(u"a\0b\u00A0c", 5);
+}
+
+void TstMemoEditor::positionsCountUtf16() {
+    QFETCH(QString, text);
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    memo.setText(text);
+    QCOMPARE(memo.text(), text);
+    QCOMPARE(memo.textLength(), text.size());
+    // Every pair of positions outside a surrogate pair and a line break.
+    QList<qsizetype> boundaries;
+    for (qsizetype at = 0; at <= text.size(); ++at)
+        if (at == text.size() || (!text[at].isLowSurrogate() && text[at] != u'\n'))
+            boundaries << at;
+    for (const qsizetype start : boundaries) {
+        for (const qsizetype end : boundaries) {
+            if (end < start)
+                continue;
+            memo.setSelection(start, end - start);
+            QCOMPARE(memo.selStart(), start);
+            QCOMPARE(memo.selLength(), end - start);
+            QCOMPARE(memo.selectedText(), text.sliced(start, end - start));
+            QCOMPARE(memo.textRange(start, end - start), text.sliced(start, end - start));
+        }
+    }
+}
+
+void TstMemoEditor::typingBeyondAsciiSwitchesPositions() {
+    Page page("<P>abc\n");
+    page.memo.setCaret(3);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u00E9"_qs);
+    QApplication::sendEvent(&page.editor, &press);
+    QCOMPARE(page.memo.text(), u"<P>\u00E9abc\r\n"_qs);
+    QCOMPARE(page.memo.selStart(), 4);
+    page.memo.setSelection(4, 3);
+    QCOMPARE(page.memo.selectedText(), u"abc"_qs);
+    QCOMPARE(page.saved(), QByteArray("<P>\xC3\xA9"
+                                      "abc\n"));
+}
+
+void TstMemoEditor::notUtf8IsReadAsWindows1252() {
+    Page page("caf\xE9 \x80\r\n");
+    QCOMPARE(page.format.encoding, TextEncoding::Windows1252);
+    QCOMPARE(page.memo.text(), u"caf\u00E9 \u20AC\r\n"_qs);
+    QVERIFY(canStore(page.editor, page.format));
+    page.memo.setCaret(0);
+    page.memo.replaceSelection(u"\u0100"_qs);
+    QVERIFY(!canStore(page.editor, page.format));
+}
+
+void TstMemoEditor::loadingLeavesNothingToUndo() {
+    Page page("<P>one\n");
+    QVERIFY(!page.memo.isModified());
+    QVERIFY(!page.editor.isUndoAvailable());
+    page.memo.setCaret(3);
+    page.memo.replaceSelection(u"x"_qs);
+    QVERIFY(page.memo.isModified());
+    page.editor.undo();
+    QVERIFY(!page.memo.isModified());
+    page.memo.setModified(true);
+    QVERIFY(page.memo.isModified());
+}
+
+void TstMemoEditor::menuKeysAreLeftToTheMenus() {
+    MemoEditor editor;
+    const QList<QKeySequence> keys = {QKeySequence(u"Ctrl+L"_qs), QKeySequence(u"Ctrl+T"_qs),
+                                      QKeySequence(u"Ctrl+U"_qs), QKeySequence(u"Ctrl+D"_qs),
+                                      QKeySequence(u"Ctrl+Shift+L"_qs)};
+    editor.giveUpKeys(keys);
+    for (const QKeySequence& key : keys) {
+        QKeyEvent override(QEvent::ShortcutOverride, key[0].key(), key[0].keyboardModifiers());
+        QApplication::sendEvent(&editor, &override);
+        QVERIFY2(!override.isAccepted(), qPrintable(key.toString()));
+    }
+    // Keys no menu claims stay the component's.
+    QKeyEvent undo(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(&editor, &undo);
+    QVERIFY(undo.isAccepted());
+}
+
+void TstMemoEditor::inputMethodsSeeTheCaretLine() {
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    memo.setText(u"first\r\n\u00E9t\u00E9 line\r\nlast"_qs);
+    memo.setSelection(8, 2);
+    const QWidget& widget = editor;
+    QCOMPARE(widget.inputMethodQuery(Qt::ImSurroundingText).toString(), u"\u00E9t\u00E9 line"_qs);
+    QCOMPARE(widget.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
+    QCOMPARE(widget.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    QCOMPARE(widget.inputMethodQuery(Qt::ImCurrentSelection).toString(), u"t\u00E9"_qs);
+}
+
+void TstMemoEditor::assistiveTechnologySeesUtf16() {
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    memo.setText(u"\u00E9t\u00E9\r\nsecond line"_qs);
+    memo.setSelection(5, 6);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor);
+    QVERIFY(accessible);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 16);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 5);
+    QCOMPARE(end, 11);
+    QCOMPARE(text->cursorPosition(), 11);
+    QCOMPARE(text->text(0, 3), u"\u00E9t\u00E9"_qs);
+    QCOMPARE(text->textAtOffset(7, QAccessible::LineBoundary, &start, &end), u"second line"_qs);
+    QCOMPARE(start, 5);
+    QCOMPARE(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), u"second"_qs);
+}
+
+QTEST_MAIN(TstMemoEditor)
+#include "tst_memo_editor.moc"
