@@ -1,7 +1,17 @@
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_call_spy.h"
 #include "platform/text_file.h"
 #include "support/file_size_limit.h"
 
@@ -28,6 +38,39 @@ SaveResult saveBytes(const QString& path, const QByteArray& bytes) {
     });
 }
 
+// Every file and link under dir, by its path relative to dir, in order.
+QStringList filesIn(const QString& dir) {
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(dir).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QByteArray linkTextOf(const QString& link) {
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), text.data(), text.size());
+    text.truncate(n < 0 ? 0 : n);
+    return text;
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A group the page can be given other than the process's own, or -1 when there is none.
+gid_t otherGroup() {
+    if (geteuid() == 0)
+        return getegid() == 1 ? 2 : 1;
+    gid_t groups[64];
+    const int n = getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != getegid())
+            return groups[i];
+    return gid_t(-1);
+}
+
 } // namespace
 
 class TstTextFile : public QObject {
@@ -42,6 +85,15 @@ private slots:
     void saveRotatesBackup();
     void failedSaveKeepsPreviousFile();
     void missingFolderCannotBeSaved();
+    void saveIsDurable();
+    void pageNameAlwaysHoldsAWholePage_data();
+    void pageNameAlwaysHoldsAWholePage();
+    void saveThroughSymbolicLink_data();
+    void saveThroughSymbolicLink();
+    void saveKeepsPermissionsAndGroup_data();
+    void saveKeepsPermissionsAndGroup();
+    void refusedSaveChangesNothing_data();
+    void refusedSaveChangesNothing();
 };
 
 void TstTextFile::roundTrip_data() {
@@ -180,6 +232,198 @@ void TstTextFile::missingFolderCannotBeSaved() {
     const SaveResult result = saveBytes(path, "x");
     QVERIFY(!result.ok);
     QVERIFY(result.errorText.startsWith(QStringLiteral("Cannot open file ") + path));
+}
+
+void TstTextFile::saveIsDurable() {
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString htm = folder + QStringLiteral("/index.htm");
+    QVERIFY(writeAll(htm, "first"));
+
+    test::FileCallSpy spy;
+    QVERIFY(saveBytes(htm, "second").ok);
+    const QList<test::FileCall> calls = spy.calls();
+
+    const auto landing = std::find_if(calls.begin(), calls.end(), [&](const test::FileCall& c) {
+        return c.name == "rename" && c.otherPath == QFile::encodeName(htm);
+    });
+    QVERIFY2(landing != calls.end(), "the new page takes the page's name by a rename");
+    const auto synced = [](auto from, auto to, const QByteArray& path) {
+        return std::any_of(
+            from, to, [&](const test::FileCall& c) { return c.name == "fsync" && c.path == path; });
+    };
+    QVERIFY2(synced(calls.begin(), landing, landing->path),
+             "the new page is on disk before it takes the page's name");
+    QVERIFY2(synced(landing + 1, calls.end(), QFile::encodeName(folder)),
+             "the folder's new entry is on disk before the save ends");
+}
+
+void TstTextFile::pageNameAlwaysHoldsAWholePage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QStringList>("filesAfter");
+    QTest::newRow("plain page") << "index.htm" << QString() << "index.BAK"
+                                << QStringList{"index.BAK", "index.htm"};
+    // Its backup would be the page itself: the page is saved and keeps no backup.
+    QTest::newRow("page named as its backup")
+        << "index.BAK" << QString() << QString() << QStringList{"index.BAK"};
+    QTest::newRow("page behind a link")
+        << "index.htm"
+        << "pages/real.htm"
+        << "index.BAK" << QStringList{"index.BAK", "index.htm", "pages/real.htm"};
+    QTest::newRow("link named as its backup")
+        << "index.BAK"
+        << "real.htm" << QString() << QStringList{"index.BAK", "real.htm"};
+}
+
+void TstTextFile::pageNameAlwaysHoldsAWholePage() {
+    QFETCH(QString, page);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, backup);
+    QFETCH(QStringList, filesAfter);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
+    const QString path = dir.filePath(page);
+    QVERIFY(writeAll(dir.filePath(linkTo.isEmpty() ? page : linkTo), "old page"));
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(linkTo, path));
+    if (!backup.isEmpty())
+        QVERIFY(writeAll(dir.filePath(backup), "older page"));
+
+    QStringList seen;
+    {
+        test::FileCallSpy spy([&](const test::FileCall& call) {
+            const QByteArray now = readAll(path);
+            if (now != "old page" && now != "new page")
+                seen.append(QString::fromUtf8(call.name + ' ' + call.path + ": " + now));
+        });
+        QVERIFY(saveBytes(path, "new page").ok);
+    }
+    QCOMPARE(seen.join(u'\n'), QString());
+    QCOMPARE(readAll(path), QByteArray("new page"));
+    if (!backup.isEmpty())
+        QCOMPARE(readAll(dir.filePath(backup)), QByteArray("old page"));
+    QCOMPARE(QFileInfo(path).isSymLink(), !linkTo.isEmpty());
+    QCOMPARE(filesIn(dir.path()), filesAfter);
+}
+
+void TstTextFile::saveThroughSymbolicLink_data() {
+    QTest::addColumn<QString>("linkText");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::newRow("relative link") << "../pages/real.htm" << true << false;
+    QTest::newRow("absolute link") << "" << true << false;
+    QTest::newRow("chain of links") << "chain.htm" << true << false;
+    QTest::newRow("link to a missing page") << "../pages/real.htm" << false << false;
+    QTest::newRow("link into another file system") << "" << true << true;
+}
+
+// The link stays a link and the page it leads to takes the new text; the backup sits beside
+// the link, under the name the page was saved by, and nothing else appears beside the page.
+void TstTextFile::saveThroughSymbolicLink() {
+    QFETCH(QString, linkText);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, otherFileSystem);
+    QTemporaryDir dir;
+    std::optional<QTemporaryDir> elsewhere;
+    QString pages = dir.filePath(QStringLiteral("pages"));
+    if (otherFileSystem) {
+        struct stat here {
+        }, there{};
+        elsewhere.emplace(QStringLiteral("/dev/shm/korvel-XXXXXX"));
+        if (!elsewhere->isValid() || ::stat(QFile::encodeName(dir.path()), &here) != 0 ||
+            ::stat(QFile::encodeName(elsewhere->path()), &there) != 0 ||
+            here.st_dev == there.st_dev)
+            QSKIP("No second file system at /dev/shm");
+        pages = elsewhere->path();
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    const QString target = pages + QStringLiteral("/real.htm");
+    const QString link = dir.filePath(QStringLiteral("site/index.htm"));
+    if (targetExists)
+        QVERIFY(writeAll(target, "old page"));
+    if (linkText.isEmpty())
+        linkText = target;
+    if (linkText == u"chain.htm")
+        QVERIFY(QFile::link(QStringLiteral("../pages/real.htm"),
+                            dir.filePath(QStringLiteral("site/chain.htm"))));
+    QVERIFY(QFile::link(linkText, link));
+
+    QVERIFY(saveBytes(link, "new page").ok);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(linkTextOf(link), QFile::encodeName(linkText));
+    QCOMPARE(readAll(target), QByteArray("new page"));
+    QCOMPARE(filesIn(pages), QStringList{"real.htm"});
+    const QString backup = dir.filePath(QStringLiteral("site/index.BAK"));
+    QCOMPARE(readAll(backup), QByteArray(targetExists ? "old page" : "<missing>"));
+    QVERIFY(!QFileInfo(backup).isSymLink());
+}
+
+void TstTextFile::saveKeepsPermissionsAndGroup_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0644") << 0644;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0755") << 0755;
+}
+
+void TstTextFile::saveKeepsPermissionsAndGroup() {
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString htm = dir.filePath(QStringLiteral("index.htm"));
+    const QByteArray name = QFile::encodeName(htm);
+    QVERIFY(writeAll(htm, "old page"));
+    const gid_t group = otherGroup();
+    if (group != gid_t(-1))
+        QCOMPARE(::chown(name, uid_t(-1), group), 0);
+    QCOMPARE(::chmod(name, mode_t(mode)), 0);
+
+    QVERIFY(saveBytes(htm, "new page").ok);
+
+    struct stat st {};
+    QCOMPARE(::stat(name, &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    if (group == gid_t(-1))
+        QSKIP("No second group to give the page");
+    QCOMPARE(st.st_gid, group);
+}
+
+void TstTextFile::refusedSaveChangesNothing_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("error");
+    QTest::newRow("read-only page") << "index.htm" << EACCES;
+    QTest::newRow("read-only page behind a link") << "link.htm" << EACCES;
+    QTest::newRow("folder") << "pages" << EISDIR;
+}
+
+void TstTextFile::refusedSaveChangesNothing() {
+    QFETCH(QString, page);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString htm = dir.filePath(QStringLiteral("index.htm"));
+    QVERIFY(writeAll(htm, "the page"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("index.BAK")), "the backup"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("link.BAK")), "the backup"));
+    QVERIFY(QFile::link(QStringLiteral("index.htm"), dir.filePath(QStringLiteral("link.htm"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
+    QCOMPARE(::chmod(QFile::encodeName(htm), 0444), 0);
+    const QStringList before = filesIn(dir.path());
+
+    const QString path = dir.filePath(page);
+    const SaveResult result = saveBytes(path, "new page");
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorText, cannotOpenFile(path, systemReason(error)));
+    QCOMPARE(filesIn(dir.path()), before);
+    QCOMPARE(readAll(htm), QByteArray("the page"));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("index.BAK"))), QByteArray("the backup"));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("link.BAK"))), QByteArray("the backup"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("link.htm"))).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pages"))).isDir());
 }
 
 QTEST_GUILESS_MAIN(TstTextFile)
