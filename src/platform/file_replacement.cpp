@@ -44,10 +44,48 @@ int followLinks(QByteArray& path) {
     return ELOOP;
 }
 
-// A new empty file beside path, open for writing: its descriptor and name, or -1.
+// A new hidden name beside `beside` for the file at from (a link there is followed), or nothing
+// with errno telling why.
+QByteArray linkBeside(const QByteArray& from, const QByteArray& beside) {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray suffix(6, '\0');
+        for (char& c : suffix)
+            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const QByteArray name = tempNameBeside(beside, suffix);
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// A new empty file in the folder of path, open for writing, or -1. Where the system allows, it
+// has no name until giveName() gives it one, so that a process that dies while writing leaves
+// nothing behind; else name is its hidden name beside path.
 int createBeside(const QByteArray& path, QByteArray& name) {
-    name = tempNameBeside(path, "XXXXXX");
-    return ::mkostemp(name.data(), O_CLOEXEC);
+    name.clear();
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+    }
+    QByteArray pattern = tempNameBeside(path, "XXXXXX");
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        name = pattern;
+    return fd;
+}
+
+// Gives the file made by createBeside a name beside path if it has none yet. False, with errno
+// telling why, when it cannot.
+bool giveName(int fd, QByteArray& name, const QByteArray& path) {
+    if (name.isEmpty())
+        name = linkBeside("/proc/self/fd/" + QByteArray::number(fd), path);
+    return !name.isEmpty();
 }
 
 mode_t defaultFileMode() {
@@ -75,24 +113,6 @@ void syncFolder(const QByteArray& folder) {
     }
 }
 
-// A second name for the file at path, beside `beside`, or nothing where the file system has no
-// hard links or beside lies on another one.
-QByteArray hardLinkBeside(const QByteArray& path, const QByteArray& beside) {
-    static constexpr char letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray suffix(6, '\0');
-        for (char& c : suffix)
-            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const QByteArray name = tempNameBeside(beside, suffix);
-        if (::link(path.constData(), name.constData()) == 0)
-            return name;
-        if (errno != EEXIST)
-            break;
-    }
-    return {};
-}
-
 // A copy of the file at path beside `beside`, on disk, with the file's owner and mode, or
 // nothing.
 QByteArray copyBeside(const QByteArray& path, const struct stat& of, const QByteArray& beside) {
@@ -108,14 +128,13 @@ QByteArray copyBeside(const QByteArray& path, const struct stat& of, const QByte
         const QByteArray piece = in.read(1 << 16);
         ok = !piece.isEmpty() && out.write(piece) == piece.size();
     }
-    ok = ok && out.flush() && takeOwnerAndMode(fd, of) && ::fsync(fd) == 0;
+    ok = ok && out.flush() && takeOwnerAndMode(fd, of) && ::fsync(fd) == 0 &&
+         giveName(fd, name, beside);
     out.close();
     ok = ::close(fd) == 0 && ok;
-    if (!ok) {
+    if (!ok && !name.isEmpty())
         ::unlink(name.constData());
-        return {};
-    }
-    return name;
+    return ok ? name : QByteArray();
 }
 
 } // namespace
@@ -154,10 +173,8 @@ bool FileReplacement::open() {
     }
 
     fd_ = createBeside(target_, temp_);
-    if (fd_ < 0) {
-        temp_.clear();
+    if (fd_ < 0)
         return fail(errno);
-    }
     const bool moded =
         exists_ ? takeOwnerAndMode(fd_, current_) : ::fchmod(fd_, defaultFileMode()) == 0;
     if (!moded)
@@ -177,8 +194,6 @@ bool FileReplacement::finishWriting() {
     file_.close();
     if (::fsync(fd_) != 0)
         return fail(errno);
-    if (::close(std::exchange(fd_, -1)) != 0)
-        return fail(errno);
     return true;
 }
 
@@ -189,6 +204,9 @@ bool FileReplacement::commit(const QString& backupPath) {
         return false;
     if (exists_ && !backupPath.isEmpty())
         keepCurrentAs(QFile::encodeName(QFileInfo(backupPath).absoluteFilePath()));
+    // Named last, so that a process that dies before the rename seldom leaves the name behind.
+    if (!giveName(fd_, temp_, target_) || ::close(std::exchange(fd_, -1)) != 0)
+        return fail(errno);
     if (::rename(temp_.constData(), target_.constData()) != 0)
         return fail(errno);
     temp_.clear();
@@ -201,7 +219,7 @@ void FileReplacement::keepCurrentAs(const QByteArray& backup) {
     if (::lstat(backup.constData(), &there) == 0 &&
         (sameFile(there, entry_) || sameFile(there, current_)))
         return;
-    QByteArray name = hardLinkBeside(target_, backup);
+    QByteArray name = linkBeside(target_, backup);
     if (name.isEmpty())
         name = copyBeside(target_, current_, backup);
     if (name.isEmpty())

@@ -14,6 +14,7 @@
 #include "file_call_spy.h"
 #include "platform/text_file.h"
 #include "support/file_size_limit.h"
+#include "support/memory_file_system.h"
 
 using namespace korvel;
 
@@ -55,6 +56,11 @@ QByteArray linkTextOf(const QString& link) {
     return text;
 }
 
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -85,6 +91,7 @@ private slots:
     void saveRotatesBackup();
     void failedSaveKeepsPreviousFile();
     void missingFolderCannotBeSaved();
+    void saveIsDurable_data();
     void saveIsDurable();
     void pageNameAlwaysHoldsAWholePage_data();
     void pageNameAlwaysHoldsAWholePage();
@@ -234,13 +241,24 @@ void TstTextFile::missingFolderCannotBeSaved() {
     QVERIFY(result.errorText.startsWith(QStringLiteral("Cannot open file ") + path));
 }
 
+// Where the file system cannot create a file without a name, the new page is written under a
+// hidden temporary name from the start.
+void TstTextFile::saveIsDurable_data() {
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("unnamed temporary file") << true;
+    QTest::newRow("named temporary file") << false;
+}
+
 void TstTextFile::saveIsDurable() {
+    QFETCH(bool, unnamedFiles);
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
     const QString htm = folder + QStringLiteral("/index.htm");
     QVERIFY(writeAll(htm, "first"));
 
     test::FileCallSpy spy;
+    if (!unnamedFiles)
+        spy.refuseUnnamedFiles();
     QVERIFY(saveBytes(htm, "second").ok);
     const QList<test::FileCall> calls = spy.calls();
 
@@ -248,13 +266,16 @@ void TstTextFile::saveIsDurable() {
         return c.name == "rename" && c.otherPath == QFile::encodeName(htm);
     });
     QVERIFY2(landing != calls.end(), "the new page takes the page's name by a rename");
-    const auto synced = [](auto from, auto to, const QByteArray& path) {
-        return std::any_of(
-            from, to, [&](const test::FileCall& c) { return c.name == "fsync" && c.path == path; });
+    struct stat folderStat {};
+    QCOMPARE(::stat(QFile::encodeName(folder), &folderStat), 0);
+    const auto synced = [](auto from, auto to, ino_t inode) {
+        return std::any_of(from, to, [&](const test::FileCall& c) {
+            return c.name == "fsync" && c.inode == inode;
+        });
     };
-    QVERIFY2(synced(calls.begin(), landing, landing->path),
+    QVERIFY2(synced(calls.begin(), landing, landing->inode),
              "the new page is on disk before it takes the page's name");
-    QVERIFY2(synced(landing + 1, calls.end(), QFile::encodeName(folder)),
+    QVERIFY2(synced(landing + 1, calls.end(), folderStat.st_ino),
              "the folder's new entry is on disk before the save ends");
 }
 
@@ -263,18 +284,26 @@ void TstTextFile::pageNameAlwaysHoldsAWholePage_data() {
     QTest::addColumn<QString>("linkTo");
     QTest::addColumn<QString>("backup");
     QTest::addColumn<QStringList>("filesAfter");
-    QTest::newRow("plain page") << "index.htm" << QString() << "index.BAK"
-                                << QStringList{"index.BAK", "index.htm"};
-    // Its backup would be the page itself: the page is saved and keeps no backup.
-    QTest::newRow("page named as its backup")
-        << "index.BAK" << QString() << QString() << QStringList{"index.BAK"};
-    QTest::newRow("page behind a link")
-        << "index.htm"
-        << "pages/real.htm"
-        << "index.BAK" << QStringList{"index.BAK", "index.htm", "pages/real.htm"};
-    QTest::newRow("link named as its backup")
-        << "index.BAK"
-        << "real.htm" << QString() << QStringList{"index.BAK", "real.htm"};
+    QTest::addColumn<bool>("unnamedFiles");
+    for (const bool unnamed : {true, false}) {
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(
+                qPrintable(QString::fromLatin1(name) + (unnamed ? u", unnamed temporary file"_qs
+                                                                : u", named temporary file"_qs)));
+        };
+        *row("plain page") << "index.htm" << QString() << "index.BAK"
+                           << QStringList{"index.BAK", "index.htm"} << unnamed;
+        // Its backup would be the page itself: the page is saved and keeps no backup.
+        *row("page named as its backup")
+            << "index.BAK" << QString() << QString() << QStringList{"index.BAK"} << unnamed;
+        *row("page behind a link")
+            << "index.htm"
+            << "pages/real.htm"
+            << "index.BAK" << QStringList{"index.BAK", "index.htm", "pages/real.htm"} << unnamed;
+        *row("link named as its backup")
+            << "index.BAK"
+            << "real.htm" << QString() << QStringList{"index.BAK", "real.htm"} << unnamed;
+    }
 }
 
 void TstTextFile::pageNameAlwaysHoldsAWholePage() {
@@ -282,6 +311,7 @@ void TstTextFile::pageNameAlwaysHoldsAWholePage() {
     QFETCH(QString, linkTo);
     QFETCH(QString, backup);
     QFETCH(QStringList, filesAfter);
+    QFETCH(bool, unnamedFiles);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
     const QString path = dir.filePath(page);
@@ -298,6 +328,8 @@ void TstTextFile::pageNameAlwaysHoldsAWholePage() {
             if (now != "old page" && now != "new page")
                 seen.append(QString::fromUtf8(call.name + ' ' + call.path + ": " + now));
         });
+        if (!unnamedFiles)
+            spy.refuseUnnamedFiles();
         QVERIFY(saveBytes(path, "new page").ok);
     }
     QCOMPARE(seen.join(u'\n'), QString());
@@ -329,13 +361,10 @@ void TstTextFile::saveThroughSymbolicLink() {
     std::optional<QTemporaryDir> elsewhere;
     QString pages = dir.filePath(QStringLiteral("pages"));
     if (otherFileSystem) {
-        struct stat here {
-        }, there{};
-        elsewhere.emplace(QStringLiteral("/dev/shm/korvel-XXXXXX"));
-        if (!elsewhere->isValid() || ::stat(QFile::encodeName(dir.path()), &here) != 0 ||
-            ::stat(QFile::encodeName(elsewhere->path()), &there) != 0 ||
-            here.st_dev == there.st_dev)
-            QSKIP("No second file system at /dev/shm");
+        if (test::memoryFileSystem().isEmpty())
+            QSKIP("No second file system");
+        elsewhere.emplace(test::memoryFileSystem() + QStringLiteral("/korvel-XXXXXX"));
+        QVERIFY(elsewhere->isValid());
         pages = elsewhere->path();
     } else {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
@@ -343,8 +372,10 @@ void TstTextFile::saveThroughSymbolicLink() {
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
     const QString target = pages + QStringLiteral("/real.htm");
     const QString link = dir.filePath(QStringLiteral("site/index.htm"));
-    if (targetExists)
+    if (targetExists) {
         QVERIFY(writeAll(target, "old page"));
+        QCOMPARE(::chmod(QFile::encodeName(target), 0640), 0);
+    }
     if (linkText.isEmpty())
         linkText = target;
     if (linkText == u"chain.htm")
@@ -361,6 +392,10 @@ void TstTextFile::saveThroughSymbolicLink() {
     const QString backup = dir.filePath(QStringLiteral("site/index.BAK"));
     QCOMPARE(readAll(backup), QByteArray(targetExists ? "old page" : "<missing>"));
     QVERIFY(!QFileInfo(backup).isSymLink());
+    if (targetExists) {
+        QCOMPARE(modeOf(target), 0640);
+        QCOMPARE(modeOf(backup), 0640);
+    }
 }
 
 void TstTextFile::saveKeepsPermissionsAndGroup_data() {
@@ -384,9 +419,9 @@ void TstTextFile::saveKeepsPermissionsAndGroup() {
 
     QVERIFY(saveBytes(htm, "new page").ok);
 
+    QCOMPARE(modeOf(htm), mode);
     struct stat st {};
     QCOMPARE(::stat(name, &st), 0);
-    QCOMPARE(int(st.st_mode & 07777), mode);
     if (group == gid_t(-1))
         QSKIP("No second group to give the page");
     QCOMPARE(st.st_gid, group);
