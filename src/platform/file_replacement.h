@@ -12,10 +12,12 @@ namespace korvel {
 
 /// A new version of one file, written to a temporary file beside it and renamed over it once it
 /// is on disk: the file's name holds the old version or the new one, whole, whenever the program
-/// or the machine stops. Symbolic links are followed: the file they lead to is replaced and the
-/// links stay. The new version keeps the old one's permissions and, where the system allows,
-/// its owner and group. Owns the temporary file until commit() puts it in place; destroyed
-/// before, it removes it and the file stays as it was.
+/// or the machine stops. The temporary file has no name until just before the rename where the
+/// file system allows, so that a program that dies while writing leaves nothing behind.
+/// Symbolic links are followed: the file they lead to is replaced and the links stay. The new
+/// version keeps the old one's permissions and, where the system allows, its owner and group. Owns
+/// the temporary file until commit() puts it in place; destroyed before, it removes it and the file
+/// stays as it was.
 class FileReplacement {
 public:
     explicit FileReplacement(const QString& path);
