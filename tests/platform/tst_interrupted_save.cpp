@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <chrono>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
 
 #include "numbered_page.h"
@@ -21,6 +23,14 @@ std::optional<QByteArray> contents(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return f.readAll();
+}
+
+// The next line the process writes, without its line break; empty when none comes in time.
+QByteArray nextLine(QProcess& process) {
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(10000))
+            return {};
+    return process.readLine().trimmed();
 }
 
 } // namespace
@@ -69,17 +79,20 @@ void TstInterruptedSave::pageSurvivesKilledSaves() {
     QElapsedTimer clock;
     clock.start();
     int cycle = 0;
-    for (; cycle < cycles && clock.elapsed() < 90000; ++cycle) {
-        QProcess child;
-        child.start(QStringLiteral(SAVE_LOOP), {page, QStringLiteral("1000000")});
-        QVERIFY(child.waitForReadyRead(10000));
+    QProcess saver;
+    saver.start(QStringLiteral(SAVE_LOOP), {page});
+    QVERIFY(saver.waitForStarted(10000));
+    for (; cycle < cycles && clock.elapsed() < 60000; ++cycle) {
+        saver.write("save\n");
+        const QByteArray ready = nextLine(saver);
+        QVERIFY2(ready.startsWith("ready "), ready.constData());
         std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(longestDelayUs)));
-        child.kill();
-        QVERIFY(child.waitForFinished(10000));
-        QVERIFY2(
-            child.exitStatus() == QProcess::CrashExit,
-            qPrintable(
-                QStringLiteral("the save process ended by itself with %1").arg(child.exitCode())));
+        QCOMPARE(::kill(pid_t(ready.mid(6).toInt()), SIGKILL), 0);
+        const QByteArray ended = nextLine(saver);
+        QVERIFY2(ended.startsWith("ended "), ended.constData());
+        const int status = ended.mid(6).toInt();
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                 qPrintable("the save process ended by itself: " + ended));
 
         const std::optional<QByteArray> now = contents(page);
         QVERIFY2(now, "the page's name holds a page");
@@ -110,6 +123,8 @@ void TstInterruptedSave::pageSurvivesKilledSaves() {
           "page %d, equal to it %d; names left behind: %d new pages, %d backups",
           seed, cycle, clock.elapsed(), version - 1, backupBehind, backupSame, pagesLeft,
           backupsLeft);
+    saver.closeWriteChannel();
+    QVERIFY(saver.waitForFinished(10000));
     QCOMPARE(cycle, cycles);
 }
 
