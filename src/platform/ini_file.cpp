@@ -3,13 +3,14 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/file_replacement.h"
 
 namespace korvel {
 
@@ -423,10 +424,10 @@ IniText editable(const QString& path) {
     return IniText(std::move(*bytes));
 }
 
-/// Replaces the file in one step: the old file stays whole until the new one is complete.
+/// Replaces the file in one step: the old file stays whole until the new one is on disk.
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    FileReplacement file(path);
+    if (!file.open() || file.device().write(bytes) != bytes.size() || !file.commit()) {
         throw IniWriteError(path);
     }
 }

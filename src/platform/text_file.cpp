@@ -1,17 +1,12 @@
 #include "platform/text_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+
+#include "platform/file_replacement.h"
 
 namespace korvel {
 
@@ -158,31 +153,6 @@ template <typename Encode> void appendLines(QStringView text, LineBreak lineBrea
     }
 }
 
-mode_t defaultFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-QFile::Permissions permissionsOf(mode_t mode) {
-    QFile::Permissions p;
-    const std::array<std::pair<mode_t, QFile::Permissions>, 9> bits = {{
-        {S_IRUSR, QFile::ReadOwner | QFile::ReadUser},
-        {S_IWUSR, QFile::WriteOwner | QFile::WriteUser},
-        {S_IXUSR, QFile::ExeOwner | QFile::ExeUser},
-        {S_IRGRP, QFile::ReadGroup},
-        {S_IWGRP, QFile::WriteGroup},
-        {S_IXGRP, QFile::ExeGroup},
-        {S_IROTH, QFile::ReadOther},
-        {S_IWOTH, QFile::WriteOther},
-        {S_IXOTH, QFile::ExeOther},
-    }};
-    for (const auto& [bit, flags] : bits)
-        if (mode & bit)
-            p |= flags;
-    return p;
-}
-
 } // namespace
 
 TextFormat detectFormat(QByteArrayView bytes) {
@@ -268,35 +238,14 @@ QString backupPathFor(const QString& path) {
 
 SaveResult saveWithBackup(const QString& path, const QString& backupPath,
                           const std::function<bool(QIODevice&, QString&)>& writer) {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return {false, cannotOpenFile(path, temp.errorString())};
-
+    FileReplacement file(path);
+    if (!file.open())
+        return {false, cannotOpenFile(path, file.errorString())};
     QString reason;
-    if (!writer(temp, reason))
+    if (!writer(file.device(), reason))
         return {false, reason};
-    if (!temp.flush() || temp.error() != QFileDevice::NoError)
-        return {false, cannotOpenFile(path, temp.errorString())};
-
-    struct stat st {};
-    const bool existed = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    temp.setPermissions(permissionsOf(existed ? (st.st_mode & 07777) : defaultFileMode()));
-
-    // The backup rotation may fail (nothing to rename for a new file); the
-    // rename below is what must not leave the user without a file.
-    QFile::remove(backupPath);
-    const bool backedUp = existed && QFile::rename(path, backupPath);
-    temp.close();
-    if (::rename(QFile::encodeName(temp.fileName()).constData(),
-                 QFile::encodeName(path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        if (backedUp)
-            QFile::rename(backupPath, path);
-        return {false, cannotOpenFile(path, why)};
-    }
-    temp.setAutoRemove(false);
+    if (!file.commit(backupPath))
+        return {false, cannotOpenFile(path, file.errorString())};
     return {true, {}};
 }
 

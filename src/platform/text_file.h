@@ -60,11 +60,15 @@ bool encodeText(QStringView text, const TextFormat& format, QByteArray& out);
 /// The byte order mark of format, or nothing.
 QByteArrayView byteOrderMark(const TextFormat& format);
 
-/// Writes a file through writer, keeping the previous file as backupPath:
-/// the new bytes go to a temporary file beside path first, then the backup
-/// is rotated, then the temporary file takes path's place. On failure the
-/// previous file stays where it was and the returned text says why.
-/// writer returns false to abandon the save (its own reason is errorText).
+/// Writes a file through writer, keeping the previous file as backupPath
+/// (see FileReplacement): the new bytes go to a temporary file beside the file
+/// and reach the disk, then the previous file is linked or copied to the
+/// backup name, then the temporary file takes the file's place; at every
+/// moment the file's name holds a whole file. A page whose own name is its
+/// backup name keeps no backup. A read-only page is refused. On failure the
+/// file stays as it was and the returned text says why ("Cannot open file
+/// <path>" and the system's reason). writer returns false to abandon the save
+/// (its own reason is errorText).
 struct SaveResult {
     bool ok = false;
     QString errorText;

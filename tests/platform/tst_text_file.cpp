@@ -1,9 +1,20 @@
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_call_spy.h"
 #include "platform/text_file.h"
 #include "support/file_size_limit.h"
+#include "support/memory_file_system.h"
 
 using namespace korvel;
 
@@ -28,6 +39,44 @@ SaveResult saveBytes(const QString& path, const QByteArray& bytes) {
     });
 }
 
+// Every file and link under dir, by its path relative to dir, in order.
+QStringList filesIn(const QString& dir) {
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(dir).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QByteArray linkTextOf(const QString& link) {
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), text.data(), text.size());
+    text.truncate(n < 0 ? 0 : n);
+    return text;
+}
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A group the page can be given other than the process's own, or -1 when there is none.
+gid_t otherGroup() {
+    if (geteuid() == 0)
+        return getegid() == 1 ? 2 : 1;
+    gid_t groups[64];
+    const int n = getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != getegid())
+            return groups[i];
+    return gid_t(-1);
+}
+
 } // namespace
 
 class TstTextFile : public QObject {
@@ -42,6 +91,16 @@ private slots:
     void saveRotatesBackup();
     void failedSaveKeepsPreviousFile();
     void missingFolderCannotBeSaved();
+    void saveIsDurable_data();
+    void saveIsDurable();
+    void pageNameAlwaysHoldsAWholePage_data();
+    void pageNameAlwaysHoldsAWholePage();
+    void saveThroughSymbolicLink_data();
+    void saveThroughSymbolicLink();
+    void saveKeepsPermissionsAndGroup_data();
+    void saveKeepsPermissionsAndGroup();
+    void refusedSaveChangesNothing_data();
+    void refusedSaveChangesNothing();
 };
 
 void TstTextFile::roundTrip_data() {
@@ -180,6 +239,226 @@ void TstTextFile::missingFolderCannotBeSaved() {
     const SaveResult result = saveBytes(path, "x");
     QVERIFY(!result.ok);
     QVERIFY(result.errorText.startsWith(QStringLiteral("Cannot open file ") + path));
+}
+
+// Where the file system cannot create a file without a name, the new page is written under a
+// hidden temporary name from the start.
+void TstTextFile::saveIsDurable_data() {
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("unnamed temporary file") << true;
+    QTest::newRow("named temporary file") << false;
+}
+
+void TstTextFile::saveIsDurable() {
+    QFETCH(bool, unnamedFiles);
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString htm = folder + QStringLiteral("/index.htm");
+    QVERIFY(writeAll(htm, "first"));
+
+    test::FileCallSpy spy;
+    if (!unnamedFiles)
+        spy.refuseUnnamedFiles();
+    QVERIFY(saveBytes(htm, "second").ok);
+    const QList<test::FileCall> calls = spy.calls();
+
+    const auto landing = std::find_if(calls.begin(), calls.end(), [&](const test::FileCall& c) {
+        return c.name == "rename" && c.otherPath == QFile::encodeName(htm);
+    });
+    QVERIFY2(landing != calls.end(), "the new page takes the page's name by a rename");
+    struct stat folderStat {};
+    QCOMPARE(::stat(QFile::encodeName(folder), &folderStat), 0);
+    const auto synced = [](auto from, auto to, ino_t inode) {
+        return std::any_of(from, to, [&](const test::FileCall& c) {
+            return c.name == "fsync" && c.inode == inode;
+        });
+    };
+    QVERIFY2(synced(calls.begin(), landing, landing->inode),
+             "the new page is on disk before it takes the page's name");
+    QVERIFY2(synced(landing + 1, calls.end(), folderStat.st_ino),
+             "the folder's new entry is on disk before the save ends");
+}
+
+void TstTextFile::pageNameAlwaysHoldsAWholePage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QStringList>("filesAfter");
+    QTest::addColumn<bool>("unnamedFiles");
+    for (const bool unnamed : {true, false}) {
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(
+                qPrintable(QString::fromLatin1(name) + (unnamed ? u", unnamed temporary file"_qs
+                                                                : u", named temporary file"_qs)));
+        };
+        *row("plain page") << "index.htm" << QString() << "index.BAK"
+                           << QStringList{"index.BAK", "index.htm"} << unnamed;
+        // Its backup would be the page itself: the page is saved and keeps no backup.
+        *row("page named as its backup")
+            << "index.BAK" << QString() << QString() << QStringList{"index.BAK"} << unnamed;
+        *row("page behind a link")
+            << "index.htm"
+            << "pages/real.htm"
+            << "index.BAK" << QStringList{"index.BAK", "index.htm", "pages/real.htm"} << unnamed;
+        *row("link named as its backup")
+            << "index.BAK"
+            << "real.htm" << QString() << QStringList{"index.BAK", "real.htm"} << unnamed;
+    }
+}
+
+void TstTextFile::pageNameAlwaysHoldsAWholePage() {
+    QFETCH(QString, page);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, backup);
+    QFETCH(QStringList, filesAfter);
+    QFETCH(bool, unnamedFiles);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
+    const QString path = dir.filePath(page);
+    QVERIFY(writeAll(dir.filePath(linkTo.isEmpty() ? page : linkTo), "old page"));
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(linkTo, path));
+    if (!backup.isEmpty())
+        QVERIFY(writeAll(dir.filePath(backup), "older page"));
+
+    QStringList seen;
+    {
+        test::FileCallSpy spy([&](const test::FileCall& call) {
+            const QByteArray now = readAll(path);
+            if (now != "old page" && now != "new page")
+                seen.append(QString::fromUtf8(call.name + ' ' + call.path + ": " + now));
+        });
+        if (!unnamedFiles)
+            spy.refuseUnnamedFiles();
+        QVERIFY(saveBytes(path, "new page").ok);
+    }
+    QCOMPARE(seen.join(u'\n'), QString());
+    QCOMPARE(readAll(path), QByteArray("new page"));
+    if (!backup.isEmpty())
+        QCOMPARE(readAll(dir.filePath(backup)), QByteArray("old page"));
+    QCOMPARE(QFileInfo(path).isSymLink(), !linkTo.isEmpty());
+    QCOMPARE(filesIn(dir.path()), filesAfter);
+}
+
+void TstTextFile::saveThroughSymbolicLink_data() {
+    QTest::addColumn<QString>("linkText");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::newRow("relative link") << "../pages/real.htm" << true << false;
+    QTest::newRow("absolute link") << "" << true << false;
+    QTest::newRow("chain of links") << "chain.htm" << true << false;
+    QTest::newRow("link to a missing page") << "../pages/real.htm" << false << false;
+    QTest::newRow("link into another file system") << "" << true << true;
+}
+
+// The link stays a link and the page it leads to takes the new text; the backup sits beside
+// the link, under the name the page was saved by, and nothing else appears beside the page.
+void TstTextFile::saveThroughSymbolicLink() {
+    QFETCH(QString, linkText);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, otherFileSystem);
+    QTemporaryDir dir;
+    std::optional<QTemporaryDir> elsewhere;
+    QString pages = dir.filePath(QStringLiteral("pages"));
+    if (otherFileSystem) {
+        if (test::memoryFileSystem().isEmpty())
+            QSKIP("No second file system");
+        elsewhere.emplace(test::memoryFileSystem() + QStringLiteral("/korvel-XXXXXX"));
+        QVERIFY(elsewhere->isValid());
+        pages = elsewhere->path();
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    const QString target = pages + QStringLiteral("/real.htm");
+    const QString link = dir.filePath(QStringLiteral("site/index.htm"));
+    if (targetExists) {
+        QVERIFY(writeAll(target, "old page"));
+        QCOMPARE(::chmod(QFile::encodeName(target), 0640), 0);
+    }
+    if (linkText.isEmpty())
+        linkText = target;
+    if (linkText == u"chain.htm")
+        QVERIFY(QFile::link(QStringLiteral("../pages/real.htm"),
+                            dir.filePath(QStringLiteral("site/chain.htm"))));
+    QVERIFY(QFile::link(linkText, link));
+
+    QVERIFY(saveBytes(link, "new page").ok);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(linkTextOf(link), QFile::encodeName(linkText));
+    QCOMPARE(readAll(target), QByteArray("new page"));
+    QCOMPARE(filesIn(pages), QStringList{"real.htm"});
+    const QString backup = dir.filePath(QStringLiteral("site/index.BAK"));
+    QCOMPARE(readAll(backup), QByteArray(targetExists ? "old page" : "<missing>"));
+    QVERIFY(!QFileInfo(backup).isSymLink());
+    if (targetExists) {
+        QCOMPARE(modeOf(target), 0640);
+        QCOMPARE(modeOf(backup), 0640);
+    }
+}
+
+void TstTextFile::saveKeepsPermissionsAndGroup_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0644") << 0644;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0755") << 0755;
+}
+
+void TstTextFile::saveKeepsPermissionsAndGroup() {
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString htm = dir.filePath(QStringLiteral("index.htm"));
+    const QByteArray name = QFile::encodeName(htm);
+    QVERIFY(writeAll(htm, "old page"));
+    const gid_t group = otherGroup();
+    if (group != gid_t(-1))
+        QCOMPARE(::chown(name, uid_t(-1), group), 0);
+    QCOMPARE(::chmod(name, mode_t(mode)), 0);
+
+    QVERIFY(saveBytes(htm, "new page").ok);
+
+    QCOMPARE(modeOf(htm), mode);
+    struct stat st {};
+    QCOMPARE(::stat(name, &st), 0);
+    if (group == gid_t(-1))
+        QSKIP("No second group to give the page");
+    QCOMPARE(st.st_gid, group);
+}
+
+void TstTextFile::refusedSaveChangesNothing_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("error");
+    QTest::newRow("read-only page") << "index.htm" << EACCES;
+    QTest::newRow("read-only page behind a link") << "link.htm" << EACCES;
+    QTest::newRow("folder") << "pages" << EISDIR;
+}
+
+void TstTextFile::refusedSaveChangesNothing() {
+    QFETCH(QString, page);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString htm = dir.filePath(QStringLiteral("index.htm"));
+    QVERIFY(writeAll(htm, "the page"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("index.BAK")), "the backup"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("link.BAK")), "the backup"));
+    QVERIFY(QFile::link(QStringLiteral("index.htm"), dir.filePath(QStringLiteral("link.htm"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pages")));
+    QCOMPARE(::chmod(QFile::encodeName(htm), 0444), 0);
+    const QStringList before = filesIn(dir.path());
+
+    const QString path = dir.filePath(page);
+    const SaveResult result = saveBytes(path, "new page");
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorText, cannotOpenFile(path, systemReason(error)));
+    QCOMPARE(filesIn(dir.path()), before);
+    QCOMPARE(readAll(htm), QByteArray("the page"));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("index.BAK"))), QByteArray("the backup"));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("link.BAK"))), QByteArray("the backup"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("link.htm"))).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pages"))).isDir());
 }
 
 QTEST_GUILESS_MAIN(TstTextFile)

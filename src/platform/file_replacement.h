@@ -1,0 +1,57 @@
+/// @file Putting a new version of a file in its place so that its name never holds less than a
+/// whole version.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <sys/stat.h>
+
+namespace korvel {
+
+/// A new version of one file, written to a temporary file beside it and renamed over it once it
+/// is on disk: the file's name holds the old version or the new one, whole, whenever the program
+/// or the machine stops. The temporary file has no name until just before the rename where the
+/// file system allows, so that a program that dies while writing leaves nothing behind.
+/// Symbolic links are followed: the file they lead to is replaced and the links stay. The new
+/// version keeps the old one's permissions and, where the system allows, its owner and group. Owns
+/// the temporary file until commit() puts it in place; destroyed before, it removes it and the file
+/// stays as it was.
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    /// Creates the temporary file. False when the file is a folder or read-only, or its folder
+    /// takes no new file.
+    bool open();
+    /// Where the new version is written, once open.
+    QIODevice& device() { return file_; }
+    /// Puts the new version on disk and then in the file's place. With a backupPath, the
+    /// version it replaces is first left under that name as well (a hard link, or a copy
+    /// where links cannot be made), replacing what is there; a backup that cannot be made is
+    /// passed over, and a backupPath that names the file itself is ignored.
+    bool commit(const QString& backupPath = {});
+    /// The system's reason for the last failure.
+    const QString& errorString() const { return error_; }
+
+private:
+    bool fail(int error);
+    bool finishWriting();
+    void keepCurrentAs(const QByteArray& backup);
+
+    QString path_;
+    QByteArray target_;
+    QByteArray temp_;
+    int fd_ = -1;
+    QFile file_;
+    bool exists_ = false;
+    struct stat entry_ {};
+    struct stat current_ {};
+    QString error_;
+};
+
+} // namespace korvel
