@@ -54,7 +54,7 @@ private slots:
 
 void TstFrameForm::startsWithoutSettingsFile() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     QCOMPARE(home.asker.messages(), QStringList{u"No default project available."_qs});
     QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Information);
     QCOMPARE(frame->windowTitle(), u"Korvel "_qs);
@@ -92,6 +92,7 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
                                          home.path(u"b.htm"_qs).toUtf8() + "=\n" +
                                          missing.toUtf8() + "=\n" +
                                          home.path(u"a.htm"_qs).toUtf8() + "=\n");
+    home.asker.expect(u"Cannot open file "_qs + missing);
     auto frame = home.start();
     QCOMPARE(childFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
     QCOMPARE(home.asker.messages(), QStringList{u"Cannot open file "_qs + missing});
@@ -110,7 +111,7 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
 void TstFrameForm::closingWindowsKeepsTheListHonest() {
     EditorHome home;
     home.writeFile(u"a.htm"_qs, "a");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QString a = home.path(u"a.htm"_qs);
     frame->OpenProjectFile(a);
     frame->openPlainFile(a);
@@ -124,7 +125,7 @@ void TstFrameForm::closingWindowsKeepsTheListHonest() {
 
 void TstFrameForm::cancelledShutdownKeepsEverything() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* child = frame->NewChild(nullptr);
     child->memo().replaceSelection(u"unsaved"_qs);
     home.asker.answer(Answer::Cancel);
@@ -143,7 +144,11 @@ void TstFrameForm::cancelledShutdownKeepsEverything() {
 void TstFrameForm::settingsWriteFailureIsReported() {
     EditorHome home;
     QVERIFY(QDir().mkdir(home.settingsPath()));
+    const QString unwritable = u"Unable to write to "_qs + home.settingsPath();
+    home.asker.expect(u"No default project available."_qs);
+    home.asker.expect(unwritable); // the browsers found at start
     auto frame = home.start();
+    home.asker.expect(unwritable); // the settings at shut-down
     QVERIFY(frame->close());
     QCOMPARE(home.asker.messages().last(), u"Unable to write to "_qs + home.settingsPath());
     QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
@@ -156,7 +161,7 @@ void TstFrameForm::garbledSettingsFileGivesDefaults() {
     garbled += "Long=" + QByteArray(1 << 20, 'x') + "\n";
     garbled.append("\0binary\0line\n", 13);
     home.writeFile(u"KORVEL.INI"_qs, garbled);
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     QCOMPARE(frame->settings().options.fontSize, 11);
     QCOMPARE(frame->settings().placement.width, 400);
     QVERIFY(frame->close());
@@ -170,7 +175,7 @@ void TstFrameForm::garbledSettingsFileGivesDefaults() {
 
 void TstFrameForm::menusFollowTheActiveWindow() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QStringList own{u"File"_qs, u"Assistants"_qs, u"Options"_qs, u"Window"_qs, u"Help"_qs};
     QCOMPARE(menuTitles(*frame), own);
     TEditForm* child = frame->NewChild(nullptr);
@@ -184,12 +189,12 @@ void TstFrameForm::menusFollowTheActiveWindow() {
 void TstFrameForm::killChildComparesByPolicy() {
     EditorHome home;
     home.writeFile(u"index.htm"_qs, "x");
-    auto frame = home.start(CaseRule::Ignore);
+    auto frame = home.startWithoutProject(CaseRule::Ignore);
     frame->openPlainFile(home.path(u"index.htm"_qs));
     frame->KillChild(home.path(u"INDEX.HTM"_qs));
     QTRY_VERIFY(frame->children().isEmpty());
 
-    auto exact = home.start(CaseRule::Keep);
+    auto exact = home.startWithoutProject(CaseRule::Keep);
     exact->openPlainFile(home.path(u"index.htm"_qs));
     exact->KillChild(home.path(u"INDEX.HTM"_qs));
     QCOMPARE(exact->children().size(), 1);
@@ -197,12 +202,15 @@ void TstFrameForm::killChildComparesByPolicy() {
 
 void TstFrameForm::helpMenu() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     QAction* dutch = frame->findChild<QAction*>(u"Nederlands1"_qs);
+    home.asker.answer(Answer::Ok);
     dutch->trigger();
     QVERIFY(home.asker.messages().last().startsWith(u"De laatste helpfiles"_qs));
+    home.asker.answer(Answer::Ok);
     frame->findChild<QAction*>(u"American1"_qs)->trigger();
     QVERIFY(home.asker.messages().last().startsWith(u"The most recent version"_qs));
+    home.asker.fillForm([](QDialog&) { return false; });
     frame->findChild<QAction*>(u"About1"_qs)->trigger();
     QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::Form);
     QCOMPARE(home.asker.questions().last().text, u"AboutForm"_qs);

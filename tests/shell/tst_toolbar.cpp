@@ -74,7 +74,7 @@ void TstToolbar::buttonDoesWhatItsMenuItemDoes() {
     QFETCH(QString, button);
     QFETCH(QString, item);
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QString text = u"one <I>two</I>\r\nthree"_qs;
 
     TEditForm& byMenu = documentWith(*frame, text, 4, 13);
@@ -92,7 +92,7 @@ void TstToolbar::buttonDoesWhatItsMenuItemDoes() {
 
 void TstToolbar::reservedButtonsDoNothing() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"abc"_qs, 1, 1);
     QTRY_COMPARE(frame->activeChild(), &form);
     click(*frame, u"LinkButton6"_qs);
@@ -105,7 +105,7 @@ void TstToolbar::reservedButtonsDoNothing() {
 void TstToolbar::userTagRedefinedSurvivesRestart() {
     EditorHome home;
     {
-        auto frame = home.start();
+        auto frame = home.startWithoutProject();
         documentWith(*frame, u"word"_qs, 0, 4);
         home.asker.fillForm([](QDialog& form) {
             if (form.windowTitle() != u"User Defined Tags")
@@ -120,7 +120,7 @@ void TstToolbar::userTagRedefinedSurvivesRestart() {
         home.asker.answer(Answer::No);
         QVERIFY(frame->close());
     }
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"word"_qs, 0, 4);
     QTRY_COMPARE(frame->activeChild(), &form);
     QCOMPARE(frame->toolbar().button(u"UserButton2"_qs)->toolTip(), u"Bold it"_qs);
@@ -130,7 +130,7 @@ void TstToolbar::userTagRedefinedSurvivesRestart() {
 
 void TstToolbar::cancelledRedefinitionChangesNothing() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const UserTag before = frame->settings().userTags[0];
     home.asker.fillForm([](QDialog& form) {
         form.findChild<QLineEdit*>(u"OpenTagEdit"_qs)->setText(u"<XMP>"_qs);
@@ -143,7 +143,7 @@ void TstToolbar::cancelledRedefinitionChangesNothing() {
 
 void TstToolbar::popupMenuOffersTheSameCommands() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"big"_qs, 0, 3);
     auto* popup = form.findChild<QMenu*>(u"PopupFontSize1"_qs);
     QVERIFY(popup);
