@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
@@ -50,6 +52,8 @@ private slots:
     void killChildComparesByPolicy();
     void helpMenu();
     void opensProjectFilesByEntry();
+    void formsAppearCentredOnTheScreen_data();
+    void formsAppearCentredOnTheScreen();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
@@ -229,6 +233,37 @@ void TstFrameForm::opensProjectFilesByEntry() {
     QCOMPARE(form->projectFileMark(), 1);
     QCOMPARE(frame->childList(), QStringList{form->fileName()});
     QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
+}
+
+void TstFrameForm::formsAppearCentredOnTheScreen_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("about box") << u"AboutForm"_qs;
+    QTest::newRow("User Defined Tags") << u"UserDefForm"_qs;
+}
+
+// The main window sits in the top left corner, so a form centred on it would
+// stand off the screen's centre and touch the top edge.
+void TstFrameForm::formsAppearCentredOnTheScreen() {
+    QFETCH(QString, form);
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    QRect shown;
+    QScreen* screen = nullptr;
+    home.asker.fillForm([&](QDialog& dialog) {
+        dialog.show();
+        shown = dialog.frameGeometry();
+        screen = dialog.screen();
+        return false;
+    });
+    if (form == u"AboutForm")
+        frame->findChild<QAction*>(u"About1"_qs)->trigger();
+    else
+        QTest::mousePress(frame->toolbar().button(u"UserButton1"_qs), Qt::RightButton);
+    QCOMPARE(home.asker.questions().last().text, form);
+    QVERIFY(screen);
+    const QPoint off = shown.center() - screen->availableGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TstFrameForm)
