@@ -13,6 +13,7 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class OuterGeometry;
 class TEditForm;
 class Toolbar;
 
@@ -96,6 +97,7 @@ private:
     ProgramSettings settings_;
     bool reopenPending_ = false;
 
+    OuterGeometry* outer_;
     QMdiArea* mdiArea_;
     Toolbar* toolbar_;
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options

@@ -52,6 +52,7 @@ private slots:
     void killChildComparesByPolicy();
     void helpMenu();
     void opensProjectFilesByEntry();
+    void outerSizeSurvivesRestarts();
     void formsAppearCentredOnTheScreen_data();
     void formsAppearCentredOnTheScreen();
 };
@@ -233,6 +234,24 @@ void TstFrameForm::opensProjectFilesByEntry() {
     QCOMPARE(form->projectFileMark(), 1);
     QCOMPARE(frame->childList(), QStringList{form->fileName()});
     QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
+}
+
+void TstFrameForm::outerSizeSurvivesRestarts() {
+    EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs,
+                   "[VovAzadadi]\nOFFSETY=40\nOFFSETX=30\nHeight=500\nWidth=900\n");
+    for (int start = 1; start <= 2; ++start) {
+        auto frame = home.startWithoutProject();
+        QVERIFY2(frame->frameGeometry() != frame->geometry(), "the window has no frame here");
+        QTRY_COMPARE(frame->frameGeometry(), QRect(30, 40, 900, 500));
+        QVERIFY(frame->close());
+        const IniFile ini(home.settingsPath());
+        const QString program = u"VovAzadadi"_qs;
+        QCOMPARE(ini.readInteger(program, u"OFFSETY"_qs, 0), 40);
+        QCOMPARE(ini.readInteger(program, u"OFFSETX"_qs, 0), 30);
+        QCOMPARE(ini.readInteger(program, u"Height"_qs, 0), 500);
+        QCOMPARE(ini.readInteger(program, u"Width"_qs, 0), 900);
+    }
 }
 
 void TstFrameForm::formsAppearCentredOnTheScreen_data() {
