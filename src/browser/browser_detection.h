@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "shell/program_settings.h"
+#include "browser/browser_settings.h"
 
 namespace korvel {
 

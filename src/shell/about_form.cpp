@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "common/forms/screen_centre.h"
+
 namespace korvel {
 
 namespace {
@@ -23,6 +25,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Korvel"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(317, 220);
+    centreOnScreen(*this);
     setAutoFillBackground(true);
     QPalette purple = palette();
     purple.setColor(QPalette::Window, QColor(0x80, 0x00, 0x80));

@@ -9,6 +9,7 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "shell/outer_geometry.h"
 #include "shell/toolbar.h"
 
 namespace korvel {
@@ -18,6 +19,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , asker_(context.asker)
     , paths_(context.paths)
     , browsers_(context.browsers)
+    , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this)) {
     setObjectName(QStringLiteral("FrameForm"));
@@ -50,9 +52,7 @@ QString TFrameForm::settingsPath() const {
 void TFrameForm::readSettings() {
     IniFile file(settingsPath());
     settings_ = readProgramSettings(file, paths_);
-    const WindowPlacement& at = settings_.placement;
-    move(at.left, at.top);
-    resize(at.width, at.height);
+    outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
 
     const CurrentProject& project = settings_.project;
@@ -75,11 +75,7 @@ void TFrameForm::readSettings() {
 }
 
 void TFrameForm::writeSettings() {
-    WindowPlacement& at = settings_.placement;
-    at.top = pos().y();
-    at.left = pos().x();
-    at.height = height();
-    at.width = width();
+    settings_.placement = outer_->placement();
     IniFile file(settingsPath());
     try {
         writeShutdownSettings(file, settings_);

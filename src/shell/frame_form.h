@@ -14,6 +14,7 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class OuterGeometry;
 class TEditForm;
 class Toolbar;
 
@@ -101,6 +102,7 @@ private:
     ProgramSettings settings_;
     bool reopenPending_ = false;
 
+    OuterGeometry* outer_;
     QMdiArea* mdiArea_;
     Toolbar* toolbar_;
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options

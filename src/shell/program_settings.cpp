@@ -83,24 +83,11 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
         project.email = file.readString(section, QStringLiteral("Email"), none);
     }
 
-    BrowserSettings& b = s.browsers;
-    b.runNetscape = file.readBool(ini::browsers, QStringLiteral("RunNetscape"), false);
-    b.runExplorer = file.readBool(ini::browsers, QStringLiteral("RunExplorer"), false);
-    b.runMosaic = file.readBool(ini::browsers, QStringLiteral("RunMosaic"), false);
-    b.netscape = file.readString(ini::browsers, QStringLiteral("Netscape"), none);
-    b.explorer = file.readString(ini::browsers, QStringLiteral("Explorer"), none);
-    b.mosaic = file.readString(ini::browsers, QStringLiteral("Mosaic"), none);
+    s.browsers = readBrowserSettings(file);
 
     if (o.retainOpenFiles)
         s.retainedFiles = file.readSection(ini::openFilesSection(project.number));
     return s;
-}
-
-void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers) {
-    file.writeBool(ini::browsers, QStringLiteral("RunNetscape"), browsers.runNetscape);
-    file.writeBool(ini::browsers, QStringLiteral("RunMosaic"), browsers.runMosaic);
-    file.writeString(ini::browsers, QStringLiteral("Netscape"), browsers.netscape);
-    file.writeString(ini::browsers, QStringLiteral("Mosaic"), browsers.mosaic);
 }
 
 void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {

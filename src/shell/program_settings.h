@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "browser/browser_settings.h"
 #include "editor/editor_settings.h"
 
 namespace korvel {
@@ -33,17 +34,6 @@ struct CurrentProject {
     QString email;
 };
 
-struct BrowserSettings {
-    bool runNetscape = false;
-    bool runExplorer = false;
-    bool runMosaic = false;
-    QString netscape = QStringLiteral("None");
-    QString explorer = QStringLiteral("None");
-    QString mosaic = QStringLiteral("None");
-
-    bool anySwitchOn() const { return runNetscape || runExplorer || runMosaic; }
-};
-
 /// Everything the main window reads from the settings file at start.
 struct ProgramSettings {
     WindowPlacement placement;
@@ -57,7 +47,6 @@ struct ProgramSettings {
 namespace ini {
 inline const QString program = QStringLiteral("VovAzadadi");
 inline const QString userDefined = QStringLiteral("UserDefined");
-inline const QString browsers = QStringLiteral("Browsers");
 /// Options of this editor that the settings file had no key for; written
 /// after every other key.
 inline const QString korvel = QStringLiteral("Korvel");
@@ -69,9 +58,6 @@ QString openFilesSection(int number);
 /// Reads the settings in the order the main window needs them; a missing or
 /// unreadable value gives its default.
 ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths);
-
-/// Records what the start-up browser detection found.
-void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers);
 
 /// Writes what the editor owns at shut-down, in its fixed order. Throws
 /// IniWriteError at the first write that fails; later keys stay unwritten.

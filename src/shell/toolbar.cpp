@@ -138,6 +138,8 @@ Toolbar::Toolbar(TFrameForm& frame) : frame_(frame) {
         b->setText(QString::fromLatin1(captions[i]));
         b->setFont(arial);
         b->setGeometry(4 + (i % 2) * 52, rowTop[i / 2], 50, buttonHeight);
+        // The replace decision comes with Find and Replace.
+        b->setEnabled(false);
     }
     replaceSection_->hide();
     showSections(false);

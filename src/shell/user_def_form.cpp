@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/forms/screen_centre.h"
+
 namespace korvel {
 
 namespace {
@@ -28,6 +30,7 @@ TUserDefForm::TUserDefForm(const QString& buttonName, const UserTag& tag, QWidge
     setObjectName(QStringLiteral("UserDefForm"));
     setWindowTitle(QStringLiteral("User Defined Tags"));
     setFixedSize(344, 168);
+    centreOnScreen(*this);
 
     auto* layout = new QVBoxLayout(this);
     HintEdit = addField(*layout, QStringLiteral("Hint:"), "HintEdit", tag.hint);

@@ -77,7 +77,7 @@ void TstEditForm::unchangedFileSavesBackByteForByte() {
     QFETCH(QByteArray, bytes);
     EditorHome home;
     home.writeFile(u"page.htm"_qs, bytes);
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
     QVERIFY(!form.memo().isModified());
     QVERIFY(form.Save1Click());
@@ -98,7 +98,7 @@ void TstEditForm::savePrompt() {
     QFETCH(int, answer);
     EditorHome home;
     home.writeFile(u"a.htm"_qs, "old");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = openPage(home, *frame, u"a.htm"_qs);
     type(*form, u" new"_qs);
     home.asker.answer(Answer(answer));
@@ -113,7 +113,7 @@ void TstEditForm::saveKeepsBackup() {
     EditorHome home;
     home.writeFile(u"index.htm"_qs, "htm before");
     home.writeFile(u"index.txt"_qs, "txt before");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     frame->openPlainFile(home.path(u"index.htm"_qs));
     frame->openPlainFile(home.path(u"index.txt"_qs));
     type(*frame->children().first(), u"!"_qs);
@@ -133,12 +133,14 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
 
     const QString outside = home.path(u"outside.htm"_qs);
     home.asker.answerFile(outside);
+    home.asker.expect(u"Not in the Project Root Directory!"_qs);
     QVERIFY(!form->SaveAs1Click());
     QCOMPARE(home.asker.messages().last(), u"Not in the Project Root Directory!"_qs);
     QVERIFY(!QFile::exists(outside));
     QCOMPARE(form->windowTitle(), u"Untitled"_qs);
     QCOMPARE(form->fileName(), outside);
 
+    home.asker.expect(u"Not in the Project Root Directory!"_qs);
     QVERIFY(form->Save1Click());
     QCOMPARE(home.readFile(u"outside.htm"_qs), QByteArray("<P>"));
     QCOMPARE(home.asker.messages().size(), 2);
@@ -157,7 +159,7 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
 
 void TstEditForm::saveOfUnnamedDocumentAsksForName() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = frame->NewChild(nullptr);
     type(*form, u"x"_qs);
     home.asker.answerFile(std::nullopt);
@@ -174,9 +176,10 @@ void TstEditForm::saveOfUnnamedDocumentAsksForName() {
 
 void TstEditForm::openingMissingFileLeavesEmptyWindow() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QString missing = home.path(u"new.htm"_qs);
     home.asker.answerFile(missing);
+    home.asker.expect(u"Cannot open file "_qs + missing);
     frame->OpenChild();
     QCOMPARE(home.asker.messages().last(), u"Cannot open file "_qs + missing);
     TEditForm* form = frame->children().last();
@@ -190,10 +193,11 @@ void TstEditForm::openingMissingFileLeavesEmptyWindow() {
 void TstEditForm::failedSaveLosesNothing() {
     EditorHome home;
     home.writeFile(u"big.htm"_qs, "small");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = openPage(home, *frame, u"big.htm"_qs);
     type(*form, QString(64 * 1024, u'x'));
 
+    home.asker.answer(Answer::Ok); // the failure, with the system's reason
     const bool saved = [&] {
         test::FileSizeLimit limit(4096);
         return form->Save1Click();
@@ -213,7 +217,7 @@ void TstEditForm::failedSaveLosesNothing() {
 void TstEditForm::characterOutsideWindows1252AsksFirst() {
     EditorHome home;
     home.writeFile(u"old.htm"_qs, "caf\xE9");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = openPage(home, *frame, u"old.htm"_qs);
     type(*form, u" \u0100"_qs);
     home.asker.answer(Answer::No);
@@ -227,7 +231,7 @@ void TstEditForm::characterOutsideWindows1252AsksFirst() {
 void TstEditForm::closeAllSavesThenCloses() {
     EditorHome home;
     home.writeFile(u"a.htm"_qs, "a");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     type(*openPage(home, *frame, u"a.htm"_qs), u"1"_qs);
     TEditForm* unnamed = frame->NewChild(nullptr);
     type(*unnamed, u"2"_qs);
@@ -241,7 +245,7 @@ void TstEditForm::closeAllSavesThenCloses() {
 
 void TstEditForm::wordWrapInvertsTheOption() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* first = frame->NewChild(nullptr);
     TEditForm* second = frame->NewChild(nullptr);
     first->WordWrap1Click();
@@ -255,7 +259,7 @@ void TstEditForm::wordWrapInvertsTheOption() {
 
 void TstEditForm::fontBecomesTheEditorFont() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = frame->NewChild(nullptr);
     home.asker.answerFont(QFont(u"DejaVu Sans Mono"_qs, 13));
     form->Font1Click();
@@ -266,7 +270,7 @@ void TstEditForm::fontBecomesTheEditorFont() {
 
 void TstEditForm::tagCommandIsOneUndoStep() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = frame->NewChild(nullptr);
     type(*form, u"ab"_qs);
     form->memo().setSelection(1, 1);
@@ -289,7 +293,7 @@ void TstEditForm::tagShortcutsReachTheirCommands_data() {
 void TstEditForm::tagShortcutsReachTheirCommands() {
     QFETCH(QKeySequence, keys);
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = frame->NewChild(nullptr);
     QApplication::setActiveWindow(frame.get());
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
@@ -300,7 +304,7 @@ void TstEditForm::tagShortcutsReachTheirCommands() {
 
 void TstEditForm::everyMenuKeyIsLeftToTheMenus() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* form = frame->NewChild(nullptr);
     QList<QKeySequence> keys;
     std::function<void(const QMenu&)> collect = [&](const QMenu& menu) {
@@ -339,7 +343,7 @@ void TstEditForm::largePageOpensUncolouredOrUnwrapped() {
     QFETCH(qsizetype, size);
     EditorHome home;
     home.writeFile(u"page.htm"_qs, QByteArray(size, 'x'));
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
     QTEST(form.memoControl().isColoured(), "coloured");
     QTEST(form.memoControl().isWrapped(), "wrapped");
@@ -355,7 +359,7 @@ void TstEditForm::largePageOpensUncolouredOrUnwrapped() {
 
 void TstEditForm::htmlColorsItemSwitchesColours() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* first = frame->NewChild(nullptr);
     QVERIFY(first->memoControl().isColoured());
     first->item(u"HTMLColors1"_qs)->trigger();

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
@@ -50,11 +52,14 @@ private slots:
     void killChildComparesByPolicy();
     void helpMenu();
     void opensProjectFilesByEntry();
+    void outerSizeSurvivesRestarts();
+    void formsAppearCentredOnTheScreen_data();
+    void formsAppearCentredOnTheScreen();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     QCOMPARE(home.asker.messages(), QStringList{u"No default project available."_qs});
     QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Information);
     QCOMPARE(frame->windowTitle(), u"Korvel "_qs);
@@ -92,6 +97,7 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
                                          home.path(u"b.htm"_qs).toUtf8() + "=\n" +
                                          missing.toUtf8() + "=\n" +
                                          home.path(u"a.htm"_qs).toUtf8() + "=\n");
+    home.asker.expect(u"Cannot open file "_qs + missing);
     auto frame = home.start();
     QCOMPARE(childFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
     QCOMPARE(home.asker.messages(), QStringList{u"Cannot open file "_qs + missing});
@@ -110,7 +116,7 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
 void TstFrameForm::closingWindowsKeepsTheListHonest() {
     EditorHome home;
     home.writeFile(u"a.htm"_qs, "a");
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QString a = home.path(u"a.htm"_qs);
     frame->OpenProjectFile(a);
     frame->openPlainFile(a);
@@ -124,7 +130,7 @@ void TstFrameForm::closingWindowsKeepsTheListHonest() {
 
 void TstFrameForm::cancelledShutdownKeepsEverything() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm* child = frame->NewChild(nullptr);
     child->memo().replaceSelection(u"unsaved"_qs);
     home.asker.answer(Answer::Cancel);
@@ -143,7 +149,11 @@ void TstFrameForm::cancelledShutdownKeepsEverything() {
 void TstFrameForm::settingsWriteFailureIsReported() {
     EditorHome home;
     QVERIFY(QDir().mkdir(home.settingsPath()));
+    const QString unwritable = u"Unable to write to "_qs + home.settingsPath();
+    home.asker.expect(u"No default project available."_qs);
+    home.asker.expect(unwritable); // the browsers found at start
     auto frame = home.start();
+    home.asker.expect(unwritable); // the settings at shut-down
     QVERIFY(frame->close());
     QCOMPARE(home.asker.messages().last(), u"Unable to write to "_qs + home.settingsPath());
     QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
@@ -156,7 +166,7 @@ void TstFrameForm::garbledSettingsFileGivesDefaults() {
     garbled += "Long=" + QByteArray(1 << 20, 'x') + "\n";
     garbled.append("\0binary\0line\n", 13);
     home.writeFile(u"KORVEL.INI"_qs, garbled);
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     QCOMPARE(frame->settings().options.fontSize, 11);
     QCOMPARE(frame->settings().placement.width, 400);
     QVERIFY(frame->close());
@@ -170,7 +180,7 @@ void TstFrameForm::garbledSettingsFileGivesDefaults() {
 
 void TstFrameForm::menusFollowTheActiveWindow() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QStringList own{u"File"_qs, u"Assistants"_qs, u"Options"_qs, u"Window"_qs, u"Help"_qs};
     QCOMPARE(menuTitles(*frame), own);
     TEditForm* child = frame->NewChild(nullptr);
@@ -184,12 +194,12 @@ void TstFrameForm::menusFollowTheActiveWindow() {
 void TstFrameForm::killChildComparesByPolicy() {
     EditorHome home;
     home.writeFile(u"index.htm"_qs, "x");
-    auto frame = home.start(CaseRule::Ignore);
+    auto frame = home.startWithoutProject(CaseRule::Ignore);
     frame->openPlainFile(home.path(u"index.htm"_qs));
     frame->KillChild(home.path(u"INDEX.HTM"_qs));
     QTRY_VERIFY(frame->children().isEmpty());
 
-    auto exact = home.start(CaseRule::Keep);
+    auto exact = home.startWithoutProject(CaseRule::Keep);
     exact->openPlainFile(home.path(u"index.htm"_qs));
     exact->KillChild(home.path(u"INDEX.HTM"_qs));
     QCOMPARE(exact->children().size(), 1);
@@ -197,12 +207,15 @@ void TstFrameForm::killChildComparesByPolicy() {
 
 void TstFrameForm::helpMenu() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     QAction* dutch = frame->findChild<QAction*>(u"Nederlands1"_qs);
+    home.asker.answer(Answer::Ok);
     dutch->trigger();
     QVERIFY(home.asker.messages().last().startsWith(u"De laatste helpfiles"_qs));
+    home.asker.answer(Answer::Ok);
     frame->findChild<QAction*>(u"American1"_qs)->trigger();
     QVERIFY(home.asker.messages().last().startsWith(u"The most recent version"_qs));
+    home.asker.fillForm([](QDialog&) { return false; });
     frame->findChild<QAction*>(u"About1"_qs)->trigger();
     QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::Form);
     QCOMPARE(home.asker.questions().last().text, u"AboutForm"_qs);
@@ -221,6 +234,55 @@ void TstFrameForm::opensProjectFilesByEntry() {
     QCOMPARE(form->projectFileMark(), 1);
     QCOMPARE(frame->childList(), QStringList{form->fileName()});
     QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
+}
+
+void TstFrameForm::outerSizeSurvivesRestarts() {
+    EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs,
+                   "[VovAzadadi]\nOFFSETY=40\nOFFSETX=30\nHeight=500\nWidth=900\n");
+    for (int start = 1; start <= 2; ++start) {
+        auto frame = home.startWithoutProject();
+        QVERIFY2(frame->frameGeometry() != frame->geometry(), "the window has no frame here");
+        QTRY_COMPARE(frame->frameGeometry(), QRect(30, 40, 900, 500));
+        QVERIFY(frame->close());
+        const IniFile ini(home.settingsPath());
+        const QString program = u"VovAzadadi"_qs;
+        QCOMPARE(ini.readInteger(program, u"OFFSETY"_qs, 0), 40);
+        QCOMPARE(ini.readInteger(program, u"OFFSETX"_qs, 0), 30);
+        QCOMPARE(ini.readInteger(program, u"Height"_qs, 0), 500);
+        QCOMPARE(ini.readInteger(program, u"Width"_qs, 0), 900);
+    }
+}
+
+void TstFrameForm::formsAppearCentredOnTheScreen_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("about box") << u"AboutForm"_qs;
+    QTest::newRow("User Defined Tags") << u"UserDefForm"_qs;
+}
+
+// The main window sits in the top left corner, so a form centred on it would
+// stand off the screen's centre and touch the top edge.
+void TstFrameForm::formsAppearCentredOnTheScreen() {
+    QFETCH(QString, form);
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    QRect shown;
+    QScreen* screen = nullptr;
+    home.asker.fillForm([&](QDialog& dialog) {
+        dialog.show();
+        shown = dialog.frameGeometry();
+        screen = dialog.screen();
+        return false;
+    });
+    if (form == u"AboutForm")
+        frame->findChild<QAction*>(u"About1"_qs)->trigger();
+    else
+        QTest::mousePress(frame->toolbar().button(u"UserButton1"_qs), Qt::RightButton);
+    QCOMPARE(home.asker.questions().last().text, form);
+    QVERIFY(screen);
+    const QPoint off = shown.center() - screen->availableGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TstFrameForm)

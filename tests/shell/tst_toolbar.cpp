@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -26,47 +28,130 @@ void click(TFrameForm& frame, const QString& button) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+/// Buttons that stand for a menu item of the document window.
+const char* const menuButtons[][2] = {
+    {"CutButton", "Cut1"},
+    {"CopyButton", "Copy1"},
+    {"PasteButton", "Paste1"},
+    {"EraseButton", "RemoveTags1"},
+    {"StyleButton1", "Bold1"},
+    {"StyleButton2", "Italic1"},
+    {"StyleButton3", "Underline1"},
+    {"StyleButton4", "Center1"},
+    {"H1Button", "N1TopLevel1"},
+    {"H2Button", "N2SecondLevel1"},
+    {"H3Button", "N3ThirdLevel1"},
+    {"H4Button", "N4FourthLevel1"},
+    {"H5Button", "N5FifthLevel1"},
+    {"H6Button", "N6BottomLevel1"},
+    {"ListButton1", "Numbered1"},
+    {"ListButton2", "Bulleted1"},
+    {"ListButton3", "ListItem1"},
+    {"ListButton4", "Definition1"},
+    {"FormButton1", "Form1"},
+    {"FormButton3", "TextArea1"},
+    {"FormButton4", "Listbox1"},
+    {"FormButton5", "Option1"},
+    {"F1Button", "FontSizeMinus2"},
+    {"F2Button", "FontSizeMinus1"},
+    {"F4Button", "FontSizePlus1"},
+    {"F5Button", "FontSizePlus2"},
+    {"F6Button", "FontSizePlus3"},
+    {"F7Button", "FontSizePlus4"},
+    {"TableButton1", "Table2"},
+    {"TableButton2", "RowwithCell1"},
+    {"TableButton3", "Cell1"},
+    {"ParagraphButton1", "LineBreak1"},
+    {"ParagraphButton2", "Paragraph2"},
+    {"ParagraphButton3", "HorizontalRule1"},
+};
+
+/// Buttons whose commands come with later parts of the program, with the menu
+/// item of the same command, which is disabled as well.
+const char* const unbuiltButtons[][2] = {
+    {"FileButton1", "SelectProjectFile1"},
+    {"FileButton2", "AddFile1"},
+    {"TestButton", "Test1"},
+    {"FTPButton", "Upload1"},
+    {"FormButton2", "Input1"},
+    {"LinkButton1", "URL1"},
+    {"LinkButton2", "Image1"},
+    {"LinkButton3", "Anchor1"},
+    {"LinkButton4", "Email1"},
+    {"LinkButton5", "Newsgroup1"},
+    {"ReplaceButton", "Replace1"},
+    {"SkipButton", "Replace1"},
+    {"AllButton", "Replace1"},
+    {"AbortButton", "Replace1"},
+};
+
+const char* const reservedButtons[] = {"LinkButton6", "UserDefButton"};
+const char* const userButtons[] = {"UserButton1", "UserButton2", "UserButton3", "UserButton4"};
+
+/// What a command can change: the text, the selection and the clipboard.
+struct Outcome {
+    QString text;
+    qsizetype selStart;
+    qsizetype selLength;
+    QString clipboard;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(TEditForm& form) {
+    return {form.memo().text(), form.memo().selStart(), form.memo().selLength(),
+            QGuiApplication::clipboard()->text()};
+}
+
+char* toString(const Outcome& o) {
+    return QTest::toString(QStringLiteral("\"%1\" selected %2+%3, clipboard \"%4\"")
+                               .arg(o.text)
+                               .arg(o.selStart)
+                               .arg(o.selLength)
+                               .arg(o.clipboard));
+}
+
 } // namespace
 
 class TstToolbar : public QObject {
     Q_OBJECT
 private slots:
+    void everyButtonIsInATable();
     void buttonDoesWhatItsMenuItemDoes_data();
     void buttonDoesWhatItsMenuItemDoes();
+    void unbuiltCommandsAreDisabled();
+    void userButtonInsertsItsTag_data();
+    void userButtonInsertsItsTag();
     void reservedButtonsDoNothing();
     void userTagRedefinedSurvivesRestart();
     void cancelledRedefinitionChangesNothing();
     void popupMenuOffersTheSameCommands();
 };
 
+void TstToolbar::everyButtonIsInATable() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    QStringList onToolbar;
+    for (const QToolButton* b : frame->toolbar().findChildren<QToolButton*>())
+        onToolbar << b->objectName();
+    QStringList inTables;
+    for (const auto& row : menuButtons)
+        inTables << QString::fromLatin1(row[0]);
+    for (const auto& row : unbuiltButtons)
+        inTables << QString::fromLatin1(row[0]);
+    for (const char* name : reservedButtons)
+        inTables << QString::fromLatin1(name);
+    for (const char* name : userButtons)
+        inTables << QString::fromLatin1(name);
+    onToolbar.sort();
+    inTables.sort();
+    QCOMPARE(onToolbar, inTables);
+}
+
 void TstToolbar::buttonDoesWhatItsMenuItemDoes_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("item");
-    const char* rows[][2] = {
-        {"StyleButton1", "Bold1"},
-        {"StyleButton4", "Center1"},
-        {"H2Button", "N2SecondLevel1"},
-        {"H6Button", "N6BottomLevel1"},
-        {"ListButton1", "Numbered1"},
-        {"ListButton2", "Bulleted1"},
-        {"ListButton3", "ListItem1"},
-        {"ListButton4", "Definition1"},
-        {"FormButton1", "Form1"},
-        {"FormButton3", "TextArea1"},
-        {"FormButton4", "Listbox1"},
-        {"FormButton5", "Option1"},
-        {"F1Button", "FontSizeMinus2"},
-        {"F7Button", "FontSizePlus4"},
-        {"TableButton1", "Table2"},
-        {"TableButton2", "RowwithCell1"},
-        {"TableButton3", "Cell1"},
-        {"ParagraphButton1", "LineBreak1"},
-        {"ParagraphButton2", "Paragraph2"},
-        {"ParagraphButton3", "HorizontalRule1"},
-        {"CutButton", "Cut1"},
-        {"EraseButton", "RemoveTags1"},
-    };
-    for (const auto& row : rows)
+    for (const auto& row : menuButtons)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
 }
 
@@ -74,25 +159,56 @@ void TstToolbar::buttonDoesWhatItsMenuItemDoes() {
     QFETCH(QString, button);
     QFETCH(QString, item);
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const QString text = u"one <I>two</I>\r\nthree"_qs;
+    const QString clipboard = u"clip"_qs;
 
+    QGuiApplication::clipboard()->setText(clipboard);
     TEditForm& byMenu = documentWith(*frame, text, 4, 13);
+    const Outcome before = outcomeOf(byMenu);
     byMenu.item(item)->trigger();
-    const QString menuText = byMenu.memo().text();
-    const qsizetype menuCaret = byMenu.memo().selStart();
+    const Outcome menu = outcomeOf(byMenu);
 
+    QGuiApplication::clipboard()->setText(clipboard);
     TEditForm& byButton = documentWith(*frame, text, 4, 13);
     QTRY_COMPARE(frame->activeChild(), &byButton);
     click(*frame, button);
-    QCOMPARE(byButton.memo().text(), menuText);
-    QCOMPARE(byButton.memo().selStart(), menuCaret);
-    QVERIFY(menuText != text);
+    QCOMPARE(outcomeOf(byButton), menu);
+    QVERIFY(menu != before);
+}
+
+void TstToolbar::unbuiltCommandsAreDisabled() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = documentWith(*frame, u"abc"_qs, 1, 1);
+    for (const auto& [button, item] : unbuiltButtons) {
+        QVERIFY2(!frame->toolbar().button(QString::fromLatin1(button))->isEnabled(), button);
+        QVERIFY2(!form.item(QString::fromLatin1(item))->isEnabled(), item);
+    }
+}
+
+void TstToolbar::userButtonInsertsItsTag_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    const std::array<UserTag, 4> tags = defaultUserTags();
+    for (int k = 0; k < 4; ++k)
+        QTest::newRow(userButtons[k]) << QString::fromLatin1(userButtons[k])
+                                      << tags[k].openTag + u"word"_qs + tags[k].closeTag;
+}
+
+void TstToolbar::userButtonInsertsItsTag() {
+    QFETCH(QString, button);
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = documentWith(*frame, u"word"_qs, 0, 4);
+    QTRY_COMPARE(frame->activeChild(), &form);
+    click(*frame, button);
+    QTEST(form.memo().text(), "text");
 }
 
 void TstToolbar::reservedButtonsDoNothing() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"abc"_qs, 1, 1);
     QTRY_COMPARE(frame->activeChild(), &form);
     click(*frame, u"LinkButton6"_qs);
@@ -105,7 +221,7 @@ void TstToolbar::reservedButtonsDoNothing() {
 void TstToolbar::userTagRedefinedSurvivesRestart() {
     EditorHome home;
     {
-        auto frame = home.start();
+        auto frame = home.startWithoutProject();
         documentWith(*frame, u"word"_qs, 0, 4);
         home.asker.fillForm([](QDialog& form) {
             if (form.windowTitle() != u"User Defined Tags")
@@ -120,7 +236,7 @@ void TstToolbar::userTagRedefinedSurvivesRestart() {
         home.asker.answer(Answer::No);
         QVERIFY(frame->close());
     }
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"word"_qs, 0, 4);
     QTRY_COMPARE(frame->activeChild(), &form);
     QCOMPARE(frame->toolbar().button(u"UserButton2"_qs)->toolTip(), u"Bold it"_qs);
@@ -130,7 +246,7 @@ void TstToolbar::userTagRedefinedSurvivesRestart() {
 
 void TstToolbar::cancelledRedefinitionChangesNothing() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     const UserTag before = frame->settings().userTags[0];
     home.asker.fillForm([](QDialog& form) {
         form.findChild<QLineEdit*>(u"OpenTagEdit"_qs)->setText(u"<XMP>"_qs);
@@ -143,7 +259,7 @@ void TstToolbar::cancelledRedefinitionChangesNothing() {
 
 void TstToolbar::popupMenuOffersTheSameCommands() {
     EditorHome home;
-    auto frame = home.start();
+    auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"big"_qs, 0, 3);
     auto* popup = form.findChild<QMenu*>(u"PopupFontSize1"_qs);
     QVERIFY(popup);

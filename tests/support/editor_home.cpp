@@ -24,4 +24,9 @@ std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
     return frame;
 }
 
+std::unique_ptr<TFrameForm> EditorHome::startWithoutProject(CaseRule rule) {
+    asker.expect(QStringLiteral("No default project available."));
+    return start(rule);
+}
+
 } // namespace korvel::test

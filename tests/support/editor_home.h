@@ -24,6 +24,9 @@ public:
 
     /// Creates the main window (reading the settings file) and shows it.
     std::unique_ptr<TFrameForm> start(CaseRule rule = CaseRule::Keep);
+    /// The same for settings that name no current project: the main window
+    /// then says so first.
+    std::unique_ptr<TFrameForm> startWithoutProject(CaseRule rule = CaseRule::Keep);
 
     ScriptedAsker asker;
 

@@ -1,10 +1,25 @@
 #include "support/scripted_asker.h"
 
+#include <QTest>
+
 namespace korvel::test {
 
-template <typename T> std::optional<T> ScriptedAsker::next() {
+namespace {
+
+void fail(const QString& why) {
+    QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+}
+
+} // namespace
+
+ScriptedAsker::~ScriptedAsker() {
+    if (!answers_.empty() && !QTest::currentTestFailed())
+        fail(QStringLiteral("%1 queued answer(s) never asked for").arg(answers_.size()));
+}
+
+template <typename T> std::optional<T> ScriptedAsker::next(const char* kind, const QString& text) {
     if (answers_.empty() || !std::holds_alternative<T>(answers_.front())) {
-        ++unanswered_;
+        fail(QStringLiteral("Unexpected %1: \"%2\"").arg(QLatin1String(kind), text));
         return std::nullopt;
     }
     T value = std::get<T>(std::move(answers_.front()));
@@ -13,7 +28,11 @@ template <typename T> std::optional<T> ScriptedAsker::next() {
 }
 
 void ScriptedAsker::answer(Answer a) {
-    answers_.emplace_back(a);
+    answers_.emplace_back(MessageReply{a, QString()});
+}
+
+void ScriptedAsker::expect(const QString& text, Answer a) {
+    answers_.emplace_back(MessageReply{a, text});
 }
 
 void ScriptedAsker::answerFile(std::optional<QString> path) {
@@ -42,8 +61,12 @@ QStringList ScriptedAsker::messages() const {
 
 Answer ScriptedAsker::message(MessageKind kind, const QString& text, Buttons buttons) {
     questions_.append({Question::Kind::Message, text, kind, buttons, {}});
-    if (const auto a = next<Answer>())
-        return *a;
+    if (const auto reply = next<MessageReply>("message", text)) {
+        if (reply->text.isEmpty() || reply->text == text)
+            return reply->answer;
+        fail(
+            QStringLiteral("Expected the message \"%1\", was asked \"%2\"").arg(reply->text, text));
+    }
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;
@@ -58,27 +81,29 @@ Answer ScriptedAsker::message(MessageKind kind, const QString& text, Buttons but
 
 std::optional<QString> ScriptedAsker::openFileName(const FileRequest& request) {
     questions_.append({Question::Kind::OpenFile, request.fileName, {}, {}, request});
-    return next<std::optional<QString>>().value_or(std::nullopt);
+    return next<std::optional<QString>>("open-file dialog", request.fileName)
+        .value_or(std::nullopt);
 }
 
 std::optional<QString> ScriptedAsker::saveFileName(const FileRequest& request) {
     questions_.append({Question::Kind::SaveFile, request.fileName, {}, {}, request});
-    return next<std::optional<QString>>().value_or(std::nullopt);
+    return next<std::optional<QString>>("save-file dialog", request.fileName)
+        .value_or(std::nullopt);
 }
 
 std::optional<QFont> ScriptedAsker::font(const QFont& initial) {
     questions_.append({Question::Kind::Font, initial.family(), {}, {}, {}});
-    return next<std::optional<QFont>>().value_or(std::nullopt);
+    return next<std::optional<QFont>>("font dialog", initial.family()).value_or(std::nullopt);
 }
 
 std::optional<QColor> ScriptedAsker::colour(const QColor& initial) {
     questions_.append({Question::Kind::Colour, initial.name(), {}, {}, {}});
-    return next<std::optional<QColor>>().value_or(std::nullopt);
+    return next<std::optional<QColor>>("colour dialog", initial.name()).value_or(std::nullopt);
 }
 
 bool ScriptedAsker::showForm(QDialog& form) {
     questions_.append({Question::Kind::Form, form.objectName(), {}, {}, {}});
-    const auto filler = next<FormFiller>();
+    const auto filler = next<FormFiller>("form", form.objectName());
     if (!filler || !(*filler)(form)) {
         form.reject();
         return false;

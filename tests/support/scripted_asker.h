@@ -22,13 +22,24 @@ struct Question {
     FileRequest file;
 };
 
-/// Queued answers are used in order, whatever was asked; a question with no
-/// answer left is recorded and gets the cautious reply (Cancel, No, Ok or none).
+/// A test queues one answer for each question it expects, in the order the
+/// program asks them. A question whose kind (or text, where the test gave one)
+/// differs from the next queued answer fails the running test and gets the
+/// cautious reply (Cancel, No, Ok or none); answers still queued when the
+/// asker goes fail the test too, as the questions they stood for never came.
 class ScriptedAsker final : public Asker {
 public:
     using FormFiller = std::function<bool(QDialog&)>;
 
+    ScriptedAsker() = default;
+    ScriptedAsker(const ScriptedAsker&) = delete;
+    ScriptedAsker& operator=(const ScriptedAsker&) = delete;
+    ~ScriptedAsker() override;
+
+    /// Expects a message, whatever its text.
     void answer(Answer a);
+    /// Expects the message text exactly.
+    void expect(const QString& text, Answer a = Answer::Ok);
     void answerFile(std::optional<QString> path);
     void answerFont(std::optional<QFont> font);
     void answerColour(std::optional<QColor> colour);
@@ -38,8 +49,6 @@ public:
 
     const QList<Question>& questions() const { return questions_; }
     QStringList messages() const;
-    /// Number of questions that came with no queued answer of their kind.
-    int unanswered() const { return unanswered_; }
     bool allAnswersUsed() const { return answers_.empty(); }
 
     Answer message(MessageKind kind, const QString& text, Buttons buttons) override;
@@ -50,13 +59,17 @@ public:
     bool showForm(QDialog& form) override;
 
 private:
-    using Reply = std::variant<Answer, std::optional<QString>, std::optional<QFont>,
+    struct MessageReply {
+        Answer answer;
+        QString text; ///< empty for any text
+    };
+    using Reply = std::variant<MessageReply, std::optional<QString>, std::optional<QFont>,
                                std::optional<QColor>, FormFiller>;
-    template <typename T> std::optional<T> next();
+    /// The next answer when it is of kind T; otherwise records the failure.
+    template <typename T> std::optional<T> next(const char* kind, const QString& text);
 
     std::deque<Reply> answers_;
     QList<Question> questions_;
-    int unanswered_ = 0;
 };
 
 } // namespace korvel::test

@@ -1,0 +1,3 @@
+// Every Qt GUI header includes this one first. This copy stands before Qt's
+// own in the include path of the libraries built without WIDGETS.
+#error "A GUI header is included in a library built without WIDGETS (cmake/KorvelTargets.cmake)"

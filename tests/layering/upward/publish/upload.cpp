@@ -1,0 +1,2 @@
+#include "browser/detect.h"
+#include "platform/paths.h"

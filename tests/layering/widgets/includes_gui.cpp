@@ -1,0 +1,5 @@
+#include <QtGui/QColor>
+
+int colour() {
+    return 0;
+}

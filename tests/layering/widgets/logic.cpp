@@ -1,0 +1,3 @@
+int logic() {
+    return 1;
+}

@@ -1,0 +1,5 @@
+#include <QLabel>
+
+int widget() {
+    return QLabel().isVisible() ? 1 : 0;
+}
