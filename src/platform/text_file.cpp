@@ -7,29 +7,13 @@
 #include <cstring>
 
 #include "platform/file_replacement.h"
+#include "platform/windows1252.h"
 
 namespace korvel {
 
 namespace {
 
 constexpr char utf8Bom[] = "\xEF\xBB\xBF";
-
-// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves undefined
-// map to the control characters of the same number, so that every byte
-// sequence survives a round trip.
-constexpr std::array<char16_t, 32> cp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int cp1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i)
-        if (cp1252High[i] == c)
-            return 0x80 + i;
-    return -1;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isUtf8(QByteArrayView bytes) {
@@ -87,7 +71,7 @@ void appendCp1252(QByteArrayView bytes, QString& text) {
     char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        *out++ = (u >= 0x80 && u < 0xA0) ? cp1252High[u - 0x80] : char16_t(u);
+        *out++ = fromWindows1252(u);
     }
 }
 
@@ -209,7 +193,7 @@ bool encodeText(QStringView text, const TextFormat& format, QByteArray& out) {
         out.resize(at + part.size());
         char* dst = out.data() + at;
         for (const QChar c : part) {
-            const int b = cp1252Byte(c.unicode());
+            const int b = toWindows1252(c.unicode());
             if (b < 0) {
                 ok = false;
                 return;
