@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
