@@ -111,9 +111,15 @@ std::optional<QString> DialogAsker::saveFileName(const FileRequest& request) {
                                                qtNameFilters(request.filter)));
 }
 
+QFont fontDialogStart(const QFont& font) {
+    QFont start = font;
+    start.setStyleName(QFontInfo(font).styleName());
+    return start;
+}
+
 std::optional<QFont> DialogAsker::font(const QFont& initial) {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent_);
+    const QFont font = QFontDialog::getFont(&ok, fontDialogStart(initial), parent_);
     if (!ok)
         return std::nullopt;
     return font;

@@ -24,6 +24,11 @@ private:
     QWidget* parent_ = nullptr;
 };
 
+/// The font the font dialog starts on to show font: named by the style the
+/// font engine chose for it, so that the dialog selects that very style
+/// ("Book") rather than guessing one ("Oblique") for a font without a name.
+QFont fontDialogStart(const QFont& font);
+
 /// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list.
 QString qtNameFilters(const QString& filter);
 
