@@ -45,6 +45,10 @@ TEditForm::TEditForm(EditorHost& host) : host_(host), Memo1(new MemoEditor(this)
 
     buildMenus();
     Memo1->giveUpKeys(shortcutsOf(menus_));
+    // The pop-up menu is made when first wanted: most windows never need it.
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu().popup(Memo1->viewport()->mapToGlobal(at)); });
     const EditorOptions& options = host_.options();
     Memo1->setTextFont(QFont(options.fontName, options.fontSize));
     applyColors(options.htmlColors);

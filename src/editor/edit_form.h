@@ -39,6 +39,8 @@ public:
     const QList<QMenu*>& menus() const { return menus_; }
     /// The menu item named name, for the toolbar and for tests.
     QAction* item(const QString& name) const;
+    /// The memo's pop-up menu, made the first time it is wanted.
+    QMenu& popupMenu();
 
     /// The save prompt; true when the window may close.
     bool mayClose();

@@ -114,7 +114,6 @@ void TEditForm::buildMenus() {
     connect(colors, &QAction::triggered, this, &TEditForm::HTMLColors1Click);
 
     menus_ = {&file, &edit, &search, &tags, &assistants, &options};
-    buildPopupMenu();
 }
 
 } // namespace korvel

@@ -175,6 +175,12 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
                  QKeySequence(Qt::CTRL | Qt::Key_E));
 }
 
+QMenu& TEditForm::popupMenu() {
+    if (!popup_)
+        buildPopupMenu();
+    return *popup_;
+}
+
 void TEditForm::buildPopupMenu() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -203,10 +209,6 @@ void TEditForm::buildPopupMenu() {
     popup_->addSeparator();
     connect(addItem(*popup_, "Save2", QStringLiteral("Save")), &QAction::triggered, this,
             [this] { Save1Click(); });
-
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup_->popup(Memo1->viewport()->mapToGlobal(at)); });
 }
 
 void TEditForm::insertTagsOf(QObject* sender) {

@@ -62,6 +62,7 @@ private slots:
     void largePageOpensUncolouredOrUnwrapped_data();
     void largePageOpensUncolouredOrUnwrapped();
     void htmlColorsItemSwitchesColours();
+    void rightClickOpensThePopupMenu();
 };
 
 void TstEditForm::unchangedFileSavesBackByteForByte_data() {
@@ -371,6 +372,16 @@ void TstEditForm::htmlColorsItemSwitchesColours() {
     second->item(u"HTMLColors1"_qs)->trigger();
     QVERIFY(second->memoControl().isColoured());
     QVERIFY(frame->settings().options.htmlColors);
+}
+
+void TstEditForm::rightClickOpensThePopupMenu() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm* form = frame->NewChild(nullptr);
+    emit form->memoControl().customContextMenuRequested(QPoint(5, 5));
+    QTRY_VERIFY(form->popupMenu().isVisible());
+    QCOMPARE(form->popupMenu().objectName(), u"PopupMenu1"_qs);
+    form->popupMenu().hide();
 }
 
 QTEST_MAIN(TstEditForm)

@@ -261,7 +261,7 @@ void TstToolbar::popupMenuOffersTheSameCommands() {
     EditorHome home;
     auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"big"_qs, 0, 3);
-    auto* popup = form.findChild<QMenu*>(u"PopupFontSize1"_qs);
+    auto* popup = form.popupMenu().findChild<QMenu*>(u"PopupFontSize1"_qs);
     QVERIFY(popup);
     QCOMPARE(popup->actions().size(), 7);
     popup->actions().at(3)->trigger();
