@@ -252,10 +252,14 @@ void TstEditForm::wordWrapInvertsTheOption() {
     first->WordWrap1Click();
     second->WordWrap1Click();
     QVERIFY(!first->memoControl().isWrapped());
+    QCOMPARE(first->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(first->memoControl().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!first->item(u"WordWrap1"_qs)->isChecked());
     QVERIFY(frame->settings().options.wordWrap);
     TEditForm* third = frame->NewChild(nullptr);
     QVERIFY(third->memoControl().isWrapped());
+    QCOMPARE(third->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(third->memoControl().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 void TstEditForm::fontBecomesTheEditorFont() {

@@ -47,7 +47,6 @@ MemoEditor::MemoEditor(QWidget* parent)
     send(Sci::SCI_SETMARGINRIGHT, 0, 3);
     send(Sci::SCI_SETSCROLLWIDTH, 1);
     send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     connect(this, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
@@ -177,7 +176,11 @@ void MemoEditor::giveUpKeys(const QList<QKeySequence>& keys) {
 
 void MemoEditor::setWrapped(bool wrap) {
     setWrapMode(wrap ? WrapWord : WrapNone);
+    // Changing the wrap mode resets the scroll bars to "as needed": a
+    // vertical bar always, a horizontal one while lines are not wrapped.
     send(Sci::SCI_SETHSCROLLBAR, wrap ? 0 : 1);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
 bool MemoEditor::isWrapped() const {
