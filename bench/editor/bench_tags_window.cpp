@@ -43,9 +43,16 @@ struct Window {
     }
 };
 
-Window& window() {
-    static Window w;
+/// The window lives while the application does, not until the program exits.
+std::unique_ptr<Window>& windowSlot() {
+    static std::unique_ptr<Window> w;
     return w;
+}
+
+Window& window() {
+    if (!windowSlot())
+        windowSlot() = std::make_unique<Window>();
+    return *windowSlot();
 }
 
 void measure(benchmark::internal::Benchmark* benchmark) {
@@ -93,5 +100,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windowSlot().reset();
     return 0;
 }
