@@ -8,21 +8,22 @@
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
 
-namespace korvel {
-
 /// The loader the component hands out for SCI_CREATELOADER: a document
-/// filled piece by piece without an undo history or notifications. Its
-/// objects come from the component, so it stays outside the unnamed
-/// namespace, where the compiler would take it for a class without any.
-class DocumentLoader {
+/// filled piece by piece without an undo history or notifications. The
+/// component's headers do not declare it; this is its interface under its
+/// own name, so that its objects, which come from the component, are what
+/// the compiler and the sanitizers take them for.
+class ILoader {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
 
 protected:
-    ~DocumentLoader() = default;
+    ~ILoader() = default;
 };
+
+namespace korvel {
 
 namespace {
 
@@ -39,7 +40,7 @@ bool loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloure
     // Room for the CR of each LF, so that the loader need not grow its
     // buffer, which copies it, for the usual page.
     const long room = long(size + size / 16 + 4096);
-    auto* loader = reinterpret_cast<DocumentLoader*>(editor.send(
+    auto* loader = reinterpret_cast<ILoader*>(editor.send(
         Sci::SCI_CREATELOADER, room,
         coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE));
     if (!loader)
