@@ -47,9 +47,10 @@ QStringList withoutDataPort(QStringList commands) {
 
 /// One client against one scripted server, with a temporary folder for files.
 struct Session {
-    explicit Session(const Script& script, TickClock clock = monotonicTicks)
+    explicit Session(const Script& script, TickClock clock = monotonicTicks,
+                     std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load())
         : server(script)
-        , client(WinsockLibrary::load(), std::move(clock))
+        , client(std::move(library), std::move(clock))
         , recorder(client) {
         client.setFtpServer(QStringLiteral("127.0.0.1"));
         client.FtpPort = server.port();
@@ -369,15 +370,16 @@ void TstFtpSession::fileShrinkingWhileSentFails() {
 
 void TstFtpSession::dataListenerRefusesOtherPeers() {
     Session session(kLogin +
-                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n", "!rogue",
-                           "!connect", "!drain", "226 done\r\n"} +
+                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n",
+                           "!extra 127.0.0.2", "!extra-ended", "!connect", "!drain",
+                           "226 done\r\n"} +
                     kQuit);
     session.queue(QStringLiteral("store 5000"));
     session.queue(QStringLiteral("quit"));
     QVERIFY(session.run());
 
     QCOMPARE(session.server.failure(), QString());
-    QCOMPARE(session.server.rogueReceived(), 0);
+    QCOMPARE(session.server.extraReceived(), 0);
     QCOMPARE(session.server.stored(), session.original);
     QVERIFY(session.recorder.events.contains(QStringLiteral("fileStored")));
     QVERIFY(!session.recorder.events.contains(QStringLiteral("error fiCommandFailed")));
