@@ -3,6 +3,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "fake_winsock.h"
 #include "ftp_recorder.h"
 #include "loopback_port.h"
@@ -43,6 +48,37 @@ QStringList withoutDataPort(QStringList commands) {
     for (QString& command : commands)
         command.replace(port, QStringLiteral("\\1"));
     return commands;
+}
+
+/// The socket inodes ("socket:[123]") a child process of this one starts with.
+QStringList socketsOfAChild() {
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return {QStringLiteral("(no pipe)")};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    char ls[] = "ls";
+    char longForm[] = "-l";
+    char folder[] = "/proc/self/fd";
+    char* argv[] = {ls, longForm, folder, nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, "ls", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    QByteArray listing;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, n);
+    ::close(output[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child)
+        return {QStringLiteral("(ls did not run)")};
+    static const QRegularExpression socket(QStringLiteral("socket:\\[\\d+\\]"));
+    QStringList sockets;
+    for (auto match = socket.globalMatch(QString::fromLatin1(listing)); match.hasNext();)
+        sockets << match.next().captured();
+    return sockets;
 }
 
 /// One client against one scripted server, with a temporary folder for files.
@@ -128,6 +164,7 @@ private slots:
     void storeSendsBlocksAndTimesThem();
     void readyWaitsForDataAfterEarly226();
     void controlLostMidTransferFails();
+    void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
     void dataListenerRefusesOtherPeers();
     void refusedBeforeSending();
@@ -343,6 +380,26 @@ void TstFtpSession::controlLostMidTransferFails() {
         (kLoginEvents + QStringList{"info fiFileSize 16777216", "info fiDisconnected Disconnected",
                                     "ready", "fileStored", "info fiAvailable Available", "quit"}));
     QVERIFY(!session.client.Success());
+}
+
+void TstFtpSession::socketsAreClosedOnExec() {
+    const QStringList before = socketsOfAChild();
+    QVERIFY2(!before.contains(QStringLiteral("(ls did not run)")), "cannot start ls");
+    Session session(kLogin + kStore + kQuit);
+    session.queue(QStringLiteral("store 5000"));
+    session.queue(QStringLiteral("quit"));
+    QStringList during{QStringLiteral("(never listed)")};
+    const auto report = session.client.OnFtpInfo;
+    session.client.OnFtpInfo = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        // The control connection, the data listener and the data connection
+        // are all open while the file goes out.
+        if (kind == fiFileSize)
+            during = socketsOfAChild();
+        report(sender, kind, text);
+    };
+    QVERIFY(session.run());
+    for (const QString& socket : during)
+        QVERIFY2(before.contains(socket), qPrintable(socket + QStringLiteral(" was inherited")));
 }
 
 void TstFtpSession::fileShrinkingWhileSentFails() {
