@@ -14,6 +14,9 @@ bool injects(const QString& argument) {
     return argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n'));
 }
 
+/// Receives of up to 2048 bytes each that one turn of reading takes.
+constexpr int kReceivesPerTurn = 8;
+
 } // namespace
 
 TFtp::TFtp(std::shared_ptr<const WinsockLibrary> library, TickClock clock, QObject* parent)
@@ -93,6 +96,10 @@ void TFtp::applicationMessage(const WindowMessage& message) {
             earlySlot_ = 0;
             dataAccepted(slot);
         }
+        break;
+    case WM_FTPREADON:
+        readOnPosted_ = false;
+        controlRead();
         break;
     case WM_FTPERROR:
         if (OnFtpError)
@@ -191,7 +198,7 @@ void TFtp::Login() {
     setFtpServer(ftpServer_);
     if (FtpPort == 0)
         FtpPort = 21;
-    multiLine_ = false;
+    reader_.clear();
     replyPhase_ = ReplyPhase::Greeting;
     OnConnect = [this](QObject*) { controlConnected(); };
     OnRead = [this](QObject*) { controlRead(); };
@@ -301,7 +308,7 @@ void TFtp::controlConnected() {
     replyPhase_ = ReplyPhase::Greeting;
     info(fiConnected, AddressText);
     connected_ = true;
-    lines_.clear();
+    reader_.clear();
     reading_ = false;
 }
 
@@ -340,61 +347,51 @@ bool TFtp::receiveIntoLines() {
     }
     if (received.isEmpty())
         return false;
-    lines_.append(received);
+    reader_.append(received);
     return true;
 }
 
 void TFtp::controlRead() {
-    if (reading_) {
-        // A line is being handled further down the stack (a file transfer may
-        // be running inside it), and that loop handles what comes now. The
-        // bytes are taken all the same, so that the connection goes on
-        // reporting, its end included.
-        while (receiveIntoLines()) {
-            if (lines_.overflowed()) {
-                lines_.clear();
-                readFailed();
-                return;
-            }
-        }
+    // A line is being handled further down the stack, and that loop reads on
+    // when the line is done; or the next turn is already on its way.
+    if (reading_ || readOnPosted_)
         return;
-    }
+    // One turn reads and handles a bounded slice, so that a server sending
+    // without end cannot hold the event loop: lines already received wait for
+    // the next turn, bytes still in the socket for its next read notification.
     QPointer<TFtp> alive(this);
-    while (receiveIntoLines()) {
+    int linesLeft = kLinesPerTurn;
+    for (int receives = 0;; ++receives) {
         QByteArray line;
-        while (lines_.takeLine(line)) {
+        bool endsReply = false;
+        while (reader_.takeLine(line, endsReply)) {
             reading_ = true;
             const QString text = QString::fromUtf8(line);
             info(fiReplyLine, text);
-            handleReply(text);
+            if (endsReply)
+                actOnReply(text);
             if (!alive)
                 return;
             reading_ = false;
             // Lines after an abort belong to a connection that is gone.
             if (!connected_) {
-                lines_.clear();
+                reader_.clear();
+                return;
+            }
+            if (--linesLeft == 0) {
+                readOnPosted_ = true;
+                PostMessage(notificationWindow(), WM_FTPREADON);
                 return;
             }
         }
-        if (lines_.overflowed()) {
-            lines_.clear();
+        if (reader_.failed()) {
+            reader_.clear();
             readFailed();
             return;
         }
-    }
-}
-
-void TFtp::handleReply(const QString& line) {
-    if (multiLine_) {
-        if (!line.startsWith(multiLineCode_ + QLatin1Char(' ')))
+        if (receives == kReceivesPerTurn || !receiveIntoLines())
             return;
-    } else if (line.size() >= 4 && line.at(3) == QLatin1Char('-')) {
-        multiLineCode_ = line.left(3);
-        multiLine_ = true;
-        return;
     }
-    multiLine_ = false;
-    actOnReply(line);
 }
 
 void TFtp::actOnReply(const QString& line) {

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "publish/dude_zazu.h"
-#include "publish/ftp_line_buffer.h"
+#include "publish/ftp_reply_reader.h"
 #include "publish/ftp_types.h"
 #include "publish/tick_clock.h"
 
@@ -27,6 +27,8 @@ public:
 
     /// Blocks of the file as sent, unless BlockSize says otherwise.
     static constexpr int kBlockSize = 2048;
+    /// Reply lines handled before the event loop has its next turn.
+    static constexpr int kLinesPerTurn = 64;
 
     explicit TFtp(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
                   TickClock clock = monotonicTicks, QObject* parent = nullptr);
@@ -113,13 +115,12 @@ private:
     void controlConnected();
     void controlConnectFailed();
     void controlRead();
-    /// Moves what has arrived into the line buffer; false when nothing had.
+    /// Moves what has arrived into the reply reader; false when nothing had.
     bool receiveIntoLines();
     void controlClosed();
     void readFailed();
     void openFailed(FtpInfo kind);
 
-    void handleReply(const QString& line);
     void actOnReply(const QString& line);
     void sendUser();
     void sendPassword();
@@ -147,10 +148,10 @@ private:
     bool success_ = true;
     Completion pending_ = Completion::None;
     bool connected_ = false;
-    FtpLineBuffer lines_;
-    bool multiLine_ = false;
-    QString multiLineCode_;
+    FtpReplyReader reader_;
     bool reading_ = false;
+    /// The next turn of reading is posted; read notifications leave it to that.
+    bool readOnPosted_ = false;
     bool dataDone_ = false;
     bool replyDone_ = false;
     TFTPServerType serverType_ = ftpstDefault;

@@ -12,6 +12,7 @@
 #include "ftp_recorder.h"
 #include "loopback_port.h"
 #include "publish/ftp.h"
+#include "publish/ftp_reply_reader.h"
 #include "scripted_ftp_server.h"
 
 using namespace korvel;
@@ -80,6 +81,43 @@ QStringList socketsOfAChild() {
         sockets << match.next().captured();
     return sockets;
 }
+
+/// Counts the reply lines a client handles before the event loop has its next
+/// turn: a probe posted at a line is delivered only when the client lets go.
+class LoopTurns : public QObject {
+public:
+    explicit LoopTurns(TFtp& client) {
+        const auto report = client.OnFtpInfo;
+        client.OnFtpInfo = [this, report](QObject* sender, FtpInfo kind, const QString& text) {
+            report(sender, kind, text);
+            if (kind != fiReplyLine)
+                return;
+            ++lines_;
+            if (!probing_) {
+                probing_ = true;
+                probeLine_ = lines_ - 1;
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+            }
+        };
+    }
+    /// The most lines handled in one go.
+    int mostLinesAtOnce() const { return most_; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        most_ = qMax(most_, lines_ - probeLine_);
+        probing_ = false;
+        return true;
+    }
+
+private:
+    int lines_ = 0;
+    int probeLine_ = 0;
+    int most_ = 0;
+    bool probing_ = false;
+};
 
 /// One client against one scripted server, with a temporary folder for files.
 struct Session {
@@ -164,6 +202,7 @@ private slots:
     void storeSendsBlocksAndTimesThem();
     void readyWaitsForDataAfterEarly226();
     void controlLostMidTransferFails();
+    void endlessMultiLineReplyFails();
     void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
     void dataListenerRefusesOtherPeers();
@@ -380,6 +419,20 @@ void TstFtpSession::controlLostMidTransferFails() {
         (kLoginEvents + QStringList{"info fiFileSize 16777216", "info fiDisconnected Disconnected",
                                     "ready", "fileStored", "info fiAvailable Available", "quit"}));
     QVERIFY(!session.client.Success());
+}
+
+void TstFtpSession::endlessMultiLineReplyFails() {
+    Session session(Script{"!lines 1000000 220-x\r\n"});
+    const LoopTurns turns(session.client);
+    QVERIFY(session.run());
+
+    QCOMPARE(
+        session.recorder.events,
+        (QStringList{"info fiConnected 127.0.0.1", "error fiReadError", "ready",
+                     "info fiAvailable Available", "quit", "info fiAvailable Available", "quit"}));
+    QCOMPARE(session.recorder.replies.size(), FtpReplyReader::kMaxReplyLines);
+    QVERIFY2(turns.mostLinesAtOnce() <= TFtp::kLinesPerTurn,
+             qPrintable(QString::number(turns.mostLinesAtOnce())));
 }
 
 void TstFtpSession::socketsAreClosedOnExec() {
