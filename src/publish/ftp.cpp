@@ -91,11 +91,7 @@ void TFtp::applicationMessage(const WindowMessage& message) {
             OnFtpQuit(this);
         break;
     case WM_FTPSTARTDATA:
-        if (storeAnswered_ && earlySlot_ != 0) {
-            const int slot = earlySlot_;
-            earlySlot_ = 0;
-            dataAccepted(slot);
-        }
+        startData();
         break;
     case WM_FTPREADON:
         readOnPosted_ = false;
@@ -525,7 +521,7 @@ void TFtp::openDataListener() {
     dataDone_ = false;
     replyDone_ = false;
     storeAnswered_ = false;
-    earlySlot_ = 0;
+    waitingSlot_ = 0;
     // Some servers connect as soon as they accept PORT: the listener takes
     // a connection from the start and keeps it until STOR is answered. Only
     // the server we are talking to may take the file.
@@ -561,10 +557,19 @@ void TFtp::armDataConnection() {
 }
 
 void TFtp::dataConnected(int slot) {
+    // One data connection per transfer. Once the file is going out, any other
+    // is closed at once; before that, a newer one supersedes an earlier one,
+    // which is closed too (a server may try the port at PORT and connect
+    // again for STOR).
+    if (dataSlot_ != 0) {
+        data_->CloseSlot(slot);
+        return;
+    }
+    if (waitingSlot_ != 0 && waitingSlot_ != slot)
+        data_->CloseSlot(waitingSlot_);
+    waitingSlot_ = slot;
     if (storeAnswered_)
-        dataAccepted(slot);
-    else
-        earlySlot_ = slot;
+        PostMessage(notificationWindow(), WM_FTPSTARTDATA);
 }
 
 void TFtp::storeReply(QChar code) {
@@ -575,7 +580,7 @@ void TFtp::storeReply(QChar code) {
         storeAnswered_ = true;
     // Started from the event loop, not inside this reply's handling, so that
     // replies during the transfer are handled as they come.
-    if (storeAnswered_ && earlySlot_ != 0)
+    if (storeAnswered_ && waitingSlot_ != 0)
         PostMessage(notificationWindow(), WM_FTPSTARTDATA);
     if (code == QLatin1Char('1'))
         return;
@@ -589,6 +594,19 @@ void TFtp::storeReply(QChar code) {
     RaiseFtpError(fiCommandFailed);
     success_ = false;
     PostReady();
+}
+
+void TFtp::startData() {
+    if (!storeAnswered_ || dataSlot_ != 0)
+        return;
+    // Connections the server made before it answered STOR are all in by
+    // now; the newest of them takes the file.
+    data_->AcceptWaiting();
+    if (waitingSlot_ == 0 || dataSlot_ != 0)
+        return;
+    const int slot = waitingSlot_;
+    waitingSlot_ = 0;
+    dataAccepted(slot);
 }
 
 void TFtp::dataAccepted(int slot) {
@@ -651,8 +669,8 @@ void TFtp::dataClosed(int slot) {
     // the data connection before the end of the file.
     if (slot == dataSlot_)
         failTransfer(fiWriteError, QStringLiteral("Write error"));
-    else if (slot == earlySlot_)
-        earlySlot_ = 0;
+    else if (slot == waitingSlot_)
+        waitingSlot_ = 0;
 }
 
 void TFtp::failTransfer(FtpInfo kind, const QString& text) {
@@ -670,9 +688,9 @@ void TFtp::stopTransfer() {
     storeAnswered_ = false;
     if (dataSlot_ != 0)
         data_->CloseSlot(dataSlot_);
-    if (earlySlot_ != 0)
-        data_->CloseSlot(earlySlot_);
-    earlySlot_ = 0;
+    if (waitingSlot_ != 0)
+        data_->CloseSlot(waitingSlot_);
+    waitingSlot_ = 0;
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();

@@ -133,6 +133,7 @@ private:
     void storeReply(QChar code);
 
     void dataConnected(int slot);
+    void startData();
     void dataAccepted(int slot);
     void dataClosed(int slot);
     void finishData();
@@ -158,11 +159,12 @@ private:
     qint64 bytesTransferred_ = 0;
     qint64 transferTime_ = 0;
     qint64 startTick_ = 0;
+    /// The data connection the file is going out on; 0 when none.
     int dataSlot_ = 0;
-    /// The server has answered STOR: a data connection starts the file at once.
+    /// The server has answered STOR: the data connection may take the file.
     bool storeAnswered_ = false;
-    /// A data connection made before the server answered STOR.
-    int earlySlot_ = 0;
+    /// The data connection that will take the file once STOR is answered.
+    int waitingSlot_ = 0;
     /// Changes whenever a transfer is ended, so a send loop further down the
     /// stack sees that its transfer is over.
     quint64 transferSerial_ = 0;

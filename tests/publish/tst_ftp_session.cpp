@@ -12,6 +12,7 @@
 #include "ftp_recorder.h"
 #include "loopback_port.h"
 #include "publish/ftp.h"
+#include "publish/ftp_data.h"
 #include "publish/ftp_reply_reader.h"
 #include "scripted_ftp_server.h"
 
@@ -202,10 +203,12 @@ private slots:
     void storeSendsBlocksAndTimesThem();
     void readyWaitsForDataAfterEarly226();
     void controlLostMidTransferFails();
+    void manyStoresUseOneDataConnectionEach();
     void endlessMultiLineReplyFails();
     void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
-    void dataListenerRefusesOtherPeers();
+    void extraDataConnectionsGetNothing_data();
+    void extraDataConnectionsGetNothing();
     void refusedBeforeSending();
     void missingInfoIsAskedFor();
     void failuresBeforeTheConversation_data();
@@ -421,6 +424,33 @@ void TstFtpSession::controlLostMidTransferFails() {
     QVERIFY(!session.client.Success());
 }
 
+void TstFtpSession::manyStoresUseOneDataConnectionEach() {
+    // More stores than the data connection has slots; for each the server
+    // connects once at PORT and again for the file after STOR.
+    constexpr int kStores = TServSock::kSlots + 6;
+    Script script = kLogin;
+    QStringList events = kLoginEvents;
+    for (int i = 0; i < kStores; ++i) {
+        script +=
+            Script{"?",        "200 type\r\n", "?",      "!extra 127.0.0.1", "200 port\r\n", "?",
+                   "!connect", "150 go\r\n",   "!drain", "226 done\r\n",     "!extra-ended"};
+        events += QStringList{"info fiFileSize 3000", "info fiTransferDone Transfer done", "ready",
+                              "fileStored"};
+    }
+    Session session(script + kQuit);
+    for (int i = 0; i < kStores; ++i)
+        session.queue(QStringLiteral("store 3000"));
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.server.extraReceived(), 0);
+    QVERIFY(session.server.stored() == session.original.repeated(kStores));
+    QCOMPARE(session.recorder.events, events + kQuitEvents);
+    for (int slot = 1; slot <= TServSock::kSlots; ++slot)
+        QCOMPARE(session.client.dataConnection().slotSocket(slot)->Socket(), -1);
+}
+
 void TstFtpSession::endlessMultiLineReplyFails() {
     Session session(Script{"!lines 1000000 220-x\r\n"});
     const LoopTurns turns(session.client);
@@ -478,21 +508,37 @@ void TstFtpSession::fileShrinkingWhileSentFails() {
     QVERIFY(session.server.stored().size() < session.original.size());
 }
 
-void TstFtpSession::dataListenerRefusesOtherPeers() {
-    Session session(kLogin +
-                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n",
-                           "!extra 127.0.0.2", "!extra-ended", "!connect", "!drain",
-                           "226 done\r\n"} +
-                    kQuit);
-    session.queue(QStringLiteral("store 5000"));
+void TstFtpSession::extraDataConnectionsGetNothing_data() {
+    QTest::addColumn<Script>("transfer");
+    QTest::addColumn<int>("size");
+    // Only the server's address may connect; a peer elsewhere is closed at once.
+    QTest::newRow("other peer, before the file")
+        << Script{"150 go\r\n", "!extra 127.0.0.2", "!extra-ended", "!connect", "!drain"} << 5000;
+    // Once the file is going out, even the server's own address gets nothing.
+    QTest::newRow("server's address, during the file")
+        << Script{"150 go\r\n",       "!connect",     "!read 1000",
+                  "!extra 127.0.0.1", "!extra-ended", "!drain"}
+        << 8388608;
+}
+
+void TstFtpSession::extraDataConnectionsGetNothing() {
+    QFETCH(Script, transfer);
+    QFETCH(int, size);
+
+    Session session(kLogin + Script{"?", "200 type\r\n", "?", "200 port\r\n", "?"} + transfer +
+                    Script{"226 done\r\n"} + kQuit);
+    session.queue(QStringLiteral("store %1").arg(size));
     session.queue(QStringLiteral("quit"));
     QVERIFY(session.run());
 
     QCOMPARE(session.server.failure(), QString());
     QCOMPARE(session.server.extraReceived(), 0);
-    QCOMPARE(session.server.stored(), session.original);
-    QVERIFY(session.recorder.events.contains(QStringLiteral("fileStored")));
-    QVERIFY(!session.recorder.events.contains(QStringLiteral("error fiCommandFailed")));
+    QVERIFY(session.server.stored() == session.original);
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{QStringLiteral("info fiFileSize %1").arg(size),
+                          "info fiTransferDone Transfer done", "ready", "fileStored"} +
+              kQuitEvents));
 }
 
 void TstFtpSession::refusedBeforeSending() {
