@@ -260,6 +260,7 @@ void TFtp::Quit() {
         return;
     }
     lastError_ = fiNoError;
+    success_ = true;
     clientState_ = ClientState::Busy;
     SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
 }
@@ -316,13 +317,25 @@ void TFtp::controlConnectFailed() {
 
 void TFtp::controlClosed() {
     info(fiDisconnected, QStringLiteral("Disconnected"));
-    // An operation cut short by the server has not succeeded.
-    if (clientState_ == ClientState::Busy && replyPhase_ != ReplyPhase::Quit)
-        success_ = false;
+    // An operation cut short by the server has failed, and says so: a caller
+    // that checks LastError must not count a cut file as sent.
+    if (awaitingServer())
+        RaiseFtpError(fiDisconnected);
     stopTransfer();
+    replyPhase_ = ReplyPhase::Done;
     PostReady();
     PostMessage(notificationWindow(), WM_FTPENDED);
     connected_ = false;
+}
+
+void TFtp::serverClosing() {
+    // Closed here, so that the server's own close is not reported again.
+    Close();
+    controlClosed();
+}
+
+bool TFtp::awaitingServer() const {
+    return replyPhase_ != ReplyPhase::Done && replyPhase_ != ReplyPhase::Quit;
 }
 
 void TFtp::readFailed() {
@@ -396,6 +409,10 @@ void TFtp::actOnReply(const QString& line) {
     const bool moreNeeded = code == QLatin1Char('3');
     switch (replyPhase_) {
     case ReplyPhase::Done:
+        // No command waits for this reply, so it answers none. A server that
+        // times an idle session out says so with 421, then closes.
+        if (line.startsWith(QLatin1String("421")))
+            serverClosing();
         break;
     case ReplyPhase::Greeting:
         if (completion)
@@ -535,13 +552,11 @@ void TFtp::openDataListener() {
     data_->Port = 0;
     try {
         data_->Listen();
-    } catch (const std::runtime_error&) {
-        data_->CloseListener();
-        Close();
-        connected_ = false;
-        file_.close();
-        success_ = false;
-        PostMessage(notificationWindow(), WM_FTPENDED);
+    } catch (const std::runtime_error& error) {
+        // Without a listener (every local port taken) the file cannot go out:
+        // the store fails, and says why.
+        info(fiSocketError, QString::fromStdString(error.what()));
+        AbortConnection(fiSocketError);
         return;
     }
     const QString address = data_->LocalAddress();
@@ -587,12 +602,17 @@ void TFtp::storeReply(QChar code) {
     if (code == QLatin1Char('2')) {
         replyDone_ = true;
         if (dataDone_)
-            PostReady();
+            storeFinished();
         return;
     }
     stopTransfer();
     RaiseFtpError(fiCommandFailed);
     success_ = false;
+    storeFinished();
+}
+
+void TFtp::storeFinished() {
+    replyPhase_ = ReplyPhase::Done;
     PostReady();
 }
 
@@ -657,7 +677,7 @@ void TFtp::finishData() {
     info(fiTransferDone, QStringLiteral("Transfer done"));
     dataDone_ = true;
     if (replyDone_)
-        PostReady();
+        storeFinished();
 }
 
 void TFtp::dataClosed(int slot) {
@@ -680,7 +700,7 @@ void TFtp::failTransfer(FtpInfo kind, const QString& text) {
     RaiseFtpError(kind);
     dataDone_ = true;
     if (replyDone_)
-        PostReady();
+        storeFinished();
 }
 
 void TFtp::stopTransfer() {

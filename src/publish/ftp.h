@@ -118,6 +118,10 @@ private:
     /// Moves what has arrived into the reply reader; false when nothing had.
     bool receiveIntoLines();
     void controlClosed();
+    /// The server ends the session while no command waits for a reply.
+    void serverClosing();
+    /// A command or a transfer waits for the server.
+    bool awaitingServer() const;
     void readFailed();
     void openFailed(FtpInfo kind);
 
@@ -131,6 +135,8 @@ private:
     void openDataListener();
     void armDataConnection();
     void storeReply(QChar code);
+    /// Both halves of the store are done, or it has failed.
+    void storeFinished();
 
     void dataConnected(int slot);
     void startData();

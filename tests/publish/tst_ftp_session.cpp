@@ -133,6 +133,15 @@ struct Session {
         client.UserPassword = kPassword;
     }
 
+    /// Keeps in noted what Success is each time the completion event fires.
+    void noteSuccessAt(TNotifyEvent TFtp::*event, bool& noted) {
+        const TNotifyEvent record = client.*event;
+        client.*event = [this, record, &noted](QObject* sender) {
+            noted = client.Success();
+            record(sender);
+        };
+    }
+
     QString makeFile(const QString& name, const QByteArray& bytes) {
         QFile file(dir.filePath(name));
         if (file.open(QIODevice::WriteOnly))
@@ -204,7 +213,10 @@ private slots:
     void readyWaitsForDataAfterEarly226();
     void controlLostMidTransferFails();
     void manyStoresUseOneDataConnectionEach();
+    void dataListenerFailureEndsTheStore();
     void endlessMultiLineReplyFails();
+    void replyWhileIdleEndsTheSessionOnce();
+    void cleanQuitSucceeds();
     void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
     void extraDataConnectionsGetNothing_data();
@@ -414,14 +426,18 @@ void TstFtpSession::readyWaitsForDataAfterEarly226() {
 void TstFtpSession::controlLostMidTransferFails() {
     Session session(kLogin + Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n",
                                     "!connect", "!read 1000", "!close"});
-    session.queue(QStringLiteral("store 16777216"));
+    session.queue(QStringLiteral("store 8388608"));
+    bool storedWithSuccess = true;
+    session.noteSuccessAt(&TFtp::OnFileStored, storedWithSuccess);
     QVERIFY(session.run());
 
     QCOMPARE(
         session.recorder.events,
-        (kLoginEvents + QStringList{"info fiFileSize 16777216", "info fiDisconnected Disconnected",
-                                    "ready", "fileStored", "info fiAvailable Available", "quit"}));
-    QVERIFY(!session.client.Success());
+        (kLoginEvents + QStringList{"info fiFileSize 8388608", "info fiDisconnected Disconnected",
+                                    "error fiDisconnected", "ready", "fileStored",
+                                    "info fiAvailable Available", "quit"}));
+    QVERIFY(!storedWithSuccess);
+    QCOMPARE(session.client.LastError(), fiDisconnected);
 }
 
 void TstFtpSession::manyStoresUseOneDataConnectionEach() {
@@ -451,6 +467,21 @@ void TstFtpSession::manyStoresUseOneDataConnectionEach() {
         QCOMPARE(session.client.dataConnection().slotSocket(slot)->Socket(), -1);
 }
 
+void TstFtpSession::dataListenerFailureEndsTheStore() {
+    Session session(kLogin + Script{"?", "200 type\r\n"}, monotonicTicks,
+                    libcWith("bind", reinterpret_cast<void*>(&bindPortsExhausted)));
+    session.queue(QStringLiteral("store 10"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"TYPE I"});
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents + QStringList{"info fiSocketError Bind failed, WSAEADDRINUSE",
+                                         "error fiSocketError", "ready", "fileStored",
+                                         "info fiAvailable Available", "quit"}));
+    QCOMPARE(session.client.LastError(), fiSocketError);
+    QVERIFY(!session.client.Success());
+}
+
 void TstFtpSession::endlessMultiLineReplyFails() {
     Session session(Script{"!lines 1000000 220-x\r\n"});
     const LoopTurns turns(session.client);
@@ -463,6 +494,40 @@ void TstFtpSession::endlessMultiLineReplyFails() {
     QCOMPARE(session.recorder.replies.size(), FtpReplyReader::kMaxReplyLines);
     QVERIFY2(turns.mostLinesAtOnce() <= TFtp::kLinesPerTurn,
              qPrintable(QString::number(turns.mostLinesAtOnce())));
+}
+
+void TstFtpSession::replyWhileIdleEndsTheSessionOnce() {
+    // The server times the idle session out after a completed store.
+    Session session(kLogin + kStore + Script{"!wait", "421 Timeout.\r\n", "!close"});
+    session.queue(QStringLiteral("store 5000"));
+    const auto stored = session.client.OnFileStored;
+    session.client.OnFileStored = [&](QObject* sender) {
+        stored(sender);
+        session.server.release();
+    };
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{"info fiFileSize 5000", "info fiTransferDone Transfer done", "ready",
+                          "fileStored"} +
+              kQuitEvents));
+    QVERIFY(session.client.Success());
+}
+
+void TstFtpSession::cleanQuitSucceeds() {
+    for (const QString& before : {QString(), QStringLiteral("cwd missing")}) {
+        Session session(kLogin + (before.isEmpty() ? Script{} : Script{"?", "550 no\r\n"}) + kQuit);
+        if (!before.isEmpty())
+            session.queue(before);
+        session.queue(QStringLiteral("quit"));
+        bool succeeded = false;
+        session.noteSuccessAt(&TFtp::OnFtpQuit, succeeded);
+        QVERIFY(session.run());
+        QVERIFY2(succeeded, qPrintable(before));
+        QCOMPARE(session.client.LastError(), fiNoError);
+    }
 }
 
 void TstFtpSession::socketsAreClosedOnExec() {
