@@ -9,9 +9,11 @@ namespace korvel {
 
 namespace {
 
-/// An argument with CR or LF would end the command early and start another.
+/// An argument with CR or LF would end the command early and start another;
+/// one with NUL would end it early on a server that reads it as C text.
 bool injects(const QString& argument) {
-    return argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n'));
+    return argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n')) ||
+           argument.contains(QChar(0));
 }
 
 /// Receives of up to 2048 bytes each that one turn of reading takes.

@@ -52,6 +52,11 @@ QStringList withoutDataPort(QStringList commands) {
     return commands;
 }
 
+/// NUL, CR and LF in a QString.
+QString withControl(const char* before, QChar control, const char* after) {
+    return QString::fromLatin1(before) + control + QString::fromLatin1(after);
+}
+
 /// The socket inodes ("socket:[123]") a child process of this one starts with.
 QStringList socketsOfAChild() {
     int output[2];
@@ -217,6 +222,8 @@ private slots:
     void endlessMultiLineReplyFails();
     void replyWhileIdleEndsTheSessionOnce();
     void cleanQuitSucceeds();
+    void nulInArgumentsIsRefused_data();
+    void nulInArgumentsIsRefused();
     void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
     void extraDataConnectionsGetNothing_data();
@@ -528,6 +535,69 @@ void TstFtpSession::cleanQuitSucceeds() {
         QVERIFY2(succeeded, qPrintable(before));
         QCOMPARE(session.client.LastError(), fiNoError);
     }
+}
+
+void TstFtpSession::nulInArgumentsIsRefused_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("events");
+
+    const QString nul = withControl("safe.txt", QChar(0), "../../evil");
+    const Script bye{"?", "221 bye\r\n", "!close"};
+    const QStringList withQuit = kLoginCommands + QStringList{"QUIT"};
+    const QStringList refused{"error fiCommandFailed", "ready"};
+    const QStringList loginRefused{"info fiConnected 127.0.0.1",
+                                   "info fiAccessDenied Access Denied", "error fiAccessDenied"};
+    QTest::newRow("file name") << kLogin + kQuit << QString()
+                               << QStringList{"store-as " + nul, "quit"} << withQuit
+                               << kLoginEvents + refused + QStringList{"fileStored"} + kQuitEvents;
+    QTest::newRow("directory to change to")
+        << kLogin + kQuit << QString() << QStringList{"cwd " + nul, "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"directoryChanged"} + kQuitEvents;
+    QTest::newRow("directory to make")
+        << kLogin + kQuit << QString() << QStringList{"mkd " + nul, "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"directoryCreated"} + kQuitEvents;
+    QTest::newRow("initial directory")
+        << kLogin + kQuit << QStringLiteral("InitialDirectory") << QStringList{"quit"} << withQuit
+        << QStringList{"info fiConnected 127.0.0.1", "info fiLoggedIn Logged in",
+                       "error fiCommandFailed", "ready", "loggedIn"} +
+               kQuitEvents;
+    QTest::newRow("user") << Script{"220 hi\r\n"} + bye << QStringLiteral("UserName")
+                          << QStringList{} << QStringList{"QUIT"}
+                          << QStringList{"info fiConnected 127.0.0.1",
+                                         "info fiAccessDenied AccessDenied",
+                                         "error fiAccessDenied"} +
+                                 kQuitEvents;
+    QTest::newRow("password") << Script{"220 hi\r\n", "?", "331 pw\r\n"} + bye
+                              << QStringLiteral("UserPassword") << QStringList{}
+                              << QStringList{"USER ann", "QUIT"} << loginRefused + kQuitEvents;
+    QTest::newRow("account") << Script{"220 hi\r\n", "?", "331 pw\r\n", "?", "332 acct\r\n"} + bye
+                             << QStringLiteral("UserAccount") << QStringList{}
+                             << QStringList{"USER ann", "PASS pw-S3cret", "QUIT"}
+                             << loginRefused + kQuitEvents;
+}
+
+void TstFtpSession::nulInArgumentsIsRefused() {
+    QFETCH(Script, script);
+    QFETCH(QString, field);
+    QFETCH(QStringList, operations);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, events);
+
+    Session session(script);
+    const QString nul = withControl("safe.txt", QChar(0), "../../evil");
+    QString* const fields[] = {&session.client.UserName, &session.client.UserPassword,
+                               &session.client.UserAccount, &session.client.InitialDirectory};
+    const QStringList names{"UserName", "UserPassword", "UserAccount", "InitialDirectory"};
+    if (!field.isEmpty())
+        *fields[names.indexOf(field)] = nul;
+    for (const QString& operation : operations)
+        session.queue(operation);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), commands);
+    QCOMPARE(session.recorder.events, events);
 }
 
 void TstFtpSession::socketsAreClosedOnExec() {
