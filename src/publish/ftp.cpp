@@ -139,13 +139,11 @@ void TFtp::applicationMessage(const WindowMessage& message) {
 
 bool TFtp::SendLine(const QString& text, const QString& reported) {
     QByteArray bytes = text.toUtf8() + "\r\n";
-    info(fiCommandSent, reported);
     QPointer<TFtp> alive(this);
-    bool full = false;
-    while (!bytes.isEmpty()) {
-        ProcessMessages(full);
-        if (!alive)
-            return false;
+    info(fiCommandSent, reported);
+    if (!alive)
+        return false;
+    for (;;) {
         try {
             socketObject().SendText(bytes);
         } catch (const ESockError&) {
@@ -157,10 +155,16 @@ bool TFtp::SendLine(const QString& text, const QString& reported) {
             PostMessage(notificationWindow(), WM_FTPENDED);
             return false;
         }
-        full = socketObject().LastSent() == 0;
         bytes.remove(0, socketObject().LastSent());
+        if (bytes.isEmpty())
+            return true;
+        // Only a full socket buffer lets the event loop run here: the reply
+        // this command follows may still be in hand, and the owner must not
+        // get its errors in the middle of that.
+        ProcessMessages(socketObject().LastSent() == 0);
+        if (!alive)
+            return false;
     }
-    return true;
 }
 
 void TFtp::SendCommand(const QString& text, ReplyPhase phase) {

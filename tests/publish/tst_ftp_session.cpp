@@ -224,6 +224,8 @@ private slots:
     void cleanQuitSucceeds();
     void nulInArgumentsIsRefused_data();
     void nulInArgumentsIsRefused();
+    void errorsComeFromTheEventLoop_data();
+    void errorsComeFromTheEventLoop();
     void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
     void extraDataConnectionsGetNothing_data();
@@ -598,6 +600,40 @@ void TstFtpSession::nulInArgumentsIsRefused() {
     QVERIFY(session.run());
     QCOMPARE(session.server.commands(), commands);
     QCOMPARE(session.recorder.events, events);
+}
+
+void TstFtpSession::errorsComeFromTheEventLoop_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("userName");
+    const Script bye{"?", "221 bye\r\n", "!close"};
+    QTest::newRow("530 to USER") << Script{"220 hi\r\n", "?", "530 not you\r\n"} + bye
+                                 << QStringLiteral("ann");
+    QTest::newRow("530 to PASS") << Script{"220 hi\r\n", "?", "331 pw\r\n", "?", "530 wrong\r\n"} +
+                                        bye
+                                 << QStringLiteral("ann");
+    QTest::newRow("user name refused")
+        << Script{"220 hi\r\n"} + bye << withControl("ann", QLatin1Char('\n'), "DELE x");
+}
+
+void TstFtpSession::errorsComeFromTheEventLoop() {
+    QFETCH(Script, script);
+    QFETCH(QString, userName);
+
+    bytesSentThroughTable().clear();
+    Session session(script, monotonicTicks,
+                    libcWith("send", reinterpret_cast<void*>(&sendRecorded)));
+    session.client.UserName = userName;
+    QByteArray sentAtError = "(no error)";
+    const auto error = session.client.OnFtpError;
+    session.client.OnFtpError = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        sentAtError = bytesSentThroughTable();
+        error(sender, kind, text);
+    };
+    QVERIFY(session.run());
+    // The refusal handles the reply and sends QUIT; only then does its error
+    // reach the owner.
+    QVERIFY2(sentAtError.endsWith("QUIT\r\n"), sentAtError.constData());
+    QCOMPARE(session.recorder.events.last(), QStringLiteral("quit"));
 }
 
 void TstFtpSession::socketsAreClosedOnExec() {
