@@ -37,10 +37,15 @@ void TFtp::setFtpServer(const QString& server) {
     ftpServer_ = server;
     if (server.isEmpty())
         return;
-    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9'))
+    // The login goes to this server only: a name given earlier would win over
+    // an address, and an address given earlier would be reported as this one's.
+    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9')) {
         AddressText = server;
-    else
+        HostName.clear();
+    } else {
         HostName = server;
+        AddressText = QStringLiteral("0.0.0.0");
+    }
 }
 
 bool TFtp::WinsockStarted() {

@@ -42,7 +42,8 @@ public:
 
     QString FtpServer() const { return ftpServer_; }
     /// Also makes the text the socket's host name (when it starts with a
-    /// letter) or its address text (when it starts with a digit).
+    /// letter) or its address text (when it starts with a digit), and forgets
+    /// the other of the two.
     void setFtpServer(const QString& server);
     bool WinsockStarted();
     void setWinsockStarted(bool started);

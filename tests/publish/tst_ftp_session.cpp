@@ -224,6 +224,8 @@ private slots:
     void cleanQuitSucceeds();
     void nulInArgumentsIsRefused_data();
     void nulInArgumentsIsRefused();
+    void serverChangeForgetsTheOther_data();
+    void serverChangeForgetsTheOther();
     void errorsComeFromTheEventLoop_data();
     void errorsComeFromTheEventLoop();
     void socketsAreClosedOnExec();
@@ -600,6 +602,45 @@ void TstFtpSession::nulInArgumentsIsRefused() {
     QVERIFY(session.run());
     QCOMPARE(session.server.commands(), commands);
     QCOMPARE(session.recorder.events, events);
+}
+
+void TstFtpSession::serverChangeForgetsTheOther_data() {
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<QString>("addressText");
+    QTest::newRow("name, then address")
+        << QStringList{"ftp.example.invalid", "127.0.0.1"} << QString() << "127.0.0.1";
+    QTest::newRow("address, then name")
+        << QStringList{"127.0.0.1", "ftp.example.invalid"} << "ftp.example.invalid"
+        << "0.0.0.0";
+    QTest::newRow("name, address, name")
+        << QStringList{"a.example.invalid", "10.0.0.1", "b.example.invalid"} << "b.example.invalid"
+        << "0.0.0.0";
+}
+
+void TstFtpSession::serverChangeForgetsTheOther() {
+    QFETCH(QStringList, servers);
+    QFETCH(QString, hostName);
+    QFETCH(QString, addressText);
+
+    TFtp client;
+    for (const QString& server : servers)
+        client.setFtpServer(server);
+    QCOMPARE(client.FtpServer(), servers.last());
+    QCOMPARE(client.HostName, hostName);
+    QCOMPARE(client.AddressText, addressText);
+
+    // The login goes where the last server names, and nowhere else.
+    if (!hostName.isEmpty())
+        return;
+    Session session(kLogin + kQuit, monotonicTicks,
+                    libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
+    for (const QString& server : servers)
+        session.client.setFtpServer(server);
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
 }
 
 void TstFtpSession::errorsComeFromTheEventLoop_data() {
