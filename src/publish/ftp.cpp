@@ -65,6 +65,16 @@ void TFtp::RaiseFtpError(FtpInfo kind) {
     PostMessage(notificationWindow(), WM_FTPERROR, kind & 0x7F);
 }
 
+bool TFtp::refusedAsBusy() {
+    if (clientState_ != ClientState::Busy)
+        return false;
+    // The running operation keeps its completion event and its Success; the
+    // refusal is the last error all the same.
+    lastError_ = fiBusy;
+    PostMessage(notificationWindow(), WM_FTPERROR, fiBusy);
+    return true;
+}
+
 void TFtp::PostReady() {
     PostMessage(notificationWindow(), WM_FTPREADY);
 }
@@ -182,6 +192,8 @@ void TFtp::SendCommand(const QString& text, ReplyPhase phase, const QString& rep
 }
 
 void TFtp::Login() {
+    if (refusedAsBusy())
+        return;
     lastError_ = fiNoError;
     success_ = true;
     if (clientState_ != ClientState::Idle) {
@@ -239,6 +251,8 @@ void TFtp::MakeDirectory(const QString& name) {
 }
 
 void TFtp::startSimple(const QString& verb, const QString& name, Completion completion) {
+    if (refusedAsBusy())
+        return;
     success_ = true;
     pending_ = completion;
     if (!connected_) {
@@ -262,6 +276,8 @@ void TFtp::startSimple(const QString& verb, const QString& name, Completion comp
 }
 
 void TFtp::Quit() {
+    if (refusedAsBusy())
+        return;
     if (!connected_) {
         RaiseFtpError(fiDisconnected);
         return;
@@ -277,6 +293,8 @@ void TFtp::Quit() {
 }
 
 void TFtp::StoreFile() {
+    if (refusedAsBusy())
+        return;
     success_ = true;
     pending_ = Completion::FileStored;
     lastError_ = fiNoError;

@@ -102,6 +102,9 @@ private:
     enum class Completion { None, LoggedIn, DirectoryChanged, DirectoryCreated, FileStored };
 
     void RaiseFtpError(FtpInfo kind);
+    /// Refuses an operation asked while another runs, leaving that one alone;
+    /// false when the client is not busy.
+    bool refusedAsBusy();
     void PostReady();
     void AbortConnection(FtpInfo kind);
     void info(FtpInfo kind, const QString& text);

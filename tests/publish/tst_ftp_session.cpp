@@ -226,6 +226,7 @@ private slots:
     void nulInArgumentsIsRefused();
     void serverChangeForgetsTheOther_data();
     void serverChangeForgetsTheOther();
+    void busyRefusalLeavesRunningOperation();
     void errorsComeFromTheEventLoop_data();
     void errorsComeFromTheEventLoop();
     void socketsAreClosedOnExec();
@@ -641,6 +642,32 @@ void TstFtpSession::serverChangeForgetsTheOther() {
     QVERIFY(session.run());
     QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
     QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::busyRefusalLeavesRunningOperation() {
+    Session session(kLogin + Script{"?", "250 changed\r\n"} + kQuit);
+    const QString local = session.makeFile(QStringLiteral("local.txt"), "text");
+    bool changedWithSuccess = false;
+    session.noteSuccessAt(&TFtp::OnDirectoryChanged, changedWithSuccess);
+    session.recorder.then([&] {
+        session.client.ChangeDirectory(QStringLiteral("www"));
+        session.client.LocalFile = local;
+        session.client.RemoteFile = QStringLiteral("f.txt");
+        session.client.StoreFile();
+        session.client.MakeDirectory(QStringLiteral("other"));
+        session.client.Quit();
+        session.client.Login();
+    });
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.commands(), (kLoginCommands + QStringList{"CWD www", "QUIT"}));
+    QCOMPARE(session.recorder.events, (kLoginEvents +
+                                       QStringList{"error fiBusy", "error fiBusy", "error fiBusy",
+                                                   "error fiBusy", "ready", "directoryChanged"} +
+                                       kQuitEvents));
+    QVERIFY(changedWithSuccess);
+    QCOMPARE(session.client.InitialDirectory, QStringLiteral("www"));
 }
 
 void TstFtpSession::errorsComeFromTheEventLoop_data() {
