@@ -77,3 +77,16 @@ function(korvel_test name)
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}")
 endfunction()
+
+# korvel_fuzzer(<name> SOURCES ... DEPENDS ...)
+#   A libFuzzer target, built only with KORVEL_FUZZ (cmake --preset fuzz): its
+#   sources define LLVMFuzzerTestOneInput. It lands in build-fuzz/fuzz/<name>;
+#   its seed corpus is corpus/<name>/ beside the CMakeLists.txt that adds it.
+#   scripts/fuzz <name> <seconds> builds and runs it.
+function(korvel_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE korvel_options ${ARG_DEPENDS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()

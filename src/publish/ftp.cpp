@@ -9,10 +9,15 @@ namespace korvel {
 
 namespace {
 
-/// An argument with CR or LF would end the command early and start another.
+/// An argument with CR or LF would end the command early and start another;
+/// one with NUL would end it early on a server that reads it as C text.
 bool injects(const QString& argument) {
-    return argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n'));
+    return argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n')) ||
+           argument.contains(QChar(0));
 }
+
+/// Receives of up to 2048 bytes each that one turn of reading takes.
+constexpr int kReceivesPerTurn = 8;
 
 } // namespace
 
@@ -32,10 +37,15 @@ void TFtp::setFtpServer(const QString& server) {
     ftpServer_ = server;
     if (server.isEmpty())
         return;
-    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9'))
+    // The login goes to this server only: a name given earlier would win over
+    // an address, and an address given earlier would be reported as this one's.
+    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9')) {
         AddressText = server;
-    else
+        HostName.clear();
+    } else {
         HostName = server;
+        AddressText = QStringLiteral("0.0.0.0");
+    }
 }
 
 bool TFtp::WinsockStarted() {
@@ -53,6 +63,16 @@ void TFtp::RaiseFtpError(FtpInfo kind) {
     success_ = false;
     lastError_ = kind;
     PostMessage(notificationWindow(), WM_FTPERROR, kind & 0x7F);
+}
+
+bool TFtp::refusedAsBusy() {
+    if (clientState_ != ClientState::Busy)
+        return false;
+    // The running operation keeps its completion event and its Success; the
+    // refusal is the last error all the same.
+    lastError_ = fiBusy;
+    PostMessage(notificationWindow(), WM_FTPERROR, fiBusy);
+    return true;
 }
 
 void TFtp::PostReady() {
@@ -88,11 +108,11 @@ void TFtp::applicationMessage(const WindowMessage& message) {
             OnFtpQuit(this);
         break;
     case WM_FTPSTARTDATA:
-        if (storeAnswered_ && earlySlot_ != 0) {
-            const int slot = earlySlot_;
-            earlySlot_ = 0;
-            dataAccepted(slot);
-        }
+        startData();
+        break;
+    case WM_FTPREADON:
+        readOnPosted_ = false;
+        controlRead();
         break;
     case WM_FTPERROR:
         if (OnFtpError)
@@ -134,13 +154,11 @@ void TFtp::applicationMessage(const WindowMessage& message) {
 
 bool TFtp::SendLine(const QString& text, const QString& reported) {
     QByteArray bytes = text.toUtf8() + "\r\n";
-    info(fiCommandSent, reported);
     QPointer<TFtp> alive(this);
-    bool full = false;
-    while (!bytes.isEmpty()) {
-        ProcessMessages(full);
-        if (!alive)
-            return false;
+    info(fiCommandSent, reported);
+    if (!alive)
+        return false;
+    for (;;) {
         try {
             socketObject().SendText(bytes);
         } catch (const ESockError&) {
@@ -152,10 +170,16 @@ bool TFtp::SendLine(const QString& text, const QString& reported) {
             PostMessage(notificationWindow(), WM_FTPENDED);
             return false;
         }
-        full = socketObject().LastSent() == 0;
         bytes.remove(0, socketObject().LastSent());
+        if (bytes.isEmpty())
+            return true;
+        // Only a full socket buffer lets the event loop run here: the reply
+        // this command follows may still be in hand, and the owner must not
+        // get its errors in the middle of that.
+        ProcessMessages(socketObject().LastSent() == 0);
+        if (!alive)
+            return false;
     }
-    return true;
 }
 
 void TFtp::SendCommand(const QString& text, ReplyPhase phase) {
@@ -168,6 +192,8 @@ void TFtp::SendCommand(const QString& text, ReplyPhase phase, const QString& rep
 }
 
 void TFtp::Login() {
+    if (refusedAsBusy())
+        return;
     lastError_ = fiNoError;
     success_ = true;
     if (clientState_ != ClientState::Idle) {
@@ -191,7 +217,7 @@ void TFtp::Login() {
     setFtpServer(ftpServer_);
     if (FtpPort == 0)
         FtpPort = 21;
-    multiLine_ = false;
+    reader_.clear();
     replyPhase_ = ReplyPhase::Greeting;
     OnConnect = [this](QObject*) { controlConnected(); };
     OnRead = [this](QObject*) { controlRead(); };
@@ -225,6 +251,8 @@ void TFtp::MakeDirectory(const QString& name) {
 }
 
 void TFtp::startSimple(const QString& verb, const QString& name, Completion completion) {
+    if (refusedAsBusy())
+        return;
     success_ = true;
     pending_ = completion;
     if (!connected_) {
@@ -248,6 +276,8 @@ void TFtp::startSimple(const QString& verb, const QString& name, Completion comp
 }
 
 void TFtp::Quit() {
+    if (refusedAsBusy())
+        return;
     if (!connected_) {
         RaiseFtpError(fiDisconnected);
         return;
@@ -257,11 +287,14 @@ void TFtp::Quit() {
         return;
     }
     lastError_ = fiNoError;
+    success_ = true;
     clientState_ = ClientState::Busy;
     SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
 }
 
 void TFtp::StoreFile() {
+    if (refusedAsBusy())
+        return;
     success_ = true;
     pending_ = Completion::FileStored;
     lastError_ = fiNoError;
@@ -301,7 +334,7 @@ void TFtp::controlConnected() {
     replyPhase_ = ReplyPhase::Greeting;
     info(fiConnected, AddressText);
     connected_ = true;
-    lines_.clear();
+    reader_.clear();
     reading_ = false;
 }
 
@@ -313,13 +346,25 @@ void TFtp::controlConnectFailed() {
 
 void TFtp::controlClosed() {
     info(fiDisconnected, QStringLiteral("Disconnected"));
-    // An operation cut short by the server has not succeeded.
-    if (clientState_ == ClientState::Busy && replyPhase_ != ReplyPhase::Quit)
-        success_ = false;
+    // An operation cut short by the server has failed, and says so: a caller
+    // that checks LastError must not count a cut file as sent.
+    if (awaitingServer())
+        RaiseFtpError(fiDisconnected);
     stopTransfer();
+    replyPhase_ = ReplyPhase::Done;
     PostReady();
     PostMessage(notificationWindow(), WM_FTPENDED);
     connected_ = false;
+}
+
+void TFtp::serverClosing() {
+    // Closed here, so that the server's own close is not reported again.
+    Close();
+    controlClosed();
+}
+
+bool TFtp::awaitingServer() const {
+    return replyPhase_ != ReplyPhase::Done && replyPhase_ != ReplyPhase::Quit;
 }
 
 void TFtp::readFailed() {
@@ -340,61 +385,51 @@ bool TFtp::receiveIntoLines() {
     }
     if (received.isEmpty())
         return false;
-    lines_.append(received);
+    reader_.append(received);
     return true;
 }
 
 void TFtp::controlRead() {
-    if (reading_) {
-        // A line is being handled further down the stack (a file transfer may
-        // be running inside it), and that loop handles what comes now. The
-        // bytes are taken all the same, so that the connection goes on
-        // reporting, its end included.
-        while (receiveIntoLines()) {
-            if (lines_.overflowed()) {
-                lines_.clear();
-                readFailed();
-                return;
-            }
-        }
+    // A line is being handled further down the stack, and that loop reads on
+    // when the line is done; or the next turn is already on its way.
+    if (reading_ || readOnPosted_)
         return;
-    }
+    // One turn reads and handles a bounded slice, so that a server sending
+    // without end cannot hold the event loop: lines already received wait for
+    // the next turn, bytes still in the socket for its next read notification.
     QPointer<TFtp> alive(this);
-    while (receiveIntoLines()) {
+    int linesLeft = kLinesPerTurn;
+    for (int receives = 0;; ++receives) {
         QByteArray line;
-        while (lines_.takeLine(line)) {
+        bool endsReply = false;
+        while (reader_.takeLine(line, endsReply)) {
             reading_ = true;
             const QString text = QString::fromUtf8(line);
             info(fiReplyLine, text);
-            handleReply(text);
+            if (endsReply)
+                actOnReply(text);
             if (!alive)
                 return;
             reading_ = false;
             // Lines after an abort belong to a connection that is gone.
             if (!connected_) {
-                lines_.clear();
+                reader_.clear();
+                return;
+            }
+            if (--linesLeft == 0) {
+                readOnPosted_ = true;
+                PostMessage(notificationWindow(), WM_FTPREADON);
                 return;
             }
         }
-        if (lines_.overflowed()) {
-            lines_.clear();
+        if (reader_.failed()) {
+            reader_.clear();
             readFailed();
             return;
         }
-    }
-}
-
-void TFtp::handleReply(const QString& line) {
-    if (multiLine_) {
-        if (!line.startsWith(multiLineCode_ + QLatin1Char(' ')))
+        if (receives == kReceivesPerTurn || !receiveIntoLines())
             return;
-    } else if (line.size() >= 4 && line.at(3) == QLatin1Char('-')) {
-        multiLineCode_ = line.left(3);
-        multiLine_ = true;
-        return;
     }
-    multiLine_ = false;
-    actOnReply(line);
 }
 
 void TFtp::actOnReply(const QString& line) {
@@ -403,6 +438,10 @@ void TFtp::actOnReply(const QString& line) {
     const bool moreNeeded = code == QLatin1Char('3');
     switch (replyPhase_) {
     case ReplyPhase::Done:
+        // No command waits for this reply, so it answers none. A server that
+        // times an idle session out says so with 421, then closes.
+        if (line.startsWith(QLatin1String("421")))
+            serverClosing();
         break;
     case ReplyPhase::Greeting:
         if (completion)
@@ -528,7 +567,7 @@ void TFtp::openDataListener() {
     dataDone_ = false;
     replyDone_ = false;
     storeAnswered_ = false;
-    earlySlot_ = 0;
+    waitingSlot_ = 0;
     // Some servers connect as soon as they accept PORT: the listener takes
     // a connection from the start and keeps it until STOR is answered. Only
     // the server we are talking to may take the file.
@@ -542,13 +581,11 @@ void TFtp::openDataListener() {
     data_->Port = 0;
     try {
         data_->Listen();
-    } catch (const std::runtime_error&) {
-        data_->CloseListener();
-        Close();
-        connected_ = false;
-        file_.close();
-        success_ = false;
-        PostMessage(notificationWindow(), WM_FTPENDED);
+    } catch (const std::runtime_error& error) {
+        // Without a listener (every local port taken) the file cannot go out:
+        // the store fails, and says why.
+        info(fiSocketError, QString::fromStdString(error.what()));
+        AbortConnection(fiSocketError);
         return;
     }
     const QString address = data_->LocalAddress();
@@ -564,10 +601,19 @@ void TFtp::armDataConnection() {
 }
 
 void TFtp::dataConnected(int slot) {
+    // One data connection per transfer. Once the file is going out, any other
+    // is closed at once; before that, a newer one supersedes an earlier one,
+    // which is closed too (a server may try the port at PORT and connect
+    // again for STOR).
+    if (dataSlot_ != 0) {
+        data_->CloseSlot(slot);
+        return;
+    }
+    if (waitingSlot_ != 0 && waitingSlot_ != slot)
+        data_->CloseSlot(waitingSlot_);
+    waitingSlot_ = slot;
     if (storeAnswered_)
-        dataAccepted(slot);
-    else
-        earlySlot_ = slot;
+        PostMessage(notificationWindow(), WM_FTPSTARTDATA);
 }
 
 void TFtp::storeReply(QChar code) {
@@ -578,20 +624,38 @@ void TFtp::storeReply(QChar code) {
         storeAnswered_ = true;
     // Started from the event loop, not inside this reply's handling, so that
     // replies during the transfer are handled as they come.
-    if (storeAnswered_ && earlySlot_ != 0)
+    if (storeAnswered_ && waitingSlot_ != 0)
         PostMessage(notificationWindow(), WM_FTPSTARTDATA);
     if (code == QLatin1Char('1'))
         return;
     if (code == QLatin1Char('2')) {
         replyDone_ = true;
         if (dataDone_)
-            PostReady();
+            storeFinished();
         return;
     }
     stopTransfer();
     RaiseFtpError(fiCommandFailed);
     success_ = false;
+    storeFinished();
+}
+
+void TFtp::storeFinished() {
+    replyPhase_ = ReplyPhase::Done;
     PostReady();
+}
+
+void TFtp::startData() {
+    if (!storeAnswered_ || dataSlot_ != 0)
+        return;
+    // Connections the server made before it answered STOR are all in by
+    // now; the newest of them takes the file.
+    data_->AcceptWaiting();
+    if (waitingSlot_ == 0 || dataSlot_ != 0)
+        return;
+    const int slot = waitingSlot_;
+    waitingSlot_ = 0;
+    dataAccepted(slot);
 }
 
 void TFtp::dataAccepted(int slot) {
@@ -642,7 +706,7 @@ void TFtp::finishData() {
     info(fiTransferDone, QStringLiteral("Transfer done"));
     dataDone_ = true;
     if (replyDone_)
-        PostReady();
+        storeFinished();
 }
 
 void TFtp::dataClosed(int slot) {
@@ -654,8 +718,8 @@ void TFtp::dataClosed(int slot) {
     // the data connection before the end of the file.
     if (slot == dataSlot_)
         failTransfer(fiWriteError, QStringLiteral("Write error"));
-    else if (slot == earlySlot_)
-        earlySlot_ = 0;
+    else if (slot == waitingSlot_)
+        waitingSlot_ = 0;
 }
 
 void TFtp::failTransfer(FtpInfo kind, const QString& text) {
@@ -665,7 +729,7 @@ void TFtp::failTransfer(FtpInfo kind, const QString& text) {
     RaiseFtpError(kind);
     dataDone_ = true;
     if (replyDone_)
-        PostReady();
+        storeFinished();
 }
 
 void TFtp::stopTransfer() {
@@ -673,9 +737,9 @@ void TFtp::stopTransfer() {
     storeAnswered_ = false;
     if (dataSlot_ != 0)
         data_->CloseSlot(dataSlot_);
-    if (earlySlot_ != 0)
-        data_->CloseSlot(earlySlot_);
-    earlySlot_ = 0;
+    if (waitingSlot_ != 0)
+        data_->CloseSlot(waitingSlot_);
+    waitingSlot_ = 0;
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();

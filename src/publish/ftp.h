@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "publish/dude_zazu.h"
-#include "publish/ftp_line_buffer.h"
+#include "publish/ftp_reply_reader.h"
 #include "publish/ftp_types.h"
 #include "publish/tick_clock.h"
 
@@ -27,6 +27,8 @@ public:
 
     /// Blocks of the file as sent, unless BlockSize says otherwise.
     static constexpr int kBlockSize = 2048;
+    /// Reply lines handled before the event loop has its next turn.
+    static constexpr int kLinesPerTurn = 64;
 
     explicit TFtp(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
                   TickClock clock = monotonicTicks, QObject* parent = nullptr);
@@ -40,7 +42,8 @@ public:
 
     QString FtpServer() const { return ftpServer_; }
     /// Also makes the text the socket's host name (when it starts with a
-    /// letter) or its address text (when it starts with a digit).
+    /// letter) or its address text (when it starts with a digit), and forgets
+    /// the other of the two.
     void setFtpServer(const QString& server);
     bool WinsockStarted();
     void setWinsockStarted(bool started);
@@ -99,6 +102,9 @@ private:
     enum class Completion { None, LoggedIn, DirectoryChanged, DirectoryCreated, FileStored };
 
     void RaiseFtpError(FtpInfo kind);
+    /// Refuses an operation asked while another runs, leaving that one alone;
+    /// false when the client is not busy.
+    bool refusedAsBusy();
     void PostReady();
     void AbortConnection(FtpInfo kind);
     void info(FtpInfo kind, const QString& text);
@@ -113,13 +119,16 @@ private:
     void controlConnected();
     void controlConnectFailed();
     void controlRead();
-    /// Moves what has arrived into the line buffer; false when nothing had.
+    /// Moves what has arrived into the reply reader; false when nothing had.
     bool receiveIntoLines();
     void controlClosed();
+    /// The server ends the session while no command waits for a reply.
+    void serverClosing();
+    /// A command or a transfer waits for the server.
+    bool awaitingServer() const;
     void readFailed();
     void openFailed(FtpInfo kind);
 
-    void handleReply(const QString& line);
     void actOnReply(const QString& line);
     void sendUser();
     void sendPassword();
@@ -130,8 +139,11 @@ private:
     void openDataListener();
     void armDataConnection();
     void storeReply(QChar code);
+    /// Both halves of the store are done, or it has failed.
+    void storeFinished();
 
     void dataConnected(int slot);
+    void startData();
     void dataAccepted(int slot);
     void dataClosed(int slot);
     void finishData();
@@ -147,21 +159,22 @@ private:
     bool success_ = true;
     Completion pending_ = Completion::None;
     bool connected_ = false;
-    FtpLineBuffer lines_;
-    bool multiLine_ = false;
-    QString multiLineCode_;
+    FtpReplyReader reader_;
     bool reading_ = false;
+    /// The next turn of reading is posted; read notifications leave it to that.
+    bool readOnPosted_ = false;
     bool dataDone_ = false;
     bool replyDone_ = false;
     TFTPServerType serverType_ = ftpstDefault;
     qint64 bytesTransferred_ = 0;
     qint64 transferTime_ = 0;
     qint64 startTick_ = 0;
+    /// The data connection the file is going out on; 0 when none.
     int dataSlot_ = 0;
-    /// The server has answered STOR: a data connection starts the file at once.
+    /// The server has answered STOR: the data connection may take the file.
     bool storeAnswered_ = false;
-    /// A data connection made before the server answered STOR.
-    int earlySlot_ = 0;
+    /// The data connection that will take the file once STOR is answered.
+    int waitingSlot_ = 0;
     /// Changes whenever a transfer is ended, so a send loop further down the
     /// stack sees that its transfer is over.
     quint64 transferSerial_ = 0;

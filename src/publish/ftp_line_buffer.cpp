@@ -14,6 +14,13 @@ bool FtpLineBuffer::takeLine(QByteArray& line) {
     return true;
 }
 
+bool FtpLineBuffer::overflowed() const {
+    const qsizetype lastEnd = buffer_.lastIndexOf("\r\n");
+    const qsizetype start = lastEnd < start_ ? start_ : lastEnd + 2;
+    const qsizetype length = buffer_.size() - start - (buffer_.endsWith('\r') ? 1 : 0);
+    return length > limit_;
+}
+
 void FtpLineBuffer::clear() {
     buffer_.clear();
     start_ = 0;

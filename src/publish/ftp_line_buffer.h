@@ -17,8 +17,9 @@ public:
     void append(const QByteArray& bytes) { buffer_ += bytes; }
     /// Takes the next complete line, without its CR LF; false when none.
     bool takeLine(QByteArray& line);
-    /// The text after the last complete line is longer than the limit.
-    bool overflowed() const { return buffer_.size() - start_ > limit_; }
+    /// The unfinished line after the last complete one is longer than the
+    /// limit (a CR at its end is not counted: it may begin the line end).
+    bool overflowed() const;
     void clear();
 
 private:

@@ -66,7 +66,9 @@ inline constexpr int WM_FTPENDED = WM_USER + 2;
 inline constexpr int WM_FTPERROR = WM_USER + 3;
 /// The running operation has finished.
 inline constexpr int WM_FTPREADY = WM_USER + 4;
-/// Start sending on a data connection the server made before it answered STOR.
+/// Start sending the file on the data connection that waits for it.
 inline constexpr int WM_FTPSTARTDATA = WM_USER + 5;
+/// Go on with reply lines received but not yet handled.
+inline constexpr int WM_FTPREADON = WM_USER + 6;
 
 } // namespace korvel

@@ -39,6 +39,13 @@ void TServSock::CloseListener() {
     listener_->Close();
 }
 
+void TServSock::AcceptWaiting() {
+    // Bounded, so that connections arriving as fast as they are taken do not
+    // hold the caller.
+    for (int taken = 0; taken < kSlots && listener_->Socket() != -1 && accept(); ++taken) {
+    }
+}
+
 TStSocket* TServSock::slotSocket(int slot) const {
     if (slot < 1 || slot > kSlots)
         return nullptr;
@@ -119,7 +126,7 @@ void TServSock::socketNotification(const SocketNotification& notification) {
     }
 }
 
-void TServSock::accept() {
+bool TServSock::accept() {
     int slot = 1;
     while (slot <= kSlots && slots_[slot - 1]->Socket() != -1)
         ++slot;
@@ -128,13 +135,14 @@ void TServSock::accept() {
     TStSocket overflow(window_, library_);
     TStSocket& socket = slot <= kSlots ? *slots_[slot - 1] : overflow;
     if (!socket.Accept(*listener_))
-        return;
+        return false;
     if (slot > kSlots || (!AllowedPeer.isEmpty() && socket.PeerAddress() != AllowedPeer)) {
         socket.Close();
-        return;
+        return true;
     }
     if (OnAccept)
         OnAccept(this, slot);
+    return true;
 }
 
 int TServSock::slotOf(int socket, quint64 serial) const {

@@ -30,6 +30,9 @@ public:
     void StartWinsock();
     void Listen();
     void CloseListener();
+    /// Takes every connection that waits on the listener now, as FD_ACCEPT
+    /// would take them one by one.
+    void AcceptWaiting();
     void CloseSlot(int slot);
     int SendToSlot(int slot, const char* buffer, int count);
     /// Sends until the slot has taken every byte, letting the event loop run
@@ -59,7 +62,8 @@ public:
 
 private:
     void socketNotification(const SocketNotification& notification);
-    void accept();
+    /// Takes one waiting connection; false when none was waiting.
+    bool accept();
     int slotOf(int socket, quint64 serial) const;
 
     NotificationWindow* window_;

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 
 #include "publish/window_messages.h"
 #include "publish/winsock_errors.h"
@@ -16,6 +15,9 @@ namespace {
 
 constexpr int kReceiveBlock = 2048;
 constexpr int kListenBacklog = 2;
+/// Every socket is non-blocking, and closed on exec so that a program the
+/// editor starts (a browser) does not hold the connections open.
+constexpr int kSocketFlags = SOCK_NONBLOCK | SOCK_CLOEXEC;
 
 quint64 nextSerial() {
     static std::atomic<quint64> serial{0};
@@ -113,14 +115,13 @@ void TStSocket::Listen(const QString& hostName, QString& addressText, quint16 po
 
 bool TStSocket::Accept(TStSocket& listener) {
     socklen_t length = sizeof address_;
-    const int accepted =
-        library_->api().accept(listener.socket_, reinterpret_cast<sockaddr*>(&address_), &length);
+    const int accepted = library_->api().accept(
+        listener.socket_, reinterpret_cast<sockaddr*>(&address_), &length, kSocketFlags);
     listener.rearmRead();
     if (accepted < 0)
         return false;
     socket_ = accepted;
     serial_ = nextSerial();
-    library_->api().fcntl(socket_, F_SETFL, O_NONBLOCK);
     open_ = true;
     started_ = true;
     selectNotifications(listener.events_ & ~FD_ACCEPT, false);
@@ -217,11 +218,10 @@ void TStSocket::createSocket(const QString& hostName, QString& addressText, quin
     // A socket still connecting or listening is given up, not leaked.
     if (socket_ != -1)
         Close();
-    socket_ = library_->api().socket(AF_INET, SOCK_STREAM, 0);
+    socket_ = library_->api().socket(AF_INET, SOCK_STREAM | kSocketFlags, 0);
     if (socket_ == -1)
         throw ESockError(QStringLiteral("Can't create new socket"));
     serial_ = nextSerial();
-    library_->api().fcntl(socket_, F_SETFL, O_NONBLOCK);
     try {
         SetAddress(hostName, addressText, port);
     } catch (...) {

@@ -40,9 +40,8 @@ void WinsockLibrary::bindAll(const Resolver& resolver) {
     WinsockEntryPoints& a = api_;
     // Binding stops at the first entry point that is missing.
     bound_ =
-        bindEntry(resolver, "accept", a.accept) && bindEntry(resolver, "bind", a.bind) &&
+        bindEntry(resolver, "accept4", a.accept) && bindEntry(resolver, "bind", a.bind) &&
         bindEntry(resolver, "close", a.closesocket) && bindEntry(resolver, "connect", a.connect) &&
-        bindEntry(resolver, "fcntl", a.fcntl) &&
         bindEntry(resolver, "freeaddrinfo", a.freeaddrinfo) &&
         bindEntry(resolver, "getaddrinfo", a.getaddrinfo) &&
         bindEntry(resolver, "getpeername", a.getpeername) &&

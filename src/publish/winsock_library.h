@@ -13,11 +13,11 @@ namespace korvel {
 /// goes through it so that a missing library or entry point leaves the whole
 /// layer unbound instead of failing to start the editor.
 struct WinsockEntryPoints {
-    int (*accept)(int, sockaddr*, socklen_t*) = nullptr;
+    /// accept4: the accepted socket is created non-blocking and closed on exec.
+    int (*accept)(int, sockaddr*, socklen_t*, int) = nullptr;
     int (*bind)(int, const sockaddr*, socklen_t) = nullptr;
     int (*closesocket)(int) = nullptr;
     int (*connect)(int, const sockaddr*, socklen_t) = nullptr;
-    int (*fcntl)(int, int, ...) = nullptr;
     void (*freeaddrinfo)(addrinfo*) = nullptr;
     int (*getaddrinfo)(const char*, const char*, const addrinfo*, addrinfo**) = nullptr;
     int (*getpeername)(int, sockaddr*, socklen_t*) = nullptr;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <sys/socket.h>
 
 using korvel::WinsockLibrary;
 
@@ -28,7 +29,24 @@ int bindDenied(int, const sockaddr*, socklen_t) {
     return -1;
 }
 
+int bindPortsExhausted(int, const sockaddr*, socklen_t) {
+    errno = EADDRINUSE;
+    return -1;
+}
+
 int connectRefusedAtOnce(int, const sockaddr*, socklen_t) {
     errno = ECONNREFUSED;
     return -1;
+}
+
+QByteArray& bytesSentThroughTable() {
+    static QByteArray sent;
+    return sent;
+}
+
+ssize_t sendRecorded(int socket, const void* buffer, size_t count, int flags) {
+    const ssize_t sent = ::send(socket, buffer, count, flags);
+    if (sent > 0)
+        bytesSentThroughTable().append(static_cast<const char*>(buffer), sent);
+    return sent;
 }

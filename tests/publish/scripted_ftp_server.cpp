@@ -5,8 +5,10 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int kPollSliceMs = 50;
 } // namespace
 
 ScriptedFtpServer::ScriptedFtpServer(QList<QByteArray> script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -32,6 +34,8 @@ ScriptedFtpServer::ScriptedFtpServer(QList<QByteArray> script) : script_(std::mo
 ScriptedFtpServer::~ScriptedFtpServer() {
     stop_ = true;
     thread_.join();
+    for (int& extra : extras_)
+        closeFd(extra);
     closeFd(data_);
     closeFd(control_);
     closeFd(listener_);
@@ -80,9 +84,13 @@ void ScriptedFtpServer::run() {
         finished_ = true;
         return;
     }
-    control_ = ::accept(listener_, nullptr, nullptr);
+    control_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     timeval timeout{std::chrono::seconds(kStepTimeout).count(), 0};
     ::setsockopt(control_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    // Each reply goes out at once, not held back until the last one is
+    // acknowledged: the tests run many short conversations.
+    const int noDelay = 1;
+    ::setsockopt(control_, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     for (const QByteArray& action : script_) {
         if (!step(action))
             break;
@@ -116,6 +124,8 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
         }
         return true;
     }
+    if (action.startsWith("!lines "))
+        return sendLines(action.mid(7));
     if (action.startsWith("!big ")) {
         // The client is expected to give up on the line and close.
         const QByteArray big(action.mid(5).toInt(), 'x');
@@ -126,18 +136,20 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
         data_ = connectToPort("127.0.0.1");
         return data_ >= 0;
     }
-    if (action == "!rogue") {
-        int rogue = connectToPort("127.0.0.2");
-        if (rogue < 0)
-            return false;
-        int received = 0;
-        char buffer[4096];
-        ssize_t n = 0;
-        while (waitReadable(rogue) && (n = ::recv(rogue, buffer, sizeof buffer, 0)) > 0)
-            received += static_cast<int>(n);
-        ::close(rogue);
-        rogueReceived_ = n <= 0 ? received : -1;
-        return true;
+    if (action.startsWith("!extra ")) {
+        const int extra = connectToPort(action.mid(7).constData());
+        extras_ << extra;
+        return extra >= 0;
+    }
+    if (action == "!extra-ended")
+        return extrasEnded();
+    if (action == "!wait") {
+        const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+        while (!released_ && !stop_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
+        if (!released_)
+            fail(QStringLiteral("never released"));
+        return released_;
     }
     if (action.startsWith("!read "))
         return readData(action.mid(6).toLongLong());
@@ -208,6 +220,48 @@ bool ScriptedFtpServer::readData(qint64 count) {
     return true;
 }
 
+bool ScriptedFtpServer::sendLines(const QByteArray& argument) {
+    const qsizetype blank = argument.indexOf(' ');
+    qint64 left = argument.left(blank).toLongLong();
+    const QByteArray line = argument.mid(blank + 1);
+    const qint64 perBatch = qMax<qint64>(1, 65536 / line.size());
+    const QByteArray batch = line.repeated(perBatch);
+    while (left > 0 && !stop_) {
+        const QByteArray part = left >= perBatch ? batch : line.repeated(left);
+        qsizetype sent = 0;
+        while (sent < part.size()) {
+            const ssize_t n =
+                ::send(control_, part.constData() + sent, part.size() - sent, MSG_NOSIGNAL);
+            // The client is expected to give up on the reply and close.
+            if (n <= 0)
+                return true;
+            sent += n;
+        }
+        left -= perBatch;
+    }
+    return true;
+}
+
+bool ScriptedFtpServer::extrasEnded() {
+    char buffer[65536];
+    for (int& extra : extras_) {
+        bool ended = false;
+        while (!ended && waitReadable(extra)) {
+            const ssize_t n = ::recv(extra, buffer, sizeof buffer, 0);
+            ended = n <= 0;
+            if (n > 0)
+                extraReceived_ += n;
+        }
+        closeFd(extra);
+        if (!ended) {
+            fail(QStringLiteral("a data connection kept aside was left open"));
+            return false;
+        }
+    }
+    extras_.clear();
+    return true;
+}
+
 int ScriptedFtpServer::connectToPort(const char* fromAddress) {
     const QList<QByteArray> parts = portArgument_.split(',');
     if (parts.size() != 6) {
@@ -222,7 +276,7 @@ int ScriptedFtpServer::connectToPort(const char* fromAddress) {
     sockaddr_in from{};
     from.sin_family = AF_INET;
     ::inet_pton(AF_INET, fromAddress, &from.sin_addr);
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // A small window keeps a large file from fitting into the socket buffers.
     const int window = 4096;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);

@@ -14,13 +14,20 @@
 ///   "?"            read one command line and record it
 ///   "!bytes TEXT"  send TEXT one byte per write
 ///   "!big N"       send N bytes of 'x' without a line end
+///   "!lines N TEXT" send TEXT N times as fast as the client reads, stopping
+///                  quietly when the client closes
 ///   "!connect"     connect to the address of the last PORT command
-///   "!rogue"       connect from 127.0.0.2 to that address and record what it gets
+///   "!extra FROM"  make one more connection to that address, from the address
+///                  FROM (127.0.0.1 or 127.0.0.2), and keep it aside
+///   "!extra-ended" wait until the client has closed every connection kept
+///                  aside, counting what it sent on them
+///   "!wait"        wait until the test calls release()
 ///   "!read N"      read N bytes from the data connection
 ///   "!drain"       read the data connection to its end, then close it
 ///   "!close"       close the control connection
 /// After the last step it waits for the client to close. Every wait is
 /// bounded; a step that times out is recorded in failure() and ends the script.
+/// Its sockets are closed on exec, so a child process of the test holds none.
 class ScriptedFtpServer {
 public:
     explicit ScriptedFtpServer(QList<QByteArray> script);
@@ -33,9 +40,10 @@ public:
     QStringList commands() const;
     QByteArray stored() const;
     QString failure() const;
-    /// Bytes the rogue data peer received before its connection ended, or -1
-    /// while it was not closed.
-    int rogueReceived() const { return rogueReceived_; }
+    /// Bytes the client sent on the connections kept aside by "!extra".
+    qint64 extraReceived() const { return extraReceived_; }
+    /// Lets a "!wait" step go on.
+    void release() { released_ = true; }
 
 private:
     void run();
@@ -43,6 +51,8 @@ private:
     bool sendAll(int fd, const QByteArray& bytes);
     bool readLine(QByteArray& line);
     bool readData(qint64 count);
+    bool sendLines(const QByteArray& argument);
+    bool extrasEnded();
     bool waitReadable(int fd);
     int connectToPort(const char* fromAddress);
     void fail(const QString& why);
@@ -57,7 +67,9 @@ private:
     QByteArray portArgument_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
-    std::atomic<int> rogueReceived_{-1};
+    std::atomic<qint64> extraReceived_{0};
+    std::atomic<bool> released_{false};
+    QList<int> extras_;
     mutable QMutex mutex_;
     QStringList commands_;
     QByteArray stored_;

@@ -103,6 +103,9 @@ void TstFtpRealServers::roundTrip() {
              uploads.size());
     QCOMPARE(client.ServerType(), ftpstUNIX);
     QCOMPARE(client.BytesTransferred(), 20 * 1024 * 1024);
+    // QUIT answered with 221, then the server closes: a clean end.
+    QVERIFY(client.Success());
+    QCOMPARE(client.LastError(), fiNoError);
     QVERIFY(recorder.sent.contains(QStringLiteral("PASS ******")));
     QVERIFY(!recorder.everything().contains(QString::fromLatin1(RealFtpServer::kPassword)));
     QVERIFY(recorder.sent.contains(QStringLiteral("TYPE A")));

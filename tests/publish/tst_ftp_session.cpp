@@ -3,10 +3,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "fake_winsock.h"
 #include "ftp_recorder.h"
 #include "loopback_port.h"
 #include "publish/ftp.h"
+#include "publish/ftp_data.h"
+#include "publish/ftp_reply_reader.h"
 #include "scripted_ftp_server.h"
 
 using namespace korvel;
@@ -45,16 +52,99 @@ QStringList withoutDataPort(QStringList commands) {
     return commands;
 }
 
+/// NUL, CR and LF in a QString.
+QString withControl(const char* before, QChar control, const char* after) {
+    return QString::fromLatin1(before) + control + QString::fromLatin1(after);
+}
+
+/// The socket inodes ("socket:[123]") a child process of this one starts with.
+QStringList socketsOfAChild() {
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return {QStringLiteral("(no pipe)")};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    char ls[] = "ls";
+    char longForm[] = "-l";
+    char folder[] = "/proc/self/fd";
+    char* argv[] = {ls, longForm, folder, nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, "ls", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    QByteArray listing;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        listing.append(buffer, n);
+    ::close(output[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child)
+        return {QStringLiteral("(ls did not run)")};
+    static const QRegularExpression socket(QStringLiteral("socket:\\[\\d+\\]"));
+    QStringList sockets;
+    for (auto match = socket.globalMatch(QString::fromLatin1(listing)); match.hasNext();)
+        sockets << match.next().captured();
+    return sockets;
+}
+
+/// Counts the reply lines a client handles before the event loop has its next
+/// turn: a probe posted at a line is delivered only when the client lets go.
+class LoopTurns : public QObject {
+public:
+    explicit LoopTurns(TFtp& client) {
+        const auto report = client.OnFtpInfo;
+        client.OnFtpInfo = [this, report](QObject* sender, FtpInfo kind, const QString& text) {
+            report(sender, kind, text);
+            if (kind != fiReplyLine)
+                return;
+            ++lines_;
+            if (!probing_) {
+                probing_ = true;
+                probeLine_ = lines_ - 1;
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+            }
+        };
+    }
+    /// The most lines handled in one go.
+    int mostLinesAtOnce() const { return most_; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        most_ = qMax(most_, lines_ - probeLine_);
+        probing_ = false;
+        return true;
+    }
+
+private:
+    int lines_ = 0;
+    int probeLine_ = 0;
+    int most_ = 0;
+    bool probing_ = false;
+};
+
 /// One client against one scripted server, with a temporary folder for files.
 struct Session {
-    explicit Session(const Script& script, TickClock clock = monotonicTicks)
+    explicit Session(const Script& script, TickClock clock = monotonicTicks,
+                     std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load())
         : server(script)
-        , client(WinsockLibrary::load(), std::move(clock))
+        , client(std::move(library), std::move(clock))
         , recorder(client) {
         client.setFtpServer(QStringLiteral("127.0.0.1"));
         client.FtpPort = server.port();
         client.UserName = QStringLiteral("ann");
         client.UserPassword = kPassword;
+    }
+
+    /// Keeps in noted what Success is each time the completion event fires.
+    void noteSuccessAt(TNotifyEvent TFtp::*event, bool& noted) {
+        const TNotifyEvent record = client.*event;
+        client.*event = [this, record, &noted](QObject* sender) {
+            noted = client.Success();
+            record(sender);
+        };
     }
 
     QString makeFile(const QString& name, const QByteArray& bytes) {
@@ -127,8 +217,22 @@ private slots:
     void storeSendsBlocksAndTimesThem();
     void readyWaitsForDataAfterEarly226();
     void controlLostMidTransferFails();
+    void manyStoresUseOneDataConnectionEach();
+    void dataListenerFailureEndsTheStore();
+    void endlessMultiLineReplyFails();
+    void replyWhileIdleEndsTheSessionOnce();
+    void cleanQuitSucceeds();
+    void nulInArgumentsIsRefused_data();
+    void nulInArgumentsIsRefused();
+    void serverChangeForgetsTheOther_data();
+    void serverChangeForgetsTheOther();
+    void busyRefusalLeavesRunningOperation();
+    void errorsComeFromTheEventLoop_data();
+    void errorsComeFromTheEventLoop();
+    void socketsAreClosedOnExec();
     void fileShrinkingWhileSentFails();
-    void dataListenerRefusesOtherPeers();
+    void extraDataConnectionsGetNothing_data();
+    void extraDataConnectionsGetNothing();
     void refusedBeforeSending();
     void missingInfoIsAskedFor();
     void failuresBeforeTheConversation_data();
@@ -334,14 +438,290 @@ void TstFtpSession::readyWaitsForDataAfterEarly226() {
 void TstFtpSession::controlLostMidTransferFails() {
     Session session(kLogin + Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n",
                                     "!connect", "!read 1000", "!close"});
-    session.queue(QStringLiteral("store 16777216"));
+    session.queue(QStringLiteral("store 8388608"));
+    bool storedWithSuccess = true;
+    session.noteSuccessAt(&TFtp::OnFileStored, storedWithSuccess);
     QVERIFY(session.run());
 
     QCOMPARE(
         session.recorder.events,
-        (kLoginEvents + QStringList{"info fiFileSize 16777216", "info fiDisconnected Disconnected",
-                                    "ready", "fileStored", "info fiAvailable Available", "quit"}));
+        (kLoginEvents + QStringList{"info fiFileSize 8388608", "info fiDisconnected Disconnected",
+                                    "error fiDisconnected", "ready", "fileStored",
+                                    "info fiAvailable Available", "quit"}));
+    QVERIFY(!storedWithSuccess);
+    QCOMPARE(session.client.LastError(), fiDisconnected);
+}
+
+void TstFtpSession::manyStoresUseOneDataConnectionEach() {
+    // More stores than the data connection has slots; for each the server
+    // connects once at PORT and again for the file after STOR.
+    constexpr int kStores = TServSock::kSlots + 6;
+    Script script = kLogin;
+    QStringList events = kLoginEvents;
+    for (int i = 0; i < kStores; ++i) {
+        script +=
+            Script{"?",        "200 type\r\n", "?",      "!extra 127.0.0.1", "200 port\r\n", "?",
+                   "!connect", "150 go\r\n",   "!drain", "226 done\r\n",     "!extra-ended"};
+        events += QStringList{"info fiFileSize 3000", "info fiTransferDone Transfer done", "ready",
+                              "fileStored"};
+    }
+    Session session(script + kQuit);
+    for (int i = 0; i < kStores; ++i)
+        session.queue(QStringLiteral("store 3000"));
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.server.extraReceived(), 0);
+    QVERIFY(session.server.stored() == session.original.repeated(kStores));
+    QCOMPARE(session.recorder.events, events + kQuitEvents);
+    for (int slot = 1; slot <= TServSock::kSlots; ++slot)
+        QCOMPARE(session.client.dataConnection().slotSocket(slot)->Socket(), -1);
+}
+
+void TstFtpSession::dataListenerFailureEndsTheStore() {
+    Session session(kLogin + Script{"?", "200 type\r\n"}, monotonicTicks,
+                    libcWith("bind", reinterpret_cast<void*>(&bindPortsExhausted)));
+    session.queue(QStringLiteral("store 10"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"TYPE I"});
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents + QStringList{"info fiSocketError Bind failed, WSAEADDRINUSE",
+                                         "error fiSocketError", "ready", "fileStored",
+                                         "info fiAvailable Available", "quit"}));
+    QCOMPARE(session.client.LastError(), fiSocketError);
     QVERIFY(!session.client.Success());
+}
+
+void TstFtpSession::endlessMultiLineReplyFails() {
+    Session session(Script{"!lines 1000000 220-x\r\n"});
+    const LoopTurns turns(session.client);
+    QVERIFY(session.run());
+
+    QCOMPARE(
+        session.recorder.events,
+        (QStringList{"info fiConnected 127.0.0.1", "error fiReadError", "ready",
+                     "info fiAvailable Available", "quit", "info fiAvailable Available", "quit"}));
+    QCOMPARE(session.recorder.replies.size(), FtpReplyReader::kMaxReplyLines);
+    QVERIFY2(turns.mostLinesAtOnce() <= TFtp::kLinesPerTurn,
+             qPrintable(QString::number(turns.mostLinesAtOnce())));
+}
+
+void TstFtpSession::replyWhileIdleEndsTheSessionOnce() {
+    // The server times the idle session out after a completed store.
+    Session session(kLogin + kStore + Script{"!wait", "421 Timeout.\r\n", "!close"});
+    session.queue(QStringLiteral("store 5000"));
+    const auto stored = session.client.OnFileStored;
+    session.client.OnFileStored = [&](QObject* sender) {
+        stored(sender);
+        session.server.release();
+    };
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{"info fiFileSize 5000", "info fiTransferDone Transfer done", "ready",
+                          "fileStored"} +
+              kQuitEvents));
+    QVERIFY(session.client.Success());
+}
+
+void TstFtpSession::cleanQuitSucceeds() {
+    for (const QString& before : {QString(), QStringLiteral("cwd missing")}) {
+        Session session(kLogin + (before.isEmpty() ? Script{} : Script{"?", "550 no\r\n"}) + kQuit);
+        if (!before.isEmpty())
+            session.queue(before);
+        session.queue(QStringLiteral("quit"));
+        bool succeeded = false;
+        session.noteSuccessAt(&TFtp::OnFtpQuit, succeeded);
+        QVERIFY(session.run());
+        QVERIFY2(succeeded, qPrintable(before));
+        QCOMPARE(session.client.LastError(), fiNoError);
+    }
+}
+
+void TstFtpSession::nulInArgumentsIsRefused_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("events");
+
+    const QString nul = withControl("safe.txt", QChar(0), "../../evil");
+    const Script bye{"?", "221 bye\r\n", "!close"};
+    const QStringList withQuit = kLoginCommands + QStringList{"QUIT"};
+    const QStringList refused{"error fiCommandFailed", "ready"};
+    const QStringList loginRefused{"info fiConnected 127.0.0.1",
+                                   "info fiAccessDenied Access Denied", "error fiAccessDenied"};
+    QTest::newRow("file name") << kLogin + kQuit << QString()
+                               << QStringList{"store-as " + nul, "quit"} << withQuit
+                               << kLoginEvents + refused + QStringList{"fileStored"} + kQuitEvents;
+    QTest::newRow("directory to change to")
+        << kLogin + kQuit << QString() << QStringList{"cwd " + nul, "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"directoryChanged"} + kQuitEvents;
+    QTest::newRow("directory to make")
+        << kLogin + kQuit << QString() << QStringList{"mkd " + nul, "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"directoryCreated"} + kQuitEvents;
+    QTest::newRow("initial directory")
+        << kLogin + kQuit << QStringLiteral("InitialDirectory") << QStringList{"quit"} << withQuit
+        << QStringList{"info fiConnected 127.0.0.1", "info fiLoggedIn Logged in",
+                       "error fiCommandFailed", "ready", "loggedIn"} +
+               kQuitEvents;
+    QTest::newRow("user") << Script{"220 hi\r\n"} + bye << QStringLiteral("UserName")
+                          << QStringList{} << QStringList{"QUIT"}
+                          << QStringList{"info fiConnected 127.0.0.1",
+                                         "info fiAccessDenied AccessDenied",
+                                         "error fiAccessDenied"} +
+                                 kQuitEvents;
+    QTest::newRow("password") << Script{"220 hi\r\n", "?", "331 pw\r\n"} + bye
+                              << QStringLiteral("UserPassword") << QStringList{}
+                              << QStringList{"USER ann", "QUIT"} << loginRefused + kQuitEvents;
+    QTest::newRow("account") << Script{"220 hi\r\n", "?", "331 pw\r\n", "?", "332 acct\r\n"} + bye
+                             << QStringLiteral("UserAccount") << QStringList{}
+                             << QStringList{"USER ann", "PASS pw-S3cret", "QUIT"}
+                             << loginRefused + kQuitEvents;
+}
+
+void TstFtpSession::nulInArgumentsIsRefused() {
+    QFETCH(Script, script);
+    QFETCH(QString, field);
+    QFETCH(QStringList, operations);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, events);
+
+    Session session(script);
+    const QString nul = withControl("safe.txt", QChar(0), "../../evil");
+    QString* const fields[] = {&session.client.UserName, &session.client.UserPassword,
+                               &session.client.UserAccount, &session.client.InitialDirectory};
+    const QStringList names{"UserName", "UserPassword", "UserAccount", "InitialDirectory"};
+    if (!field.isEmpty())
+        *fields[names.indexOf(field)] = nul;
+    for (const QString& operation : operations)
+        session.queue(operation);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), commands);
+    QCOMPARE(session.recorder.events, events);
+}
+
+void TstFtpSession::serverChangeForgetsTheOther_data() {
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QString>("hostName");
+    QTest::addColumn<QString>("addressText");
+    QTest::newRow("name, then address")
+        << QStringList{"ftp.example.invalid", "127.0.0.1"} << QString() << "127.0.0.1";
+    QTest::newRow("address, then name")
+        << QStringList{"127.0.0.1", "ftp.example.invalid"} << "ftp.example.invalid"
+        << "0.0.0.0";
+    QTest::newRow("name, address, name")
+        << QStringList{"a.example.invalid", "10.0.0.1", "b.example.invalid"} << "b.example.invalid"
+        << "0.0.0.0";
+}
+
+void TstFtpSession::serverChangeForgetsTheOther() {
+    QFETCH(QStringList, servers);
+    QFETCH(QString, hostName);
+    QFETCH(QString, addressText);
+
+    TFtp client;
+    for (const QString& server : servers)
+        client.setFtpServer(server);
+    QCOMPARE(client.FtpServer(), servers.last());
+    QCOMPARE(client.HostName, hostName);
+    QCOMPARE(client.AddressText, addressText);
+
+    // The login goes where the last server names, and nowhere else.
+    if (!hostName.isEmpty())
+        return;
+    Session session(kLogin + kQuit, monotonicTicks,
+                    libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
+    for (const QString& server : servers)
+        session.client.setFtpServer(server);
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::busyRefusalLeavesRunningOperation() {
+    Session session(kLogin + Script{"?", "250 changed\r\n"} + kQuit);
+    const QString local = session.makeFile(QStringLiteral("local.txt"), "text");
+    bool changedWithSuccess = false;
+    session.noteSuccessAt(&TFtp::OnDirectoryChanged, changedWithSuccess);
+    session.recorder.then([&] {
+        session.client.ChangeDirectory(QStringLiteral("www"));
+        session.client.LocalFile = local;
+        session.client.RemoteFile = QStringLiteral("f.txt");
+        session.client.StoreFile();
+        session.client.MakeDirectory(QStringLiteral("other"));
+        session.client.Quit();
+        session.client.Login();
+    });
+    session.queue(QStringLiteral("quit"));
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.commands(), (kLoginCommands + QStringList{"CWD www", "QUIT"}));
+    QCOMPARE(session.recorder.events, (kLoginEvents +
+                                       QStringList{"error fiBusy", "error fiBusy", "error fiBusy",
+                                                   "error fiBusy", "ready", "directoryChanged"} +
+                                       kQuitEvents));
+    QVERIFY(changedWithSuccess);
+    QCOMPARE(session.client.InitialDirectory, QStringLiteral("www"));
+}
+
+void TstFtpSession::errorsComeFromTheEventLoop_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("userName");
+    const Script bye{"?", "221 bye\r\n", "!close"};
+    QTest::newRow("530 to USER") << Script{"220 hi\r\n", "?", "530 not you\r\n"} + bye
+                                 << QStringLiteral("ann");
+    QTest::newRow("530 to PASS") << Script{"220 hi\r\n", "?", "331 pw\r\n", "?", "530 wrong\r\n"} +
+                                        bye
+                                 << QStringLiteral("ann");
+    QTest::newRow("user name refused")
+        << Script{"220 hi\r\n"} + bye << withControl("ann", QLatin1Char('\n'), "DELE x");
+}
+
+void TstFtpSession::errorsComeFromTheEventLoop() {
+    QFETCH(Script, script);
+    QFETCH(QString, userName);
+
+    bytesSentThroughTable().clear();
+    Session session(script, monotonicTicks,
+                    libcWith("send", reinterpret_cast<void*>(&sendRecorded)));
+    session.client.UserName = userName;
+    QByteArray sentAtError = "(no error)";
+    const auto error = session.client.OnFtpError;
+    session.client.OnFtpError = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        sentAtError = bytesSentThroughTable();
+        error(sender, kind, text);
+    };
+    QVERIFY(session.run());
+    // The refusal handles the reply and sends QUIT; only then does its error
+    // reach the owner.
+    QVERIFY2(sentAtError.endsWith("QUIT\r\n"), sentAtError.constData());
+    QCOMPARE(session.recorder.events.last(), QStringLiteral("quit"));
+}
+
+void TstFtpSession::socketsAreClosedOnExec() {
+    const QStringList before = socketsOfAChild();
+    QVERIFY2(!before.contains(QStringLiteral("(ls did not run)")), "cannot start ls");
+    Session session(kLogin + kStore + kQuit);
+    session.queue(QStringLiteral("store 5000"));
+    session.queue(QStringLiteral("quit"));
+    QStringList during{QStringLiteral("(never listed)")};
+    const auto report = session.client.OnFtpInfo;
+    session.client.OnFtpInfo = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        // The control connection, the data listener and the data connection
+        // are all open while the file goes out.
+        if (kind == fiFileSize)
+            during = socketsOfAChild();
+        report(sender, kind, text);
+    };
+    QVERIFY(session.run());
+    for (const QString& socket : during)
+        QVERIFY2(before.contains(socket), qPrintable(socket + QStringLiteral(" was inherited")));
 }
 
 void TstFtpSession::fileShrinkingWhileSentFails() {
@@ -367,20 +747,37 @@ void TstFtpSession::fileShrinkingWhileSentFails() {
     QVERIFY(session.server.stored().size() < session.original.size());
 }
 
-void TstFtpSession::dataListenerRefusesOtherPeers() {
-    Session session(kLogin +
-                    Script{"?", "200 type\r\n", "?", "200 port\r\n", "?", "150 go\r\n", "!rogue",
-                           "!connect", "!drain", "226 done\r\n"} +
-                    kQuit);
-    session.queue(QStringLiteral("store 5000"));
+void TstFtpSession::extraDataConnectionsGetNothing_data() {
+    QTest::addColumn<Script>("transfer");
+    QTest::addColumn<int>("size");
+    // Only the server's address may connect; a peer elsewhere is closed at once.
+    QTest::newRow("other peer, before the file")
+        << Script{"150 go\r\n", "!extra 127.0.0.2", "!extra-ended", "!connect", "!drain"} << 5000;
+    // Once the file is going out, even the server's own address gets nothing.
+    QTest::newRow("server's address, during the file")
+        << Script{"150 go\r\n",       "!connect",     "!read 1000",
+                  "!extra 127.0.0.1", "!extra-ended", "!drain"}
+        << 8388608;
+}
+
+void TstFtpSession::extraDataConnectionsGetNothing() {
+    QFETCH(Script, transfer);
+    QFETCH(int, size);
+
+    Session session(kLogin + Script{"?", "200 type\r\n", "?", "200 port\r\n", "?"} + transfer +
+                    Script{"226 done\r\n"} + kQuit);
+    session.queue(QStringLiteral("store %1").arg(size));
     session.queue(QStringLiteral("quit"));
     QVERIFY(session.run());
 
     QCOMPARE(session.server.failure(), QString());
-    QCOMPARE(session.server.rogueReceived(), 0);
-    QCOMPARE(session.server.stored(), session.original);
-    QVERIFY(session.recorder.events.contains(QStringLiteral("fileStored")));
-    QVERIFY(!session.recorder.events.contains(QStringLiteral("error fiCommandFailed")));
+    QCOMPARE(session.server.extraReceived(), 0);
+    QVERIFY(session.server.stored() == session.original);
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{QStringLiteral("info fiFileSize %1").arg(size),
+                          "info fiTransferDone Transfer done", "ready", "fileStored"} +
+              kQuitEvents));
 }
 
 void TstFtpSession::refusedBeforeSending() {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "publish/ftp_line_buffer.h"
+#include "publish/ftp_reply_reader.h"
 #include "publish/ftp_server_type.h"
 
 using namespace korvel;
@@ -13,7 +14,32 @@ private slots:
     void linesSplitAtEveryByte();
     void loneLineFeedEndsNoLine();
     void unendedLineIsBounded();
+    void replyEnds_data();
+    void replyEnds();
+    void replyIsBoundedInLines();
+    void lineBoundDoesNotDependOnPieces_data();
+    void lineBoundDoesNotDependOnPieces();
 };
+
+namespace {
+
+/// What a reader makes of the pieces, one "line|ends" per line taken (ends is
+/// 1 for the line that ends a reply), then "failed" when it failed.
+QStringList readPieces(FtpReplyReader& reader, const QList<QByteArray>& pieces) {
+    QStringList taken;
+    for (const QByteArray& piece : pieces) {
+        reader.append(piece);
+        QByteArray line;
+        bool endsReply = false;
+        while (reader.takeLine(line, endsReply))
+            taken << QString::fromLatin1(line) + (endsReply ? "|1" : "|0");
+    }
+    if (reader.failed())
+        taken << QStringLiteral("failed");
+    return taken;
+}
+
+} // namespace
 
 void TstFtpText::serverType_data() {
     QTest::addColumn<QString>("reply");
@@ -81,6 +107,56 @@ void TstFtpText::unendedLineIsBounded() {
     QVERIFY(complete.takeLine(line));
     QVERIFY(!complete.takeLine(line));
     QVERIFY(!complete.overflowed());
+}
+
+void TstFtpText::replyEnds_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("taken");
+    QTest::newRow("one line") << QByteArray("220 ready\r\n") << QStringList{"220 ready|1"};
+    QTest::newRow("multi-line") << QByteArray("220-a\r\n220-b\r\n220 c\r\n331 pw\r\n")
+                                << QStringList{"220-a|0", "220-b|0", "220 c|1", "331 pw|1"};
+    QTest::newRow("other codes inside") << QByteArray("230-x\r\n231 no\r\n230\r\n230 in\r\n")
+                                        << QStringList{"230-x|0", "231 no|0", "230|0", "230 in|1"};
+    QTest::newRow("short lines") << QByteArray("22\r\n\r\n2-\r\n")
+                                 << QStringList{"22|1", "|1", "2-|1"};
+}
+
+void TstFtpText::replyEnds() {
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, taken);
+    FtpReplyReader reader;
+    QCOMPARE(readPieces(reader, {stream}), taken);
+}
+
+void TstFtpText::replyIsBoundedInLines() {
+    FtpReplyReader reader(100, 3);
+    QCOMPARE(
+        readPieces(reader, {"220-a\r\n220-b\r\n220 c\r\n221-d\r\n221-e\r\n221-f\r\n221 g\r\n"}),
+        (QStringList{"220-a|0", "220-b|0", "220 c|1", "221-d|0", "221-e|0", "221-f|0", "failed"}));
+    reader.clear();
+    QCOMPARE(readPieces(reader, {"220 again\r\n"}), QStringList{"220 again|1"});
+}
+
+void TstFtpText::lineBoundDoesNotDependOnPieces_data() {
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QStringList>("taken");
+    // The bound is 6 characters: "220 ok" just fits.
+    QTest::newRow("at the bound, whole")
+        << QList<QByteArray>{"220 ok\r\n"} << QStringList{"220 ok|1"};
+    QTest::newRow("at the bound, cut after CR")
+        << QList<QByteArray>{"220 ok\r", "\n"} << QStringList{"220 ok|1"};
+    QTest::newRow("beyond the bound, whole")
+        << QList<QByteArray>{"220 ok\r\n220 ok7\r\n220 more\r\n"}
+        << QStringList{"220 ok|1", "failed"};
+    QTest::newRow("beyond the bound, unended")
+        << QList<QByteArray>{"220 ok\r\n220 ok", "7"} << QStringList{"220 ok|1", "failed"};
+}
+
+void TstFtpText::lineBoundDoesNotDependOnPieces() {
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QStringList, taken);
+    FtpReplyReader reader(6);
+    QCOMPARE(readPieces(reader, pieces), taken);
 }
 
 QTEST_GUILESS_MAIN(TstFtpText)

@@ -100,7 +100,7 @@ void TstSocketLayer::errnoBecomesWinsockNumber() {
 void TstSocketLayer::unboundLibraryDoesNotStart_data() {
     QTest::addColumn<std::shared_ptr<const WinsockLibrary>>("library");
     QTest::newRow("library missing") << WinsockLibrary::load("libkorvel-absent.so.0");
-    QTest::newRow("first entry point missing") << libcWith("accept", nullptr);
+    QTest::newRow("first entry point missing") << libcWith("accept4", nullptr);
     QTest::newRow("last entry point missing") << libcWith("socket", nullptr);
 }
 
