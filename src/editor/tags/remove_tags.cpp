@@ -10,10 +10,6 @@ namespace korvel {
 
 namespace {
 
-// Pieces in which the whole text is read: large enough to cost nothing per
-// piece, small enough never to hold a second copy of a large page.
-constexpr qsizetype pieceLength = 1 << 20;
-
 /// Writes [from, end) without its tags to out and returns the end of what it
 /// wrote; inTag carries a tag left open at the end to the next piece. What
 /// is kept never moves forward, so out may be from itself.
@@ -54,7 +50,7 @@ void removeTagsFromSelection(Memo& memo) {
     memo.replaceSelection(removeTags(memo.selectedText()));
 }
 
-void removeTagsFromText(Memo& memo) {
+void removeTagsFromText(Memo& memo, qsizetype pieceLength) {
     MemoEdit edit(memo);
     const qsizetype length = memo.textLength();
     QString kept;

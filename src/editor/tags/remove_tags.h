@@ -17,8 +17,13 @@ QString removeTags(QString text);
 /// the caret ends after the result.
 void removeTagsFromSelection(Memo& memo);
 
+/// Pieces of the text removeTagsFromText reads at a time.
+constexpr qsizetype removeTagsPiece = 1 << 20;
+
 /// Replaces the whole text by itself without tags, as one undo step; the
-/// caret goes to the start of the text.
-void removeTagsFromText(Memo& memo);
+/// caret goes to the start of the text. The text is read piece by piece, so
+/// that a large page in a window is never copied whole; a tag may span
+/// pieces.
+void removeTagsFromText(Memo& memo, qsizetype pieceLength = removeTagsPiece);
 
 } // namespace korvel

@@ -13,6 +13,7 @@ private slots:
     void fromSelection_data();
     void fromSelection();
     void fromWholeText();
+    void fromWholeTextInAnyPieces();
     void beyond16BitPositions();
 };
 
@@ -86,6 +87,17 @@ void TstRemoveTags::fromWholeText() {
     QCOMPARE(memo.selLength(), 0);
     QCOMPARE(memo.undoSteps(), 1);
     QVERIFY(memo.isModified());
+}
+
+void TstRemoveTags::fromWholeTextInAnyPieces() {
+    const QString page = "<P>a <B>bold</B>\r\n<A\r\nHREF=x>link</A> 3 > 2 <!-- c > d --> e <";
+    const QString expected = korvel::removeTags(page);
+    for (qsizetype piece = 1; piece <= page.size(); ++piece) {
+        UndoStepMemo memo(page);
+        korvel::removeTagsFromText(memo, piece);
+        QVERIFY2(memo.text() == expected, qPrintable(QStringLiteral("pieces of %1").arg(piece)));
+        QCOMPARE(memo.undoSteps(), 1);
+    }
 }
 
 void TstRemoveTags::beyond16BitPositions() {
