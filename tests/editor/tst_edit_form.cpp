@@ -72,6 +72,10 @@ void TstEditForm::unchangedFileSavesBackByteForByte_data() {
     QTest::newRow("Windows-1252 with CRLF and no-break space")
         << QByteArray("<P>caf\xE9\xA0\x80\r\n\r\n");
     QTest::newRow("tabs and NUL") << QByteArray("a\tb\0c\n", 6);
+    QTest::newRow("one stray CR before LF lines") << QByteArray("a\rb\nc\nd\n");
+    QTest::newRow("CR LF and LF mixed") << QByteArray("a\r\nb\nc\r\nd\ne");
+    QTest::newRow("LF then CR") << QByteArray("x\n\ry\n");
+    QTest::newRow("CR only") << QByteArray("a\rb\r");
 }
 
 void TstEditForm::unchangedFileSavesBackByteForByte() {
