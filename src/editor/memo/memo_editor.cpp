@@ -35,11 +35,10 @@ MemoEditor::MemoEditor(QWidget* parent)
     send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
     // Annotations shown make wrapping lay out every line when a page loads.
     send(Sci::SCI_ANNOTATIONSETVISIBLE, Sci::ANNOTATION_HIDDEN);
-    // The window system already buffers what is drawn, and lines are laid
-    // out fast enough to keep no layouts or measured runs of text between
-    // paints: caches that cost a window more memory than its page.
+    // The window system already buffers what is drawn, and text is measured
+    // fast enough to keep no measured runs between paints: a cache that
+    // costs a window of a small page more memory than the page.
     send(Sci::SCI_SETBUFFEREDDRAW, 0);
-    send(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_NONE);
     send(Sci::SCI_SETPOSITIONCACHE, 0);
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
@@ -176,8 +175,12 @@ void MemoEditor::giveUpKeys(const QList<QKeySequence>& keys) {
 
 void MemoEditor::setWrapped(bool wrap) {
     setWrapMode(wrap ? WrapWord : WrapNone);
-    // Changing the wrap mode resets the scroll bars to "as needed": a
-    // vertical bar always, a horizontal one while lines are not wrapped.
+    // Changing the wrap mode makes the component keep the layout of every
+    // line, which costs more memory than the page itself (the lines on
+    // screen are enough to type fast), and resets the scroll bars to "as
+    // needed": a vertical bar always, a horizontal one while lines are not
+    // wrapped.
+    send(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_PAGE);
     send(Sci::SCI_SETHSCROLLBAR, wrap ? 0 : 1);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
