@@ -160,6 +160,10 @@ public:
     /// The file without any section of that name, or nothing when there is none.
     std::optional<QByteArray> withoutSection(const QString& section) const;
 
+    /// Whether a file would read the name back as written: the line holding it, read on its
+    /// own, opens a section or key of exactly that name.
+    static bool readsBack(IniNameError::Kind kind, const QString& name);
+
 private:
     void classify(Line& line) const;
     void trim(qsizetype& from, qsizetype& to) const;
@@ -325,6 +329,14 @@ QStringList IniText::keys(qsizetype header) const {
     return names;
 }
 
+bool IniText::readsBack(IniNameError::Kind kind, const QString& name) {
+    const bool section = kind == IniNameError::Kind::Section;
+    const IniText text(section ? '[' + name.toUtf8() + ']' : name.toUtf8() + '=');
+    return text.lines_.size() == 1 &&
+           text.lines_[0].kind == (section ? LineKind::Section : LineKind::Key) &&
+           text.name(0) == name;
+}
+
 QByteArray IniText::spliced(qsizetype from, qsizetype to, const QByteArray& text) const {
     QByteArray result;
     result.reserve(bytes_.size() - (to - from) + text.size());
@@ -434,8 +446,26 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 IniWriteError::IniWriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
+    : IniWriteError(path, QStringLiteral("Unable to write to %1").arg(path)) {}
+
+IniWriteError::IniWriteError(const QString& path, const QString& message)
+    : std::runtime_error(message.toStdString())
     , path_(path) {}
+
+IniNameError::IniNameError(const QString& path, Kind kind, const QString& name)
+    : IniWriteError(path,
+                    QStringLiteral("Unable to write to %1\n\n").arg(path) +
+                        (kind == Kind::Key
+                             ? QStringLiteral("The key \"%1\" cannot be stored: a key may not "
+                                              "hold \"=\", a line break or a NUL character, "
+                                              "begin with \";\" or \"[\", or begin or end with "
+                                              "a blank.")
+                             : QStringLiteral("The section \"%1\" cannot be stored: a section "
+                                              "name may not hold \"]\", a line break or a NUL "
+                                              "character, or begin or end with a blank."))
+                            .arg(name))
+    , kind_(kind)
+    , name_(name) {}
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
@@ -462,8 +492,13 @@ QStringList IniFile::readSection(const QString& section) const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    replaceFile(path_,
-                editable(path_).withValue(cleanName(section), cleanName(key), oneLine(value)));
+    for (const auto& [kind, name] : {std::pair(IniNameError::Kind::Section, section),
+                                     std::pair(IniNameError::Kind::Key, key)}) {
+        if (!IniText::readsBack(kind, name)) {
+            throw IniNameError(path_, kind, name);
+        }
+    }
+    replaceFile(path_, editable(path_).withValue(section, key, oneLine(value)));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

@@ -102,7 +102,7 @@ void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers) {
     file.writeString(ini::browsers, QStringLiteral("Mosaic"), browsers.mosaic);
 }
 
-void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
+QList<IniNameError> writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
     const QString& p = ini::program;
     file.writeString(p, QStringLiteral("Version"), ini::version);
     file.writeInteger(p, QStringLiteral("OFFSETY"), s.placement.top);
@@ -122,10 +122,19 @@ void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
     }
     const QString openFiles = ini::openFilesSection(s.project.number);
     file.eraseSection(openFiles);
-    if (s.options.retainOpenFiles)
-        for (const QString& path : s.retainedFiles)
-            if (!path.isEmpty()) // a never-saved project file has nothing to reopen
-                file.writeString(openFiles, path, QString());
+    QList<IniNameError> refused;
+    if (!s.options.retainOpenFiles)
+        return refused;
+    for (const QString& path : s.retainedFiles) {
+        if (path.isEmpty()) // a never-saved project file has nothing to reopen
+            continue;
+        try {
+            file.writeString(openFiles, path, QString());
+        } catch (const IniNameError& e) {
+            refused.append(e);
+        }
+    }
+    return refused;
 }
 
 } // namespace korvel

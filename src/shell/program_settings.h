@@ -1,14 +1,16 @@
 /// @file The program-wide settings as KORVEL.INI holds them.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
+#include "platform/ini_file.h"
+
 namespace korvel {
 
-class IniFile;
 class PathPolicy;
 
 /// One of the four tags of the user buttons U1 to U4.
@@ -89,7 +91,10 @@ void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers);
 
 /// Writes what the editor owns at shut-down, in its fixed order. Throws
 /// IniWriteError at the first write that fails; later keys stay unwritten.
-void writeShutdownSettings(IniFile& file, const ProgramSettings& settings);
+/// A retained file whose path the file cannot hold as a key is left out and
+/// the rest are written: the refusals are returned, one per such file.
+[[nodiscard]] QList<IniNameError> writeShutdownSettings(IniFile& file,
+                                                        const ProgramSettings& settings);
 
 /// A stored directory such as "Project_Root:\pages" without "Project_Root:",
 /// or empty for "None".

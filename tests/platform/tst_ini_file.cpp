@@ -13,6 +13,7 @@
 #include "support/file_size_limit.h"
 
 using korvel::IniFile;
+using korvel::IniNameError;
 using korvel::IniWriteError;
 
 namespace {
@@ -46,6 +47,7 @@ enum class Obstacle {
 } // namespace
 
 Q_DECLARE_METATYPE(Obstacle)
+Q_DECLARE_METATYPE(IniNameError::Kind)
 
 class TstIniFile : public QObject {
     Q_OBJECT
@@ -66,6 +68,9 @@ private slots:
     void writeString_data();
     void writeString();
     void writeIntegerAndBool();
+    void namesThatCannotBeReadBackAreRefused_data();
+    void namesThatCannotBeReadBackAreRefused();
+    void unusualNamesThatReadBackAreWritten();
     void writeKeepsPermissions();
     void failedWriteLeavesFileUntouched_data();
     void failedWriteLeavesFileUntouched();
@@ -304,7 +309,6 @@ void TstIniFile::writeString_data() {
         "[S]\nk=a  b c d\nj=2\n");
     row("NUL in value becomes a blank", "[S]\nk=1\n", "S", "k", QString::fromUtf8(bytes("a\0b")),
         "[S]\nk=a b\n");
-    row("CR and LF in names become blanks", QByteArray(), "S\n[T]", "k\r\n", "v", "[S [T]]\nk=v\n");
     row("UTF-8 value", "[S]\nk=1\n", "S", "k", QStringLiteral("caf\u00e9"), "[S]\nk=caf\xC3\xA9\n");
     row("Latin-1 key line rewritten as UTF-8", "[S]\nd\xE9j\xE0=1\n", "S",
         QStringLiteral("D\u00c9J\u00c0"), "new", "[S]\nd\xC3\xA9j\xC3\xA0=new\n");
@@ -339,6 +343,77 @@ void TstIniFile::writeIntegerAndBool() {
     ini.writeInteger(section, QStringLiteral("OFFSETX"), -5);
     QCOMPARE(contents(iniPath()),
              QByteArray("[VovAzadadi]\nWordWrap=1\nURLDialog=0\nOFFSETX=-5\n"));
+}
+
+void TstIniFile::namesThatCannotBeReadBackAreRefused_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<IniNameError::Kind>("refused");
+    const auto key = [](const char* name, const QString& key) {
+        QTest::newRow(name) << QStringLiteral("AllHTML") << key << IniNameError::Kind::Key;
+    };
+    const auto section = [](const char* name, const QString& section) {
+        QTest::newRow(name) << section << QStringLiteral("k") << IniNameError::Kind::Section;
+    };
+
+    key("key holding equals", QStringLiteral("a=b.htm"));
+    key("key opening with a semicolon", QStringLiteral(";draft.htm"));
+    key("key opening with a bracket", QStringLiteral("[x].htm"));
+    key("key opening with a blank", QStringLiteral(" x.htm"));
+    key("key ending with a blank", QStringLiteral("x.htm "));
+    key("key ending with a tab", QStringLiteral("x.htm\t"));
+    key("key holding LF", QStringLiteral("a\n[T]"));
+    key("key holding CR", QStringLiteral("a\rb"));
+    key("key holding NUL", QString::fromUtf8(bytes("a\0b")));
+    key("key holding half a surrogate pair", QString(QChar(0xd800)) + u'x');
+    section("section opening with a blank", QStringLiteral(" S"));
+    section("section ending with a blank", QStringLiteral("S "));
+    section("section holding LF", QStringLiteral("S\n[T]"));
+}
+
+void TstIniFile::namesThatCannotBeReadBackAreRefused() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(IniNameError::Kind, refused);
+    const QByteArray before = "[AllHTML]\nindex.htm=\n";
+    store(iniPath(), before);
+    IniFile ini(iniPath());
+    const QString name = refused == IniNameError::Kind::Key ? key : section;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            ini.writeString(section, key, QString());
+            QFAIL("the write was not refused");
+        } catch (const IniNameError& error) {
+            QCOMPARE(error.kind(), refused);
+            QCOMPARE(error.name(), name);
+            QCOMPARE(error.path(), iniPath());
+            QVERIFY(QString::fromUtf8(error.what())
+                        .startsWith(QStringLiteral("Unable to write to ") + iniPath() +
+                                    QStringLiteral("\n\n")));
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.writeBool(section, key, true));
+    QCOMPARE(contents(iniPath()), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("KORVEL.INI")});
+}
+
+void TstIniFile::unusualNamesThatReadBackAreWritten() {
+    const QList<std::pair<QString, QString>> names = {
+        {QStringLiteral("S"), QStringLiteral("a]b.htm")},
+        {QStringLiteral("S"), QStringLiteral("x;y [z].htm")},
+        {QStringLiteral("S"), QString()},
+        {QStringLiteral("[a"), QStringLiteral("k")},
+        {QStringLiteral(";a=b"), QStringLiteral("k")},
+        {QString(), QStringLiteral("k")},
+        {QStringLiteral("S"), QStringLiteral("caf\u00e9 \u20ac \U0001F600")},
+    };
+    IniFile ini(iniPath());
+    for (const auto& [section, key] : names) {
+        ini.writeString(section, key, QStringLiteral("v"));
+        QCOMPARE(ini.readString(section, key, none), QStringLiteral("v"));
+        QVERIFY(ini.readSection(section).contains(key));
+    }
 }
 
 void TstIniFile::writeKeepsPermissions() {

@@ -50,6 +50,7 @@ private slots:
     void killChildComparesByPolicy();
     void helpMenu();
     void opensProjectFilesByEntry();
+    void namesASettingsFileCannotHoldAreReported();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
@@ -221,6 +222,28 @@ void TstFrameForm::opensProjectFilesByEntry() {
     QCOMPARE(form->projectFileMark(), 1);
     QCOMPARE(frame->childList(), QStringList{form->fileName()});
     QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
+}
+
+void TstFrameForm::namesASettingsFileCannotHoldAreReported() {
+    EditorHome home;
+    home.writeFile(u"a=b.htm"_qs, "a");
+    home.writeFile(u"c.htm"_qs, "c");
+    auto frame = home.start();
+    const QString listPath = frame->GetIniPathName();
+    frame->ProjectIni(u"[x].htm"_qs);
+    QVERIFY(home.asker.messages().last().startsWith(u"Unable to write to "_qs + listPath +
+                                                    u"\n\nThe key \"[x].htm\""_qs));
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+    QVERIFY(!QFile::exists(listPath));
+
+    frame->OpenProjectFile(home.path(u"a=b.htm"_qs));
+    frame->OpenProjectFile(home.path(u"c.htm"_qs));
+    QVERIFY(frame->close());
+    QVERIFY(home.asker.messages().last().startsWith(u"Unable to write to "_qs +
+                                                    home.settingsPath() + u"\n\nThe key \""_qs +
+                                                    home.path(u"a=b.htm"_qs)));
+    QCOMPARE(IniFile(home.settingsPath()).readSection(u"OpenProject0Files"_qs),
+             QStringList{home.path(u"c.htm"_qs)});
 }
 
 QTEST_MAIN(TstFrameForm)

@@ -34,6 +34,7 @@ private slots:
     void firstShutdownWritesOwnKeysInOrder();
     void retainedFilesFollowTheOption();
     void optionValuesAreNormalised();
+    void retainedFileThatCannotBeAKeyIsReported();
 };
 
 void TstProgramSettings::defaultsWithoutFile() {
@@ -109,7 +110,7 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
     IniFile file(path);
     ProgramSettings s = readProgramSettings(file, PathPolicy());
     s.retainedFiles = {u"/site/a.htm"_qs, QString(), u"/site/b.htm"_qs};
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QCOMPARE(readAll(path),
              QByteArray("[VovAzadadi]\nVersion=Beta 3c\nOFFSETY=1\nOFFSETX=1\nHeight=200\n"
                         "Width=400\nFontName=None\nFontSize=24\nWordWrap=1\nRetainOpenFiles=1\n"
@@ -135,12 +136,12 @@ void TstProgramSettings::retainedFilesFollowTheOption() {
     ProgramSettings s = readProgramSettings(file, PathPolicy());
     QVERIFY(s.retainedFiles.isEmpty());
     s.retainedFiles = {u"/x/new.htm"_qs};
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QVERIFY(file.readSection(ini::openFilesSection(3)).isEmpty());
     QVERIFY(!readAll(path).contains("OpenProject3Files"));
 
     s.options.retainOpenFiles = true;
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QCOMPARE(readProgramSettings(file, PathPolicy()).retainedFiles, QStringList{u"/x/new.htm"_qs});
 }
 
@@ -152,11 +153,27 @@ void TstProgramSettings::optionValuesAreNormalised() {
     QVERIFY(s.options.wordWrap);
     QVERIFY(!s.options.htmToHtml);
     QVERIFY(s.options.wordWeb);
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QCOMPARE(file.readString(ini::program, u"WordWrap"_qs, {}), u"1"_qs);
     // The two options the editor never writes keep what the user put there.
     QCOMPARE(file.readString(ini::program, u"HTMtoHTML"_qs, {}), u"0"_qs);
     QCOMPARE(file.readString(ini::program, u"WordWeb"_qs, {}), u"1"_qs);
+}
+
+void TstProgramSettings::retainedFileThatCannotBeAKeyIsReported() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "[OpenProject0Files]\n/site/old.htm=\n");
+    IniFile file(path);
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    s.retainedFiles = {u"/site/a.htm"_qs, u"/site/x=1.htm"_qs, u"/site/[b].htm"_qs,
+                       u"/site/c.htm "_qs, u"/site/d.htm"_qs};
+    QStringList refused;
+    for (const IniNameError& e : writeShutdownSettings(file, s))
+        refused.append(e.name());
+    QCOMPARE(refused, (QStringList{u"/site/x=1.htm"_qs, u"/site/c.htm "_qs}));
+    // The entries a key can hold are all kept.
+    QCOMPARE(file.readSection(ini::openFilesSection(0)),
+             (QStringList{u"/site/a.htm"_qs, u"/site/[b].htm"_qs, u"/site/d.htm"_qs}));
 }
 
 QTEST_GUILESS_MAIN(TstProgramSettings)
