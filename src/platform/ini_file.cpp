@@ -120,12 +120,12 @@ enum class LineKind {
     Blank,
     Comment,
     Section,
-    /// A line opening with "[" that names no section (no closing bracket, NUL bytes): it ends
-    /// the section before it, and its own lines can be neither read nor written.
+    /// A line opening with "[" that holds NUL bytes: it ends the section before it, and its own
+    /// lines can be neither read nor written.
     BrokenSection,
     Key,
-    /// Holds NUL bytes: belongs to its section but is no key.
-    Unreadable,
+    /// Without "=", or holding NUL bytes: belongs to its section but is no key.
+    Other,
 };
 
 /// One line as byte offsets into the file.
@@ -233,30 +233,26 @@ void IniText::classify(Line& line) const {
     }
     const bool binary = find(data, from, to, '\0') < to;
     if (data[from] == '[') {
-        // The last bracket closes the name, so that a name holding "]" reads back as written.
-        qsizetype close = to - 1;
-        while (close > from && data[close] != ']') {
-            --close;
-        }
-        if (binary || close == from) {
+        if (binary) {
             line.kind = LineKind::BrokenSection;
             return;
         }
+        // The first bracket closes the name; without one the name runs to the end of the line.
         line.kind = LineKind::Section;
         line.nameStart = from + 1;
-        line.nameEnd = close;
+        line.nameEnd = find(data, from + 1, to, ']');
         trim(line.nameStart, line.nameEnd);
         return;
     }
-    if (binary) {
-        line.kind = LineKind::Unreadable;
+    const qsizetype equals = find(data, from, to, '=');
+    if (binary || equals == to) {
+        line.kind = LineKind::Other;
         return;
     }
     line.kind = LineKind::Key;
-    const qsizetype equals = find(data, from, to, '=');
     line.nameStart = from;
     line.nameEnd = equals;
-    line.valueStart = equals < to ? equals + 1 : to;
+    line.valueStart = equals + 1;
     line.valueEnd = to;
     trim(line.nameStart, line.nameEnd);
     trim(line.valueStart, line.valueEnd);
@@ -352,14 +348,8 @@ QByteArray IniText::withValue(const QString& section, const QString& key,
     const qsizetype header = findSection(section);
     if (header < 0) {
         QByteArray text;
-        if (!lines_.empty()) {
-            const Line& last = lines_.back();
-            if (last.next == last.end) {
-                text += lineBreak_;
-            }
-            if (last.kind != LineKind::Blank) {
-                text += lineBreak_;
-            }
+        if (!lines_.empty() && lines_.back().next == lines_.back().end) {
+            text += lineBreak_;
         }
         text += '[' + section.toUtf8() + ']' + lineBreak_ + entry + lineBreak_;
         return spliced(bytes_.size(), bytes_.size(), text);
@@ -370,10 +360,11 @@ QByteArray IniText::withValue(const QString& section, const QString& key,
         const Line& line = lines_[found];
         return spliced(line.start, line.end, name(found).toUtf8() + '=' + value.toUtf8());
     }
+    // After the last key line: comments that close the section stay at its end.
     qsizetype after = header;
     const qsizetype end = sectionEnd(header);
     for (qsizetype i = header + 1; i < end; ++i) {
-        if (lines_[i].kind != LineKind::Blank) {
+        if (lines_[i].kind == LineKind::Key) {
             after = i;
         }
     }
@@ -384,24 +375,23 @@ QByteArray IniText::withValue(const QString& section, const QString& key,
 }
 
 std::optional<QByteArray> IniText::withoutSection(const QString& section) const {
-    QByteArray result;
-    qsizetype copied = 0;
+    QByteArray result = bytes_.first(lines_.empty() ? bytes_.size() : lines_.front().start);
     bool found = false;
-    qsizetype i = 0;
-    while (i < qsizetype(lines_.size())) {
-        if (lines_[i].kind != LineKind::Section || !sameName(name(i), section)) {
-            ++i;
-            continue;
+    bool erasing = false;
+    for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == LineKind::Section || line.kind == LineKind::BrokenSection) {
+            erasing = line.kind == LineKind::Section && sameName(name(i), section);
+            found = found || erasing;
         }
-        found = true;
-        result.append(QByteArrayView(bytes_).sliced(copied, lines_[i].start - copied));
-        i = sectionEnd(i);
-        copied = i < qsizetype(lines_.size()) ? lines_[i].start : bytes_.size();
+        // The comments that stood in the section stay where they were.
+        if (!erasing || line.kind == LineKind::Comment) {
+            result.append(QByteArrayView(bytes_).sliced(line.start, line.next - line.start));
+        }
     }
     if (!found) {
         return std::nullopt;
     }
-    result.append(QByteArrayView(bytes_).sliced(copied));
     return result;
 }
 

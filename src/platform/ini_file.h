@@ -44,10 +44,12 @@ private:
 ///
 /// Section and key names compare without regard to case and are trimmed of blanks; values are
 /// trimmed and lose one pair of matching surrounding quotes on reading; a read returns at most
-/// 1023 characters of a value. A line without "=" is a key with an empty value; ";" lines are
-/// comments. With duplicate sections, reads and writes use the first. CR, LF and NUL cannot be
-/// held by the format: writes store them in values as blanks and refuse them in names. What
-/// cannot be read reads as missing.
+/// 1023 characters of a value. A line without "=" is no key; ";" lines are comments. A section
+/// header ends at its first "]", or at the end of its line when it has none. With duplicate
+/// sections, reads and writes use the first. A new key goes after the last key of its section, a
+/// new section at the end of the file; erasing a section keeps the comments that stood in it. CR,
+/// LF and NUL cannot be held by the format: writes store them in values as blanks and refuse them
+/// in names. What cannot be read reads as missing.
 class IniFile {
 public:
     explicit IniFile(QString path);

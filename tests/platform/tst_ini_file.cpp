@@ -122,7 +122,7 @@ void TstIniFile::readString_data() {
     sk("value holds equals signs", "[S]\nk=a=b\n", "a=b");
     sk("comment is no key", "[S]\n;k=1\n", none);
     sk("indented comment is no key", "[S]\n  ;k=1\n", none);
-    sk("line without equals is a key", "[S]\nk\n", "");
+    sk("line without equals is no key", "[S]\nk\n", none);
     sk("missing key", "[S]\nj=1\n", none);
     sk("missing section", "[T]\nk=1\n", none);
     sk("empty file", "", none);
@@ -131,6 +131,9 @@ void TstIniFile::readString_data() {
     sk("first of duplicate keys", "[S]\nk=1\nK=2\n", "1");
     sk("first of duplicate sections", "[S]\nk=1\n[s]\nk=2\n", "1");
     sk("text after a section header", "[S] ; note\nk=1\n", "1");
+    sk("header without its closing bracket", "[ S \nk=1\n", "1");
+    sk("first closing bracket ends the name", "[S]whoops]\nk=1\n", "1");
+    row("name cut at the first closing bracket", "[S]x]\nk=1\n", "S]x", "k", none);
     sk("value cut at 1023 characters", "[S]\nk=" + QByteArray(1500, 'a'),
        QString(1023, QLatin1Char('a')));
     sk("cut counts characters, not bytes", "[S]\nk=" + QString(1500, QChar(0xe9)).toUtf8(),
@@ -228,8 +231,8 @@ void TstIniFile::readSection_data() {
     row("file order", "[S]\nb=\nA=\nc=1\n", "S", {"b", "A", "c"});
     row("stored spelling", "[OpenProject1Files]\n/Home/Ann/A.htm=\n", "openproject1files",
         {"/Home/Ann/A.htm"});
-    row("lines without equals", "[S]\nx\n  y  \n", "S", {"x", "y"});
-    row("comments, blanks and binary lines left out", bytes("[S]\n;c=\n\n \t\nk\n\0x=\n"), "S",
+    row("lines without equals are no keys", "[S]\nx\n  y  \nz=\n/site/a.htm\n", "S", {"z"});
+    row("comments, blanks and binary lines left out", bytes("[S]\n;c=\n\n \t\nk=\n\0x=\n"), "S",
         {"k"});
     row("first of duplicate sections", "[S]\na=\n[T]\nt=\n[s]\nb=\n", "S", {"a"});
     row("missing section", "[T]\nt=\n", "S", {});
@@ -289,17 +292,21 @@ void TstIniFile::writeString_data() {
     sk("replace keeps CR LF", "[S]\r\nk=1\r\nj=2\r\n", "[S]\r\nk=new\r\nj=2\r\n");
     sk("replace last line without break", "[S]\nk=1", "[S]\nk=new");
     sk("replace in first of duplicate sections", "[S]\nk=1\n[S]\nk=2\n", "[S]\nk=new\n[S]\nk=2\n");
-    sk("new key after last non-blank line of its section", "[S]\na=1\n;note\n\n\n[T]\n",
-       "[S]\na=1\n;note\nk=new\n\n\n[T]\n");
+    sk("new key before the trailing comments of its section", "[S]\na=1\n;note\n\n\n[T]\n",
+       "[S]\na=1\nk=new\n;note\n\n\n[T]\n");
+    sk("new key after the last key line", "[S]\na=1\n;c\nb=2\nbare\n;d\n",
+       "[S]\na=1\n;c\nb=2\nk=new\nbare\n;d\n");
+    sk("new key after a header followed by comments", "[S]\n;c\n[T]\n", "[S]\nk=new\n;c\n[T]\n");
+    sk("new key beside a line without equals", "[S]\nk\n", "[S]\nk=new\nk\n");
     sk("new key in a section of only its header", "[S]\n[T]\n", "[S]\nk=new\n[T]\n");
     sk("new key after last line without break", "[S]\na=1", "[S]\na=1\nk=new\n");
     sk("new key in CR LF file", "[S]\r\na=1\r\n", "[S]\r\na=1\r\nk=new\r\n");
     sk("new key in first of duplicate sections", "[S]\na=1\n[S]\nk=2\n",
        "[S]\na=1\nk=new\n[S]\nk=2\n");
-    sk("new section after a blank line", "[T]\nt=1\n", "[T]\nt=1\n\n[S]\nk=new\n");
+    sk("new section without a blank line", "[T]\nt=1\n", "[T]\nt=1\n[S]\nk=new\n");
     sk("new section after a trailing blank line", "[T]\nt=1\n\n", "[T]\nt=1\n\n[S]\nk=new\n");
-    sk("new section after last line without break", "[T]\nt=1", "[T]\nt=1\n\n[S]\nk=new\n");
-    sk("new section in CR LF file", "[T]\r\n", "[T]\r\n\r\n[S]\r\nk=new\r\n");
+    sk("new section after last line without break", "[T]\nt=1", "[T]\nt=1\n[S]\nk=new\n");
+    sk("new section in CR LF file", "[T]\r\n", "[T]\r\n[S]\r\nk=new\r\n");
     sk("new file", QByteArray(), "[S]\nk=new\n");
     sk("empty file", "", "[S]\nk=new\n");
     sk("byte-order mark kept", "\xEF\xBB\xBF[S]\nk=1\n", "\xEF\xBB\xBF[S]\nk=new\n");
@@ -366,6 +373,7 @@ void TstIniFile::namesThatCannotBeReadBackAreRefused_data() {
     key("key holding CR", QStringLiteral("a\rb"));
     key("key holding NUL", QString::fromUtf8(bytes("a\0b")));
     key("key holding half a surrogate pair", QString(QChar(0xd800)) + u'x');
+    section("section holding a closing bracket", QStringLiteral("a]b"));
     section("section opening with a blank", QStringLiteral(" S"));
     section("section ending with a blank", QStringLiteral("S "));
     section("section holding LF", QStringLiteral("S\n[T]"));
@@ -500,11 +508,14 @@ void TstIniFile::eraseSection_data() {
         QTest::newRow(name) << before << after;
     };
 
-    row("section with all its lines", "[A]\na=1\n\n[S]\n;c\nk=1\n\n[B]\nb=1\n",
+    row("section with its keys and blank lines", "[A]\na=1\n\n[S]\nk=1\nbare\n\n[B]\nb=1\n",
         "[A]\na=1\n\n[B]\nb=1\n");
+    row("comments inside the section stay", "[A]\n[S]\n; about S\nk=1\n  ;c=2\r\n\n[B]\n",
+        "[A]\n; about S\n  ;c=2\r\n[B]\n");
     row("last section", "[A]\na=1\n\n[s]\nk=1", "[A]\na=1\n\n");
     row("every section of the name", "[S]\nx=\n[A]\na=\n[s]\ny=\n", "[A]\na=\n");
-    row("broken section header ends the section", "[S]\nk=1\n[T\nt=1\n", "[T\nt=1\n");
+    row("unclosed header ends the section", "[S]\nk=1\n[T\nt=1\n", "[T\nt=1\n");
+    row("unclosed header of the section", "[A]\n[S\nk=1\n", "[A]\n");
     row("first section after a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=1\r\n[A]\r\n",
         "\xEF\xBB\xBF[A]\r\n");
 }
@@ -566,7 +577,7 @@ void TstIniFile::garbledFile_data() {
     };
 
     const QByteArray binary = bytes("\x01\xFF\xFE\x80\x7Fgarbage\x02");
-    row("binary bytes", "[A]\n" + binary + "\nk=1\n", "A", "1", {QString::fromLatin1(binary), "k"},
+    row("binary bytes", "[A]\n" + binary + "\nk=1\n", "A", "1", {"k"},
         "[A]\n" + binary + "\nk=new\n");
     const QByteArray nul = bytes("k\0=0\n");
     row("NUL bytes", "[A]\n" + nul + "k=1\n", "A", "1", {"k"}, "[A]\n" + nul + "k=new\n");
@@ -574,14 +585,13 @@ void TstIniFile::garbledFile_data() {
     row("1 MB line", "[A]\n" + huge + "\nk=1\n", "A", "1", {"x", "k"},
         "[A]\n" + huge + "\nk=new\n");
     const QByteArray hugeName(1 << 20, '\xFF');
-    row("1 MB line without a break", "[A]\n" + hugeName, "A", none, {QString(1 << 20, QChar(0xff))},
-        "[A]\n" + hugeName + "\nk=new\n");
+    row("1 MB line without a break", "[A]\n" + hugeName, "A", none, {}, "[A]\nk=new\n" + hugeName);
     row("section before an unclosed header", "[A]\nk=1\n[B\nk=2\n", "A", "1", {"k"},
         "[A]\nk=new\n[B\nk=2\n");
-    row("unclosed header names no section", "[A]\nk=1\n[B\nk=2\n", "B", none, {},
-        "[A]\nk=1\n[B\nk=2\n\n[B]\nk=new\n");
+    row("unclosed header names its section", "[A]\nk=1\n[B\nk=2\n", "B", "2", {"k"},
+        "[A]\nk=1\n[B\nk=new\n");
     row("header with NUL names no section", bytes("[A]\nk=1\n[B\0]\nk=2\n"), "B", none, {},
-        bytes("[A]\nk=1\n[B\0]\nk=2\n\n[B]\nk=new\n"));
+        bytes("[A]\nk=1\n[B\0]\nk=2\n[B]\nk=new\n"));
     row("bracket alone at the end", "[A]\nk=1\n[", "A", "1", {"k"}, "[A]\nk=new\n[");
     row("duplicate sections", "[A]\nj=1\n[a]\nk=2\n", "A", none, {"j"},
         "[A]\nj=1\nk=new\n[a]\nk=2\n");
@@ -615,8 +625,8 @@ void TstIniFile::unownedBinaryLineSurvivesRoundTrip() {
     ini.writeBool(QStringLiteral("Browsers"), QStringLiteral("RunNetscape"), true);
     ini.writeString(QStringLiteral("OpenProject1Files"), QStringLiteral("/a.htm"), QString());
     ini.eraseSection(QStringLiteral("OpenProject1Files"));
-    QCOMPARE(contents(iniPath()), "[VovAzadadi]\r\nWidth=508\r\n" + binary +
-                                      "\r\nFontName=Arial\r\n[Browsers]\r\nRunNetscape=1\r\n\r\n");
+    QCOMPARE(contents(iniPath()), "[VovAzadadi]\r\nWidth=508\r\nFontName=Arial\r\n" + binary +
+                                      "\r\n[Browsers]\r\nRunNetscape=1\r\n");
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

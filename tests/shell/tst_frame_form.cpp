@@ -152,7 +152,7 @@ void TstFrameForm::settingsWriteFailureIsReported() {
 
 void TstFrameForm::garbledSettingsFileGivesDefaults() {
     EditorHome home;
-    QByteArray garbled("[VovAzadadi\nWidth=\x01\x02\xFF\xFE\n[VovAzadadi]\nFontSize=11\n"
+    QByteArray garbled("[VovAzadadi\nWidth=\x01\x02\xFF\xFE\nFontSize=11\n"
                        "[VovAzadadi]\nFontSize=99\n; kept comment\n");
     garbled += "Long=" + QByteArray(1 << 20, 'x') + "\n";
     garbled.append("\0binary\0line\n", 13);

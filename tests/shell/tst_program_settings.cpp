@@ -35,6 +35,8 @@ private slots:
     void retainedFilesFollowTheOption();
     void optionValuesAreNormalised();
     void retainedFileThatCannotBeAKeyIsReported();
+    void unclosedHeaderNamesTheProgramSection();
+    void lineWithoutEqualsIsNoRetainedFile();
 };
 
 void TstProgramSettings::defaultsWithoutFile() {
@@ -114,7 +116,7 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
     QCOMPARE(readAll(path),
              QByteArray("[VovAzadadi]\nVersion=Beta 3c\nOFFSETY=1\nOFFSETX=1\nHeight=200\n"
                         "Width=400\nFontName=None\nFontSize=24\nWordWrap=1\nRetainOpenFiles=1\n"
-                        "URLDialog=0\n\n[UserDefined]\n"
+                        "URLDialog=0\n[UserDefined]\n"
                         "Hint1=Preformatted, click right to customize\nOpenTag1=<PRE>\n"
                         "CloseTag1=</PRE>\n"
                         "Hint2=Definition list, click right to customize\nOpenTag2=<DL><DT>\n"
@@ -123,7 +125,7 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "CloseTag3=</BLINK>\n"
                         "Hint4=Link attribute: mouse-over event, click right to customize\n"
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
-                        "true\"\nCloseTag4=\n\n[OpenProject0Files]\n/site/a.htm=\n"
+                        "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
                         "/site/b.htm=\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
@@ -174,6 +176,28 @@ void TstProgramSettings::retainedFileThatCannotBeAKeyIsReported() {
     // The entries a key can hold are all kept.
     QCOMPARE(file.readSection(ini::openFilesSection(0)),
              (QStringList{u"/site/a.htm"_qs, u"/site/[b].htm"_qs, u"/site/d.htm"_qs}));
+}
+
+void TstProgramSettings::unclosedHeaderNamesTheProgramSection() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "[VovAzadadi\nFontSize=11\n[UserDefined]whoops]\n"
+                                       "Hint1=Mine\n");
+    IniFile file(path);
+    const ProgramSettings s = readProgramSettings(file, PathPolicy());
+    QCOMPARE(s.options.fontSize, 11);
+    QCOMPARE(s.userTags[0].hint, u"Mine"_qs);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
+    const QByteArray after = readAll(path);
+    QCOMPARE(after.count("[VovAzadadi"), 1);
+    QCOMPARE(after.count("[UserDefined"), 1);
+    QVERIFY(after.startsWith("[VovAzadadi\nFontSize=11\nVersion=Beta 3c\n"));
+}
+
+void TstProgramSettings::lineWithoutEqualsIsNoRetainedFile() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "[OpenProject0Files]\n/site/bare.htm\n/site/a.htm=\n");
+    IniFile file(path);
+    QCOMPARE(readProgramSettings(file, PathPolicy()).retainedFiles, QStringList{u"/site/a.htm"_qs});
 }
 
 QTEST_GUILESS_MAIN(TstProgramSettings)
