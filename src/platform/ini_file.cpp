@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_file.h"
+
 namespace korvel {
 
 namespace {
@@ -141,7 +143,8 @@ struct Line {
 };
 
 /// The bytes of one initialization file split into classified lines. Lookups and edits work
-/// on offsets, so every byte that no edit touches is written back as it was read.
+/// on offsets, so every byte that no edit touches is written back as it was read. The file is
+/// UTF-8 when its bytes are valid UTF-8 and Windows-1252 otherwise; edits keep that encoding.
 class IniText {
 public:
     explicit IniText(QByteArray bytes);
@@ -155,7 +158,8 @@ public:
     QString value(qsizetype line) const;
     QStringList keys(qsizetype header) const;
 
-    /// The file with the key set to `value`; names are clean, the value on one line.
+    /// The file with the key set to `value`; names read back, the value is on one line. A
+    /// text the file's encoding cannot hold turns the whole file to UTF-8.
     QByteArray withValue(const QString& section, const QString& key, const QString& value) const;
     /// The file without any section of that name, or nothing when there is none.
     std::optional<QByteArray> withoutSection(const QString& section) const;
@@ -165,20 +169,36 @@ public:
     static bool readsBack(IniNameError::Kind kind, const QString& name);
 
 private:
+    IniText(QByteArray bytes, TextEncoding encoding);
+
     void classify(Line& line) const;
     void trim(qsizetype& from, qsizetype& to) const;
     /// One past the last line of the section whose header is at `header`.
     qsizetype sectionEnd(qsizetype header) const;
-    /// Bytes of the line decoded as UTF-8 when the whole line is valid UTF-8, else as Latin-1.
-    QString decode(const Line& line, qsizetype from, qsizetype to) const;
+    /// Bytes of one line, which hold no line break, in the file's encoding.
+    QString decode(qsizetype from, qsizetype to) const;
+    /// Text of one line in the file's encoding, or nothing when the encoding cannot hold it.
+    std::optional<QByteArray> encode(const QString& text) const;
+    /// withValue in the file's encoding, or nothing when it cannot hold the new text.
+    std::optional<QByteArray> editedWithValue(const QString& section, const QString& key,
+                                              const QString& value) const;
+    /// The edited bytes of this file in the encoding in which they read back as edited.
+    QByteArray settled(QByteArray edited) const;
+    /// The file with every line in UTF-8; line breaks and a byte-order mark stay.
+    QByteArray inUtf8() const;
     QByteArray spliced(qsizetype from, qsizetype to, const QByteArray& text) const;
 
     QByteArray bytes_;
+    TextEncoding encoding_;
     QByteArray lineBreak_;
     std::vector<Line> lines_;
 };
 
-IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
+IniText::IniText(QByteArray bytes) : IniText(bytes, detectFormat(bytes).encoding) {}
+
+IniText::IniText(QByteArray bytes, TextEncoding encoding)
+    : bytes_(std::move(bytes))
+    , encoding_(encoding) {
     const char* data = bytes_.constData();
     const qsizetype size = bytes_.size();
     qsizetype pos = bytes_.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
@@ -258,12 +278,16 @@ void IniText::classify(Line& line) const {
     trim(line.valueStart, line.valueEnd);
 }
 
-QString IniText::decode(const Line& line, qsizetype from, qsizetype to) const {
-    const QByteArrayView text(bytes_.constData() + from, to - from);
-    if (QByteArrayView(bytes_.constData() + line.start, line.end - line.start).isValidUtf8()) {
-        return QString::fromUtf8(text);
+QString IniText::decode(qsizetype from, qsizetype to) const {
+    return TextDecoder({encoding_}).decode(QByteArrayView(bytes_).sliced(from, to - from));
+}
+
+std::optional<QByteArray> IniText::encode(const QString& text) const {
+    QByteArray bytes;
+    if (!encodeText(text, {encoding_}, bytes)) {
+        return std::nullopt;
     }
-    return QString::fromLatin1(text);
+    return bytes;
 }
 
 qsizetype IniText::findSection(const QString& name) const {
@@ -296,12 +320,12 @@ qsizetype IniText::findKey(qsizetype header, const QString& name) const {
 
 QString IniText::name(qsizetype line) const {
     const Line& l = lines_[line];
-    return decode(l, l.nameStart, l.nameEnd);
+    return decode(l.nameStart, l.nameEnd);
 }
 
 QString IniText::value(qsizetype line) const {
     const Line& l = lines_[line];
-    QString text = decode(l, l.valueStart, l.valueEnd);
+    QString text = decode(l.valueStart, l.valueEnd);
     if (text.size() >= 2 &&
         (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
         text.back() == text.front()) {
@@ -344,21 +368,41 @@ QByteArray IniText::spliced(qsizetype from, qsizetype to, const QByteArray& text
 
 QByteArray IniText::withValue(const QString& section, const QString& key,
                               const QString& value) const {
-    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
+    if (std::optional<QByteArray> edited = editedWithValue(section, key, value)) {
+        return settled(std::move(*edited));
+    }
+    return IniText(inUtf8(), TextEncoding::Utf8).withValue(section, key, value);
+}
+
+std::optional<QByteArray> IniText::editedWithValue(const QString& section, const QString& key,
+                                                   const QString& value) const {
     const qsizetype header = findSection(section);
+    const qsizetype found = header < 0 ? -1 : findKey(header, key);
+    if (found >= 0) {
+        // The stored spelling of the key stays byte for byte.
+        const Line& line = lines_[found];
+        const std::optional<QByteArray> text = encode(value);
+        if (!text) {
+            return std::nullopt;
+        }
+        return spliced(line.start, line.end,
+                       bytes_.sliced(line.nameStart, line.nameEnd - line.nameStart) + '=' + *text);
+    }
+    const std::optional<QByteArray> entry = encode(key + u'=' + value);
+    if (!entry) {
+        return std::nullopt;
+    }
     if (header < 0) {
+        const std::optional<QByteArray> title = encode(u'[' + section + u']');
+        if (!title) {
+            return std::nullopt;
+        }
         QByteArray text;
         if (!lines_.empty() && lines_.back().next == lines_.back().end) {
             text += lineBreak_;
         }
-        text += '[' + section.toUtf8() + ']' + lineBreak_ + entry + lineBreak_;
+        text += *title + lineBreak_ + *entry + lineBreak_;
         return spliced(bytes_.size(), bytes_.size(), text);
-    }
-    const qsizetype found = findKey(header, key);
-    if (found >= 0) {
-        // The stored spelling of the key stays; the line is rewritten as UTF-8 as a whole.
-        const Line& line = lines_[found];
-        return spliced(line.start, line.end, name(found).toUtf8() + '=' + value.toUtf8());
     }
     // After the last key line: comments that close the section stay at its end.
     qsizetype after = header;
@@ -370,8 +414,30 @@ QByteArray IniText::withValue(const QString& section, const QString& key,
     }
     const Line& line = lines_[after];
     const QByteArray text =
-        (line.next == line.end ? lineBreak_ : QByteArray()) + entry + lineBreak_;
+        (line.next == line.end ? lineBreak_ : QByteArray()) + *entry + lineBreak_;
     return spliced(line.next, line.next, text);
+}
+
+QByteArray IniText::settled(QByteArray edited) const {
+    // Windows-1252 text can happen to be valid UTF-8 ("Ã©"); once the bytes that told the
+    // encoding are gone, it would read as UTF-8 ("é"), so such a file turns to UTF-8.
+    if (encoding_ == TextEncoding::Windows1252 &&
+        detectFormat(edited).encoding == TextEncoding::Utf8) {
+        return IniText(std::move(edited), TextEncoding::Windows1252).inUtf8();
+    }
+    return edited;
+}
+
+QByteArray IniText::inUtf8() const {
+    if (encoding_ == TextEncoding::Utf8) {
+        return bytes_;
+    }
+    QByteArray result = bytes_.first(lines_.empty() ? bytes_.size() : lines_.front().start);
+    for (const Line& line : lines_) {
+        result += decode(line.start, line.end).toUtf8();
+        result += QByteArrayView(bytes_).sliced(line.end, line.next - line.end);
+    }
+    return result;
 }
 
 std::optional<QByteArray> IniText::withoutSection(const QString& section) const {
@@ -392,7 +458,7 @@ std::optional<QByteArray> IniText::withoutSection(const QString& section) const 
     if (!found) {
         return std::nullopt;
     }
-    return result;
+    return settled(std::move(result));
 }
 
 /// The file's bytes; empty when it does not exist; nothing when it exists but cannot be read.

@@ -42,6 +42,11 @@ private:
 /// every write replaces it atomically (temporary file beside it + rename), keeping every line
 /// it does not own byte for byte.
 ///
+/// The file is read as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise, and written
+/// back in that encoding. A text Windows-1252 cannot hold, or an edit after which the file would
+/// read as UTF-8, turns the whole file to UTF-8: the other lines then keep their text, not their
+/// bytes.
+///
 /// Section and key names compare without regard to case and are trimmed of blanks; values are
 /// trimmed and lose one pair of matching surrounding quotes on reading; a read returns at most
 /// 1023 characters of a value. A line without "=" is no key; ";" lines are comments. A section

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,8 @@ private slots:
     void garbledFile_data();
     void garbledFile();
     void unownedBinaryLineSurvivesRoundTrip();
+    void writesKeepTheFileEncoding_data();
+    void writesKeepTheFileEncoding();
 
 private:
     QString iniPath() const { return dir_->filePath(QStringLiteral("KORVEL.INI")); }
@@ -143,7 +146,10 @@ void TstIniFile::readString_data() {
     sk("quotes do not count toward the cut", "[S]\nk=\"" + QByteArray(1023, 'a') + "\"",
        QString(1023, QLatin1Char('a')));
     sk("UTF-8 value", "[S]\nk=caf\xC3\xA9\n", QStringLiteral("caf\u00e9"));
-    sk("Latin-1 value", "[S]\nk=caf\xE9\n", QStringLiteral("caf\u00e9"));
+    sk("Windows-1252 value", "[S]\nk=Caf\xE9 \x80 \x9C\n",
+       QStringLiteral("Caf\u00e9 \u20ac \u0153"));
+    sk("Windows-1252 file holding UTF-8 bytes", "[S]\nk=caf\xC3\xA9\nj=\xE9\n",
+       QStringLiteral("caf\u00c3\u00a9"));
     sk("byte-order mark", "\xEF\xBB\xBF[S]\nk=1\n", "1");
     sk("CR LF line breaks", "[S]\r\nk=1\r\n", "1");
     sk("CR line breaks", "[S]\rk=1\r", "1");
@@ -317,8 +323,8 @@ void TstIniFile::writeString_data() {
     row("NUL in value becomes a blank", "[S]\nk=1\n", "S", "k", QString::fromUtf8(bytes("a\0b")),
         "[S]\nk=a b\n");
     row("UTF-8 value", "[S]\nk=1\n", "S", "k", QStringLiteral("caf\u00e9"), "[S]\nk=caf\xC3\xA9\n");
-    row("Latin-1 key line rewritten as UTF-8", "[S]\nd\xE9j\xE0=1\n", "S",
-        QStringLiteral("D\u00c9J\u00c0"), "new", "[S]\nd\xC3\xA9j\xC3\xA0=new\n");
+    row("Windows-1252 key keeps its bytes", "[S]\nd\xE9j\xE0=1\n", "S",
+        QStringLiteral("D\u00c9J\u00c0"), "new", "[S]\nd\xE9j\xE0=new\n");
 }
 
 void TstIniFile::writeString() {
@@ -627,6 +633,62 @@ void TstIniFile::unownedBinaryLineSurvivesRoundTrip() {
     ini.eraseSection(QStringLiteral("OpenProject1Files"));
     QCOMPARE(contents(iniPath()), "[VovAzadadi]\r\nWidth=508\r\nFontName=Arial\r\n" + binary +
                                       "\r\n[Browsers]\r\nRunNetscape=1\r\n");
+}
+
+void TstIniFile::writesKeepTheFileEncoding_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    const auto row = [](const char* name, const QByteArray& before, const QString& key,
+                        const QString& value, const QByteArray& after) {
+        QTest::newRow(name) << before << key << value << after;
+    };
+    // Each row writes one key of [UserDefined] and reads every key back; a null value erases
+    // [S] instead.
+    const QByteArray hint = "[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n";
+    row("Windows-1252 file stays Windows-1252", hint + ";\xFF\x81\r\n", "Hint2",
+        QStringLiteral("D\u00e9j\u00e0 \u20ac"), hint + "Hint2=D\xE9j\xE0 \x80\r\n;\xFF\x81\r\n");
+    row("value Windows-1252 cannot hold turns the file to UTF-8", hint + ";\xFF\x81\r\n", "Hint2",
+        QStringLiteral("\u65e5\u672c"),
+        "[UserDefined]\r\nHint1=Caf\xC3\xA9 \xE2\x82\xAC\r\nHint2=\xE6\x97\xA5\xE6\x9C\xAC\r\n"
+        ";\xC3\xBF\xC2\x81\r\n");
+    row("key Windows-1252 cannot hold turns the file to UTF-8", hint, QStringLiteral("\u0101.htm"),
+        QString(), "[UserDefined]\r\nHint1=Caf\xC3\xA9 \xE2\x82\xAC\r\n\xC4\x81.htm=\r\n");
+    row("UTF-8 file stays UTF-8", "[UserDefined]\nHint1=Caf\xC3\xA9\n", "Hint1",
+        QStringLiteral("\u20ac"), "[UserDefined]\nHint1=\xE2\x82\xAC\n");
+    row("ASCII file takes UTF-8", "[UserDefined]\n", "Hint1", QStringLiteral("\u00e9"),
+        "[UserDefined]\nHint1=\xC3\xA9\n");
+    // Windows-1252 text that happens to be valid UTF-8 must not be read as UTF-8 once the
+    // bytes that told the encoding are gone.
+    row("value that would read as UTF-8", "[UserDefined]\nHint1=\xE9\n", "Hint1",
+        QStringLiteral("\u00c3\u00a9"), "[UserDefined]\nHint1=\xC3\x83\xC2\xA9\n");
+    row("erase that would leave UTF-8", "[UserDefined]\nHint1=\xC3\xA9\n[S]\nk=\xE9\n", QString(),
+        QString(), "[UserDefined]\nHint1=\xC3\x83\xC2\xA9\n");
+}
+
+void TstIniFile::writesKeepTheFileEncoding() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    store(iniPath(), before);
+    IniFile ini(iniPath());
+    const QString section = QStringLiteral("UserDefined");
+    QMap<QString, QString> values;
+    for (const QString& name : ini.readSection(section)) {
+        values[name] = ini.readString(section, name, none);
+    }
+    if (key.isNull()) {
+        ini.eraseSection(QStringLiteral("S"));
+    } else {
+        ini.writeString(section, key, value);
+        values[key] = value;
+    }
+    QCOMPARE(contents(iniPath()), after);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QCOMPARE(ini.readString(section, it.key(), none), it.value());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

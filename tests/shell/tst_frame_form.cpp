@@ -51,6 +51,7 @@ private slots:
     void helpMenu();
     void opensProjectFilesByEntry();
     void namesASettingsFileCannotHoldAreReported();
+    void windows1252SettingsStayWindows1252();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
@@ -244,6 +245,18 @@ void TstFrameForm::namesASettingsFileCannotHoldAreReported() {
                                                     home.path(u"a=b.htm"_qs)));
     QCOMPARE(IniFile(home.settingsPath()).readSection(u"OpenProject0Files"_qs),
              QStringList{home.path(u"c.htm"_qs)});
+}
+
+void TstFrameForm::windows1252SettingsStayWindows1252() {
+    EditorHome home;
+    const QByteArray unowned = "; r\xE9glages \x81\xFF\r\n[Mine]\r\nNote=\x93quoted\x94\r\n";
+    home.writeFile(u"KORVEL.INI"_qs, "[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n" + unowned);
+    auto frame = home.start();
+    QCOMPARE(frame->settings().userTags[0].hint, u"Caf\u00e9 \u20ac"_qs);
+    QVERIFY(frame->close());
+    const QByteArray after = home.readFile(u"KORVEL.INI"_qs);
+    QVERIFY(after.startsWith("[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n"));
+    QVERIFY(after.contains(unowned));
 }
 
 QTEST_MAIN(TstFrameForm)
