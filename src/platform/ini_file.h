@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "platform/ini_text.h"
+
 namespace korvel {
 
 /// A write the file system refused. what() is "Unable to write to <full path>".
@@ -28,7 +30,7 @@ private:
 /// followed by the reason.
 class IniNameError : public IniWriteError {
 public:
-    enum class Kind { Section, Key };
+    using Kind = IniName;
     IniNameError(const QString& path, Kind kind, const QString& name);
     Kind kind() const { return kind_; }
     const QString& name() const { return name_; }
@@ -40,21 +42,11 @@ private:
 
 /// One initialization file, addressed by its full path. Every call reads the file afresh;
 /// every write replaces it atomically (temporary file beside it + rename), keeping every line
-/// it does not own byte for byte.
+/// it does not own byte for byte. The format, its encodings and where edits go: IniText.
 ///
-/// The file is read as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise, and written
-/// back in that encoding. A text Windows-1252 cannot hold, or an edit after which the file would
-/// read as UTF-8, turns the whole file to UTF-8: the other lines then keep their text, not their
-/// bytes.
-///
-/// Section and key names compare without regard to case and are trimmed of blanks; values are
-/// trimmed and lose one pair of matching surrounding quotes on reading; a read returns at most
-/// 1023 characters of a value. A line without "=" is no key; ";" lines are comments. A section
-/// header ends at its first "]", or at the end of its line when it has none. With duplicate
-/// sections, reads and writes use the first. A new key goes after the last key of its section, a
-/// new section at the end of the file; erasing a section keeps the comments that stood in it. CR,
-/// LF and NUL cannot be held by the format: writes store them in values as blanks and refuse them
-/// in names. What cannot be read reads as missing.
+/// Names asked for are trimmed of blanks before the lookup. CR, LF and NUL cannot be held by
+/// the format: writes store them in values as blanks and refuse them in names. What cannot be
+/// read reads as missing.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -76,8 +68,8 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     /// Stored as "0" or "1".
     void writeBool(const QString& section, const QString& key, bool value);
-    /// Removes every section of that name with all its lines; a missing section succeeds
-    /// without writing. Throws IniWriteError as the writes do.
+    /// Removes every section of that name with its keys and other lines, keeping its comments;
+    /// a missing section succeeds without writing. Throws IniWriteError as the writes do.
     void eraseSection(const QString& section);
 
 private:
