@@ -250,11 +250,13 @@ QStringList IniText::keys(const QString& section) const {
 }
 
 bool IniText::readsBack(IniName kind, const QString& name) {
+    // The probe line comes second: a written name never opens the file, and only there would
+    // a leading U+FEFF be taken for a byte-order mark.
     const bool section = kind == IniName::Section;
-    const IniText text(section ? '[' + name.toUtf8() + ']' : name.toUtf8() + '=');
-    return text.lines_.size() == 1 &&
-           text.lines_[0].kind == (section ? LineKind::Section : LineKind::Key) &&
-           text.name(0) == name;
+    const IniText text('\n' + (section ? '[' + name.toUtf8() + ']' : name.toUtf8() + '='));
+    return text.lines_.size() == 2 &&
+           text.lines_[1].kind == (section ? LineKind::Section : LineKind::Key) &&
+           text.name(1) == name;
 }
 
 QByteArray IniText::spliced(qsizetype from, qsizetype to, const QByteArray& text) const {

@@ -421,6 +421,9 @@ void TstIniFile::unusualNamesThatReadBackAreWritten() {
         {QStringLiteral(";a=b"), QStringLiteral("k")},
         {QString(), QStringLiteral("k")},
         {QStringLiteral("S"), QStringLiteral("caf\u00e9 \u20ac \U0001F600")},
+        // Found by fuzzing: a key opening with U+FEFF, which only the first line of a file
+        // reads as a byte-order mark.
+        {QStringLiteral("S"), QStringLiteral("\ufeff[x].htm")},
     };
     IniFile ini(iniPath());
     for (const auto& [section, key] : names) {
