@@ -11,7 +11,8 @@
 
 namespace korvel {
 
-/// A write the file system refused. what() is "Unable to write to <full path>".
+/// A write or erase that failed. what() is "Unable to write to <full path>" when the file system
+/// refused it; a refused name says why after it (IniNameError).
 class IniWriteError : public std::runtime_error {
 public:
     explicit IniWriteError(const QString& path);
