@@ -1,14 +1,10 @@
 #include "platform/ini_file.h"
 
-#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "platform/file_replacement.h"
 
@@ -16,13 +12,8 @@ namespace korvel {
 
 namespace {
 
-/// Longest value a read returns; a longer value is cut.
-constexpr qsizetype maxValueLength = 1023;
-
-const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
 }
 
 /// CR and LF would start a new line of the file, and a NUL byte would make the line unreadable:
@@ -41,357 +32,13 @@ QString cleanName(const QString& name) {
     QString text = oneLine(name);
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && isBlank(text.at(from).toLatin1())) {
+    while (from < to && isBlank(text.at(from))) {
         ++from;
     }
-    while (to > from && isBlank(text.at(to - 1).toLatin1())) {
+    while (to > from && isBlank(text.at(to - 1))) {
         --to;
     }
     return text.mid(from, to - from);
-}
-
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-int hexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
-/// Whole 32-bit integers only: decimal with an optional sign, or hexadecimal after "0x" read
-/// as the 32-bit pattern it spells.
-std::optional<int> parseInteger(const QString& text) {
-    if (text.size() > 2 && text.at(0) == QLatin1Char('0') &&
-        (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X'))) {
-        quint64 value = 0;
-        for (qsizetype i = 2; i < text.size(); ++i) {
-            const int digit = hexDigit(text.at(i).unicode());
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<quint64>(digit);
-            if (value > 0xffffffffU) {
-                return std::nullopt;
-            }
-        }
-        return static_cast<int>(static_cast<quint32>(value));
-    }
-    qsizetype i = 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+'))) {
-        i = 1;
-    }
-    if (i == text.size()) {
-        return std::nullopt;
-    }
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - u'0');
-        if (value > qint64(1) << 31) {
-            return std::nullopt;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(value);
-}
-
-/// Offset of the first `c` in [from, to), or `to`.
-qsizetype find(const char* data, qsizetype from, qsizetype to, char c) {
-    const void* found = std::memchr(data + from, c, static_cast<size_t>(to - from));
-    return found ? static_cast<const char*>(found) - data : to;
-}
-
-enum class LineKind {
-    Blank,
-    Comment,
-    Section,
-    /// A line opening with "[" that names no section (no closing bracket, NUL bytes): it ends
-    /// the section before it, and its own lines can be neither read nor written.
-    BrokenSection,
-    Key,
-    /// Holds NUL bytes: belongs to its section but is no key.
-    Unreadable,
-};
-
-/// One line as byte offsets into the file.
-struct Line {
-    qsizetype start = 0; ///< first byte of the text
-    qsizetype end = 0;   ///< one past the text, before the line break
-    qsizetype next = 0;  ///< first byte of the following line
-    LineKind kind = LineKind::Blank;
-    qsizetype nameStart = 0; ///< trimmed section or key name
-    qsizetype nameEnd = 0;
-    qsizetype valueStart = 0; ///< trimmed value of a key
-    qsizetype valueEnd = 0;
-};
-
-/// The bytes of one initialization file split into classified lines. Lookups and edits work
-/// on offsets, so every byte that no edit touches is written back as it was read.
-class IniText {
-public:
-    explicit IniText(QByteArray bytes);
-
-    /// Index of the header of the first section of that name, or -1.
-    qsizetype findSection(const QString& name) const;
-    /// Index of the first key of that name in the section whose header is at `header`, or -1.
-    qsizetype findKey(qsizetype header, const QString& name) const;
-    QString name(qsizetype line) const;
-    /// The value with one pair of matching quotes removed, cut to maxValueLength characters.
-    QString value(qsizetype line) const;
-    QStringList keys(qsizetype header) const;
-
-    /// The file with the key set to `value`; names are clean, the value on one line.
-    QByteArray withValue(const QString& section, const QString& key, const QString& value) const;
-    /// The file without any section of that name, or nothing when there is none.
-    std::optional<QByteArray> withoutSection(const QString& section) const;
-
-private:
-    void classify(Line& line) const;
-    void trim(qsizetype& from, qsizetype& to) const;
-    /// One past the last line of the section whose header is at `header`.
-    qsizetype sectionEnd(qsizetype header) const;
-    /// Bytes of the line decoded as UTF-8 when the whole line is valid UTF-8, else as Latin-1.
-    QString decode(const Line& line, qsizetype from, qsizetype to) const;
-    QByteArray spliced(qsizetype from, qsizetype to, const QByteArray& text) const;
-
-    QByteArray bytes_;
-    QByteArray lineBreak_;
-    std::vector<Line> lines_;
-};
-
-IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
-    const char* data = bytes_.constData();
-    const qsizetype size = bytes_.size();
-    qsizetype pos = bytes_.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
-    lines_.reserve(static_cast<size_t>(bytes_.count('\n')) + 1);
-    qsizetype nextLineFeed = -1; // kept between lines: a file of CR breaks is searched once
-    while (pos < size) {
-        Line line;
-        line.start = pos;
-        if (nextLineFeed < pos) {
-            nextLineFeed = find(data, pos, size, '\n');
-        }
-        line.end = find(data, pos, nextLineFeed, '\r');
-        line.next = line.end;
-        if (line.end < size) {
-            const bool crLf =
-                data[line.end] == '\r' && line.end + 1 < size && data[line.end + 1] == '\n';
-            line.next += crLf ? 2 : 1;
-            if (lineBreak_.isEmpty()) {
-                lineBreak_ = bytes_.sliced(line.end, line.next - line.end);
-            }
-        }
-        classify(line);
-        lines_.push_back(line);
-        pos = line.next;
-    }
-    if (lineBreak_.isEmpty()) {
-        lineBreak_ = QByteArrayLiteral("\n");
-    }
-}
-
-void IniText::trim(qsizetype& from, qsizetype& to) const {
-    while (from < to && isBlank(bytes_.at(from))) {
-        ++from;
-    }
-    while (to > from && isBlank(bytes_.at(to - 1))) {
-        --to;
-    }
-}
-
-void IniText::classify(Line& line) const {
-    const char* data = bytes_.constData();
-    qsizetype from = line.start;
-    qsizetype to = line.end;
-    trim(from, to);
-    if (from == to) {
-        line.kind = LineKind::Blank;
-        return;
-    }
-    if (data[from] == ';') {
-        line.kind = LineKind::Comment;
-        return;
-    }
-    const bool binary = find(data, from, to, '\0') < to;
-    if (data[from] == '[') {
-        // The last bracket closes the name, so that a name holding "]" reads back as written.
-        qsizetype close = to - 1;
-        while (close > from && data[close] != ']') {
-            --close;
-        }
-        if (binary || close == from) {
-            line.kind = LineKind::BrokenSection;
-            return;
-        }
-        line.kind = LineKind::Section;
-        line.nameStart = from + 1;
-        line.nameEnd = close;
-        trim(line.nameStart, line.nameEnd);
-        return;
-    }
-    if (binary) {
-        line.kind = LineKind::Unreadable;
-        return;
-    }
-    line.kind = LineKind::Key;
-    const qsizetype equals = find(data, from, to, '=');
-    line.nameStart = from;
-    line.nameEnd = equals;
-    line.valueStart = equals < to ? equals + 1 : to;
-    line.valueEnd = to;
-    trim(line.nameStart, line.nameEnd);
-    trim(line.valueStart, line.valueEnd);
-}
-
-QString IniText::decode(const Line& line, qsizetype from, qsizetype to) const {
-    const QByteArrayView text(bytes_.constData() + from, to - from);
-    if (QByteArrayView(bytes_.constData() + line.start, line.end - line.start).isValidUtf8()) {
-        return QString::fromUtf8(text);
-    }
-    return QString::fromLatin1(text);
-}
-
-qsizetype IniText::findSection(const QString& name) const {
-    for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i) {
-        if (lines_[i].kind == LineKind::Section && sameName(this->name(i), name)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-qsizetype IniText::sectionEnd(qsizetype header) const {
-    qsizetype i = header + 1;
-    while (i < qsizetype(lines_.size()) && lines_[i].kind != LineKind::Section &&
-           lines_[i].kind != LineKind::BrokenSection) {
-        ++i;
-    }
-    return i;
-}
-
-qsizetype IniText::findKey(qsizetype header, const QString& name) const {
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == LineKind::Key && sameName(this->name(i), name)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-QString IniText::name(qsizetype line) const {
-    const Line& l = lines_[line];
-    return decode(l, l.nameStart, l.nameEnd);
-}
-
-QString IniText::value(qsizetype line) const {
-    const Line& l = lines_[line];
-    QString text = decode(l, l.valueStart, l.valueEnd);
-    if (text.size() >= 2 &&
-        (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
-        text.back() == text.front()) {
-        text = text.sliced(1, text.size() - 2);
-    }
-    if (text.size() > maxValueLength) {
-        const bool splitsPair = text.at(maxValueLength - 1).isHighSurrogate();
-        text.truncate(maxValueLength - (splitsPair ? 1 : 0));
-    }
-    return text;
-}
-
-QStringList IniText::keys(qsizetype header) const {
-    QStringList names;
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == LineKind::Key) {
-            names.append(name(i));
-        }
-    }
-    return names;
-}
-
-QByteArray IniText::spliced(qsizetype from, qsizetype to, const QByteArray& text) const {
-    QByteArray result;
-    result.reserve(bytes_.size() - (to - from) + text.size());
-    result.append(QByteArrayView(bytes_).first(from));
-    result.append(text);
-    result.append(QByteArrayView(bytes_).sliced(to));
-    return result;
-}
-
-QByteArray IniText::withValue(const QString& section, const QString& key,
-                              const QString& value) const {
-    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
-    const qsizetype header = findSection(section);
-    if (header < 0) {
-        QByteArray text;
-        if (!lines_.empty()) {
-            const Line& last = lines_.back();
-            if (last.next == last.end) {
-                text += lineBreak_;
-            }
-            if (last.kind != LineKind::Blank) {
-                text += lineBreak_;
-            }
-        }
-        text += '[' + section.toUtf8() + ']' + lineBreak_ + entry + lineBreak_;
-        return spliced(bytes_.size(), bytes_.size(), text);
-    }
-    const qsizetype found = findKey(header, key);
-    if (found >= 0) {
-        // The stored spelling of the key stays; the line is rewritten as UTF-8 as a whole.
-        const Line& line = lines_[found];
-        return spliced(line.start, line.end, name(found).toUtf8() + '=' + value.toUtf8());
-    }
-    qsizetype after = header;
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (lines_[i].kind != LineKind::Blank) {
-            after = i;
-        }
-    }
-    const Line& line = lines_[after];
-    const QByteArray text =
-        (line.next == line.end ? lineBreak_ : QByteArray()) + entry + lineBreak_;
-    return spliced(line.next, line.next, text);
-}
-
-std::optional<QByteArray> IniText::withoutSection(const QString& section) const {
-    QByteArray result;
-    qsizetype copied = 0;
-    bool found = false;
-    qsizetype i = 0;
-    while (i < qsizetype(lines_.size())) {
-        if (lines_[i].kind != LineKind::Section || !sameName(name(i), section)) {
-            ++i;
-            continue;
-        }
-        found = true;
-        result.append(QByteArrayView(bytes_).sliced(copied, lines_[i].start - copied));
-        i = sectionEnd(i);
-        copied = i < qsizetype(lines_.size()) ? lines_[i].start : bytes_.size();
-    }
-    if (!found) {
-        return std::nullopt;
-    }
-    result.append(QByteArrayView(bytes_).sliced(copied));
-    return result;
 }
 
 /// The file's bytes; empty when it does not exist; nothing when it exists but cannot be read.
@@ -435,21 +82,36 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 IniWriteError::IniWriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
+    : IniWriteError(path, QStringLiteral("Unable to write to %1").arg(path)) {}
+
+IniWriteError::IniWriteError(const QString& path, const QString& message)
+    : std::runtime_error(message.toStdString())
     , path_(path) {}
+
+IniNameError::IniNameError(const QString& path, Kind kind, const QString& name)
+    : IniWriteError(path,
+                    QStringLiteral("Unable to write to %1\n\n").arg(path) +
+                        (kind == Kind::Key
+                             ? QStringLiteral("The key \"%1\" cannot be stored: a key may not "
+                                              "hold \"=\", a line break or a NUL character, "
+                                              "begin with \";\" or \"[\", or begin or end with "
+                                              "a blank.")
+                             : QStringLiteral("The section \"%1\" cannot be stored: a section "
+                                              "name may not hold \"]\", a line break or a NUL "
+                                              "character, or begin or end with a blank."))
+                            .arg(name))
+    , kind_(kind)
+    , name_(name) {}
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    const IniText text = readable(path_);
-    const qsizetype header = text.findSection(cleanName(section));
-    const qsizetype line = header < 0 ? -1 : text.findKey(header, cleanName(key));
-    return line < 0 ? defaultValue : text.value(line);
+    return readable(path_).value(cleanName(section), cleanName(key)).value_or(defaultValue);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
-    return parseInteger(readString(section, key, QString())).value_or(defaultValue);
+    return iniInteger(readString(section, key, QString())).value_or(defaultValue);
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
@@ -457,14 +119,17 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 }
 
 QStringList IniFile::readSection(const QString& section) const {
-    const IniText text = readable(path_);
-    const qsizetype header = text.findSection(cleanName(section));
-    return header < 0 ? QStringList() : text.keys(header);
+    return readable(path_).keys(cleanName(section));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    replaceFile(path_,
-                editable(path_).withValue(cleanName(section), cleanName(key), oneLine(value)));
+    for (const auto& [kind, name] :
+         {std::pair(IniName::Section, section), std::pair(IniName::Key, key)}) {
+        if (!IniText::readsBack(kind, name)) {
+            throw IniNameError(path_, kind, name);
+        }
+    }
+    replaceFile(path_, editable(path_).withValue(section, key, oneLine(value)));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

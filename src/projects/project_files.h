@@ -19,7 +19,9 @@ QString projectListPath(const QString& editorDir, int number);
 std::optional<QString> entryBelowRoot(const QString& path, const QString& root,
                                       const PathPolicy& paths);
 
-/// Records entry in [AllHTML] and then in [NewHTML] of the list file.
+/// Records entry in [AllHTML] and then in [NewHTML] of the list file. Throws
+/// IniNameError, writing nothing, for an entry a key cannot hold, and
+/// IniWriteError when the file cannot be written.
 void recordProjectEntry(const QString& listPath, const QString& entry);
 
 } // namespace korvel

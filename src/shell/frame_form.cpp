@@ -78,7 +78,8 @@ void TFrameForm::writeSettings() {
     settings_.placement = outer_->placement();
     IniFile file(settingsPath());
     try {
-        writeShutdownSettings(file, settings_);
+        for (const IniNameError& refused : writeShutdownSettings(file, settings_))
+            asker_.error(QString::fromUtf8(refused.what()));
     } catch (const IniWriteError& e) {
         asker_.error(QString::fromUtf8(e.what()));
     }

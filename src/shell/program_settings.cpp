@@ -90,7 +90,7 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
     return s;
 }
 
-void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
+QList<IniNameError> writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
     const QString& p = ini::program;
     file.writeString(p, QStringLiteral("Version"), ini::version);
     file.writeInteger(p, QStringLiteral("OFFSETY"), s.placement.top);
@@ -110,11 +110,20 @@ void writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
     }
     const QString openFiles = ini::openFilesSection(s.project.number);
     file.eraseSection(openFiles);
-    if (s.options.retainOpenFiles)
-        for (const QString& path : s.retainedFiles)
-            if (!path.isEmpty()) // a never-saved project file has nothing to reopen
+    QList<IniNameError> refused;
+    if (s.options.retainOpenFiles) {
+        for (const QString& path : s.retainedFiles) {
+            if (path.isEmpty()) // a never-saved project file has nothing to reopen
+                continue;
+            try {
                 file.writeString(openFiles, path, QString());
+            } catch (const IniNameError& e) {
+                refused.append(e);
+            }
+        }
+    }
     file.writeBool(ini::korvel, QStringLiteral("HTMLColors"), s.options.htmlColors);
+    return refused;
 }
 
 } // namespace korvel

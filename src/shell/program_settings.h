@@ -1,6 +1,7 @@
 /// @file The program-wide settings as KORVEL.INI holds them.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +9,10 @@
 
 #include "browser/browser_settings.h"
 #include "editor/editor_settings.h"
+#include "platform/ini_file.h"
 
 namespace korvel {
 
-class IniFile;
 class PathPolicy;
 
 /// The four user tags as they are before anybody redefines them.
@@ -61,7 +62,10 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
 
 /// Writes what the editor owns at shut-down, in its fixed order. Throws
 /// IniWriteError at the first write that fails; later keys stay unwritten.
-void writeShutdownSettings(IniFile& file, const ProgramSettings& settings);
+/// A retained file whose path the file cannot hold as a key is left out and
+/// the rest are written: the refusals are returned, one per such file.
+[[nodiscard]] QList<IniNameError> writeShutdownSettings(IniFile& file,
+                                                        const ProgramSettings& settings);
 
 /// A stored directory such as "Project_Root:\pages" without "Project_Root:",
 /// or empty for "None".

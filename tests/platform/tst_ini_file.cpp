@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "support/file_size_limit.h"
 
 using korvel::IniFile;
+using korvel::IniNameError;
 using korvel::IniWriteError;
 
 namespace {
@@ -46,6 +48,7 @@ enum class Obstacle {
 } // namespace
 
 Q_DECLARE_METATYPE(Obstacle)
+Q_DECLARE_METATYPE(IniNameError::Kind)
 
 class TstIniFile : public QObject {
     Q_OBJECT
@@ -66,6 +69,9 @@ private slots:
     void writeString_data();
     void writeString();
     void writeIntegerAndBool();
+    void namesThatCannotBeReadBackAreRefused_data();
+    void namesThatCannotBeReadBackAreRefused();
+    void unusualNamesThatReadBackAreWritten();
     void writeKeepsPermissions();
     void failedWriteLeavesFileUntouched_data();
     void failedWriteLeavesFileUntouched();
@@ -78,6 +84,8 @@ private slots:
     void garbledFile_data();
     void garbledFile();
     void unownedBinaryLineSurvivesRoundTrip();
+    void writesKeepTheFileEncoding_data();
+    void writesKeepTheFileEncoding();
 
 private:
     QString iniPath() const { return dir_->filePath(QStringLiteral("KORVEL.INI")); }
@@ -117,7 +125,7 @@ void TstIniFile::readString_data() {
     sk("value holds equals signs", "[S]\nk=a=b\n", "a=b");
     sk("comment is no key", "[S]\n;k=1\n", none);
     sk("indented comment is no key", "[S]\n  ;k=1\n", none);
-    sk("line without equals is a key", "[S]\nk\n", "");
+    sk("line without equals is no key", "[S]\nk\n", none);
     sk("missing key", "[S]\nj=1\n", none);
     sk("missing section", "[T]\nk=1\n", none);
     sk("empty file", "", none);
@@ -126,6 +134,9 @@ void TstIniFile::readString_data() {
     sk("first of duplicate keys", "[S]\nk=1\nK=2\n", "1");
     sk("first of duplicate sections", "[S]\nk=1\n[s]\nk=2\n", "1");
     sk("text after a section header", "[S] ; note\nk=1\n", "1");
+    sk("header without its closing bracket", "[ S \nk=1\n", "1");
+    sk("first closing bracket ends the name", "[S]whoops]\nk=1\n", "1");
+    row("name cut at the first closing bracket", "[S]x]\nk=1\n", "S]x", "k", none);
     sk("value cut at 1023 characters", "[S]\nk=" + QByteArray(1500, 'a'),
        QString(1023, QLatin1Char('a')));
     sk("cut counts characters, not bytes", "[S]\nk=" + QString(1500, QChar(0xe9)).toUtf8(),
@@ -135,7 +146,10 @@ void TstIniFile::readString_data() {
     sk("quotes do not count toward the cut", "[S]\nk=\"" + QByteArray(1023, 'a') + "\"",
        QString(1023, QLatin1Char('a')));
     sk("UTF-8 value", "[S]\nk=caf\xC3\xA9\n", QStringLiteral("caf\u00e9"));
-    sk("Latin-1 value", "[S]\nk=caf\xE9\n", QStringLiteral("caf\u00e9"));
+    sk("Windows-1252 value", "[S]\nk=Caf\xE9 \x80 \x9C\n",
+       QStringLiteral("Caf\u00e9 \u20ac \u0153"));
+    sk("Windows-1252 file holding UTF-8 bytes", "[S]\nk=caf\xC3\xA9\nj=\xE9\n",
+       QStringLiteral("caf\u00c3\u00a9"));
     sk("byte-order mark", "\xEF\xBB\xBF[S]\nk=1\n", "1");
     sk("CR LF line breaks", "[S]\r\nk=1\r\n", "1");
     sk("CR line breaks", "[S]\rk=1\r", "1");
@@ -223,8 +237,8 @@ void TstIniFile::readSection_data() {
     row("file order", "[S]\nb=\nA=\nc=1\n", "S", {"b", "A", "c"});
     row("stored spelling", "[OpenProject1Files]\n/Home/Ann/A.htm=\n", "openproject1files",
         {"/Home/Ann/A.htm"});
-    row("lines without equals", "[S]\nx\n  y  \n", "S", {"x", "y"});
-    row("comments, blanks and binary lines left out", bytes("[S]\n;c=\n\n \t\nk\n\0x=\n"), "S",
+    row("lines without equals are no keys", "[S]\nx\n  y  \nz=\n/site/a.htm\n", "S", {"z"});
+    row("comments, blanks and binary lines left out", bytes("[S]\n;c=\n\n \t\nk=\n\0x=\n"), "S",
         {"k"});
     row("first of duplicate sections", "[S]\na=\n[T]\nt=\n[s]\nb=\n", "S", {"a"});
     row("missing section", "[T]\nt=\n", "S", {});
@@ -284,17 +298,21 @@ void TstIniFile::writeString_data() {
     sk("replace keeps CR LF", "[S]\r\nk=1\r\nj=2\r\n", "[S]\r\nk=new\r\nj=2\r\n");
     sk("replace last line without break", "[S]\nk=1", "[S]\nk=new");
     sk("replace in first of duplicate sections", "[S]\nk=1\n[S]\nk=2\n", "[S]\nk=new\n[S]\nk=2\n");
-    sk("new key after last non-blank line of its section", "[S]\na=1\n;note\n\n\n[T]\n",
-       "[S]\na=1\n;note\nk=new\n\n\n[T]\n");
+    sk("new key before the trailing comments of its section", "[S]\na=1\n;note\n\n\n[T]\n",
+       "[S]\na=1\nk=new\n;note\n\n\n[T]\n");
+    sk("new key after the last key line", "[S]\na=1\n;c\nb=2\nbare\n;d\n",
+       "[S]\na=1\n;c\nb=2\nk=new\nbare\n;d\n");
+    sk("new key after a header followed by comments", "[S]\n;c\n[T]\n", "[S]\nk=new\n;c\n[T]\n");
+    sk("new key beside a line without equals", "[S]\nk\n", "[S]\nk=new\nk\n");
     sk("new key in a section of only its header", "[S]\n[T]\n", "[S]\nk=new\n[T]\n");
     sk("new key after last line without break", "[S]\na=1", "[S]\na=1\nk=new\n");
     sk("new key in CR LF file", "[S]\r\na=1\r\n", "[S]\r\na=1\r\nk=new\r\n");
     sk("new key in first of duplicate sections", "[S]\na=1\n[S]\nk=2\n",
        "[S]\na=1\nk=new\n[S]\nk=2\n");
-    sk("new section after a blank line", "[T]\nt=1\n", "[T]\nt=1\n\n[S]\nk=new\n");
+    sk("new section without a blank line", "[T]\nt=1\n", "[T]\nt=1\n[S]\nk=new\n");
     sk("new section after a trailing blank line", "[T]\nt=1\n\n", "[T]\nt=1\n\n[S]\nk=new\n");
-    sk("new section after last line without break", "[T]\nt=1", "[T]\nt=1\n\n[S]\nk=new\n");
-    sk("new section in CR LF file", "[T]\r\n", "[T]\r\n\r\n[S]\r\nk=new\r\n");
+    sk("new section after last line without break", "[T]\nt=1", "[T]\nt=1\n[S]\nk=new\n");
+    sk("new section in CR LF file", "[T]\r\n", "[T]\r\n[S]\r\nk=new\r\n");
     sk("new file", QByteArray(), "[S]\nk=new\n");
     sk("empty file", "", "[S]\nk=new\n");
     sk("byte-order mark kept", "\xEF\xBB\xBF[S]\nk=1\n", "\xEF\xBB\xBF[S]\nk=new\n");
@@ -304,10 +322,9 @@ void TstIniFile::writeString_data() {
         "[S]\nk=a  b c d\nj=2\n");
     row("NUL in value becomes a blank", "[S]\nk=1\n", "S", "k", QString::fromUtf8(bytes("a\0b")),
         "[S]\nk=a b\n");
-    row("CR and LF in names become blanks", QByteArray(), "S\n[T]", "k\r\n", "v", "[S [T]]\nk=v\n");
     row("UTF-8 value", "[S]\nk=1\n", "S", "k", QStringLiteral("caf\u00e9"), "[S]\nk=caf\xC3\xA9\n");
-    row("Latin-1 key line rewritten as UTF-8", "[S]\nd\xE9j\xE0=1\n", "S",
-        QStringLiteral("D\u00c9J\u00c0"), "new", "[S]\nd\xC3\xA9j\xC3\xA0=new\n");
+    row("Windows-1252 key keeps its bytes", "[S]\nd\xE9j\xE0=1\n", "S",
+        QStringLiteral("D\u00c9J\u00c0"), "new", "[S]\nd\xE9j\xE0=new\n");
 }
 
 void TstIniFile::writeString() {
@@ -339,6 +356,81 @@ void TstIniFile::writeIntegerAndBool() {
     ini.writeInteger(section, QStringLiteral("OFFSETX"), -5);
     QCOMPARE(contents(iniPath()),
              QByteArray("[VovAzadadi]\nWordWrap=1\nURLDialog=0\nOFFSETX=-5\n"));
+}
+
+void TstIniFile::namesThatCannotBeReadBackAreRefused_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<IniNameError::Kind>("refused");
+    const auto key = [](const char* name, const QString& key) {
+        QTest::newRow(name) << QStringLiteral("AllHTML") << key << IniNameError::Kind::Key;
+    };
+    const auto section = [](const char* name, const QString& section) {
+        QTest::newRow(name) << section << QStringLiteral("k") << IniNameError::Kind::Section;
+    };
+
+    key("key holding equals", QStringLiteral("a=b.htm"));
+    key("key opening with a semicolon", QStringLiteral(";draft.htm"));
+    key("key opening with a bracket", QStringLiteral("[x].htm"));
+    key("key opening with a blank", QStringLiteral(" x.htm"));
+    key("key ending with a blank", QStringLiteral("x.htm "));
+    key("key ending with a tab", QStringLiteral("x.htm\t"));
+    key("key holding LF", QStringLiteral("a\n[T]"));
+    key("key holding CR", QStringLiteral("a\rb"));
+    key("key holding NUL", QString::fromUtf8(bytes("a\0b")));
+    key("key holding half a surrogate pair", QString(QChar(0xd800)) + u'x');
+    section("section holding a closing bracket", QStringLiteral("a]b"));
+    section("section opening with a blank", QStringLiteral(" S"));
+    section("section ending with a blank", QStringLiteral("S "));
+    section("section holding LF", QStringLiteral("S\n[T]"));
+}
+
+void TstIniFile::namesThatCannotBeReadBackAreRefused() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(IniNameError::Kind, refused);
+    const QByteArray before = "[AllHTML]\nindex.htm=\n";
+    store(iniPath(), before);
+    IniFile ini(iniPath());
+    const QString name = refused == IniNameError::Kind::Key ? key : section;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            ini.writeString(section, key, QString());
+            QFAIL("the write was not refused");
+        } catch (const IniNameError& error) {
+            QCOMPARE(error.kind(), refused);
+            QCOMPARE(error.name(), name);
+            QCOMPARE(error.path(), iniPath());
+            QVERIFY(QString::fromUtf8(error.what())
+                        .startsWith(QStringLiteral("Unable to write to ") + iniPath() +
+                                    QStringLiteral("\n\n")));
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.writeBool(section, key, true));
+    QCOMPARE(contents(iniPath()), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("KORVEL.INI")});
+}
+
+void TstIniFile::unusualNamesThatReadBackAreWritten() {
+    const QList<std::pair<QString, QString>> names = {
+        {QStringLiteral("S"), QStringLiteral("a]b.htm")},
+        {QStringLiteral("S"), QStringLiteral("x;y [z].htm")},
+        {QStringLiteral("S"), QString()},
+        {QStringLiteral("[a"), QStringLiteral("k")},
+        {QStringLiteral(";a=b"), QStringLiteral("k")},
+        {QString(), QStringLiteral("k")},
+        {QStringLiteral("S"), QStringLiteral("caf\u00e9 \u20ac \U0001F600")},
+        // Found by fuzzing: a key opening with U+FEFF, which only the first line of a file
+        // reads as a byte-order mark.
+        {QStringLiteral("S"), QStringLiteral("\ufeff[x].htm")},
+    };
+    IniFile ini(iniPath());
+    for (const auto& [section, key] : names) {
+        ini.writeString(section, key, QStringLiteral("v"));
+        QCOMPARE(ini.readString(section, key, none), QStringLiteral("v"));
+        QVERIFY(ini.readSection(section).contains(key));
+    }
 }
 
 void TstIniFile::writeKeepsPermissions() {
@@ -425,11 +517,14 @@ void TstIniFile::eraseSection_data() {
         QTest::newRow(name) << before << after;
     };
 
-    row("section with all its lines", "[A]\na=1\n\n[S]\n;c\nk=1\n\n[B]\nb=1\n",
+    row("section with its keys and blank lines", "[A]\na=1\n\n[S]\nk=1\nbare\n\n[B]\nb=1\n",
         "[A]\na=1\n\n[B]\nb=1\n");
+    row("comments inside the section stay", "[A]\n[S]\n; about S\nk=1\n  ;c=2\r\n\n[B]\n",
+        "[A]\n; about S\n  ;c=2\r\n[B]\n");
     row("last section", "[A]\na=1\n\n[s]\nk=1", "[A]\na=1\n\n");
     row("every section of the name", "[S]\nx=\n[A]\na=\n[s]\ny=\n", "[A]\na=\n");
-    row("broken section header ends the section", "[S]\nk=1\n[T\nt=1\n", "[T\nt=1\n");
+    row("unclosed header ends the section", "[S]\nk=1\n[T\nt=1\n", "[T\nt=1\n");
+    row("unclosed header of the section", "[A]\n[S\nk=1\n", "[A]\n");
     row("first section after a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=1\r\n[A]\r\n",
         "\xEF\xBB\xBF[A]\r\n");
 }
@@ -491,7 +586,7 @@ void TstIniFile::garbledFile_data() {
     };
 
     const QByteArray binary = bytes("\x01\xFF\xFE\x80\x7Fgarbage\x02");
-    row("binary bytes", "[A]\n" + binary + "\nk=1\n", "A", "1", {QString::fromLatin1(binary), "k"},
+    row("binary bytes", "[A]\n" + binary + "\nk=1\n", "A", "1", {"k"},
         "[A]\n" + binary + "\nk=new\n");
     const QByteArray nul = bytes("k\0=0\n");
     row("NUL bytes", "[A]\n" + nul + "k=1\n", "A", "1", {"k"}, "[A]\n" + nul + "k=new\n");
@@ -499,14 +594,13 @@ void TstIniFile::garbledFile_data() {
     row("1 MB line", "[A]\n" + huge + "\nk=1\n", "A", "1", {"x", "k"},
         "[A]\n" + huge + "\nk=new\n");
     const QByteArray hugeName(1 << 20, '\xFF');
-    row("1 MB line without a break", "[A]\n" + hugeName, "A", none, {QString(1 << 20, QChar(0xff))},
-        "[A]\n" + hugeName + "\nk=new\n");
+    row("1 MB line without a break", "[A]\n" + hugeName, "A", none, {}, "[A]\nk=new\n" + hugeName);
     row("section before an unclosed header", "[A]\nk=1\n[B\nk=2\n", "A", "1", {"k"},
         "[A]\nk=new\n[B\nk=2\n");
-    row("unclosed header names no section", "[A]\nk=1\n[B\nk=2\n", "B", none, {},
-        "[A]\nk=1\n[B\nk=2\n\n[B]\nk=new\n");
+    row("unclosed header names its section", "[A]\nk=1\n[B\nk=2\n", "B", "2", {"k"},
+        "[A]\nk=1\n[B\nk=new\n");
     row("header with NUL names no section", bytes("[A]\nk=1\n[B\0]\nk=2\n"), "B", none, {},
-        bytes("[A]\nk=1\n[B\0]\nk=2\n\n[B]\nk=new\n"));
+        bytes("[A]\nk=1\n[B\0]\nk=2\n[B]\nk=new\n"));
     row("bracket alone at the end", "[A]\nk=1\n[", "A", "1", {"k"}, "[A]\nk=new\n[");
     row("duplicate sections", "[A]\nj=1\n[a]\nk=2\n", "A", none, {"j"},
         "[A]\nj=1\nk=new\n[a]\nk=2\n");
@@ -540,8 +634,64 @@ void TstIniFile::unownedBinaryLineSurvivesRoundTrip() {
     ini.writeBool(QStringLiteral("Browsers"), QStringLiteral("RunNetscape"), true);
     ini.writeString(QStringLiteral("OpenProject1Files"), QStringLiteral("/a.htm"), QString());
     ini.eraseSection(QStringLiteral("OpenProject1Files"));
-    QCOMPARE(contents(iniPath()), "[VovAzadadi]\r\nWidth=508\r\n" + binary +
-                                      "\r\nFontName=Arial\r\n[Browsers]\r\nRunNetscape=1\r\n\r\n");
+    QCOMPARE(contents(iniPath()), "[VovAzadadi]\r\nWidth=508\r\nFontName=Arial\r\n" + binary +
+                                      "\r\n[Browsers]\r\nRunNetscape=1\r\n");
+}
+
+void TstIniFile::writesKeepTheFileEncoding_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    const auto row = [](const char* name, const QByteArray& before, const QString& key,
+                        const QString& value, const QByteArray& after) {
+        QTest::newRow(name) << before << key << value << after;
+    };
+    // Each row writes one key of [UserDefined] and reads every key back; a null value erases
+    // [S] instead.
+    const QByteArray hint = "[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n";
+    row("Windows-1252 file stays Windows-1252", hint + ";\xFF\x81\r\n", "Hint2",
+        QStringLiteral("D\u00e9j\u00e0 \u20ac"), hint + "Hint2=D\xE9j\xE0 \x80\r\n;\xFF\x81\r\n");
+    row("value Windows-1252 cannot hold turns the file to UTF-8", hint + ";\xFF\x81\r\n", "Hint2",
+        QStringLiteral("\u65e5\u672c"),
+        "[UserDefined]\r\nHint1=Caf\xC3\xA9 \xE2\x82\xAC\r\nHint2=\xE6\x97\xA5\xE6\x9C\xAC\r\n"
+        ";\xC3\xBF\xC2\x81\r\n");
+    row("key Windows-1252 cannot hold turns the file to UTF-8", hint, QStringLiteral("\u0101.htm"),
+        QString(), "[UserDefined]\r\nHint1=Caf\xC3\xA9 \xE2\x82\xAC\r\n\xC4\x81.htm=\r\n");
+    row("UTF-8 file stays UTF-8", "[UserDefined]\nHint1=Caf\xC3\xA9\n", "Hint1",
+        QStringLiteral("\u20ac"), "[UserDefined]\nHint1=\xE2\x82\xAC\n");
+    row("ASCII file takes UTF-8", "[UserDefined]\n", "Hint1", QStringLiteral("\u00e9"),
+        "[UserDefined]\nHint1=\xC3\xA9\n");
+    // Windows-1252 text that happens to be valid UTF-8 must not be read as UTF-8 once the
+    // bytes that told the encoding are gone.
+    row("value that would read as UTF-8", "[UserDefined]\nHint1=\xE9\n", "Hint1",
+        QStringLiteral("\u00c3\u00a9"), "[UserDefined]\nHint1=\xC3\x83\xC2\xA9\n");
+    row("erase that would leave UTF-8", "[UserDefined]\nHint1=\xC3\xA9\n[S]\nk=\xE9\n", QString(),
+        QString(), "[UserDefined]\nHint1=\xC3\x83\xC2\xA9\n");
+}
+
+void TstIniFile::writesKeepTheFileEncoding() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    store(iniPath(), before);
+    IniFile ini(iniPath());
+    const QString section = QStringLiteral("UserDefined");
+    QMap<QString, QString> values;
+    for (const QString& name : ini.readSection(section)) {
+        values[name] = ini.readString(section, name, none);
+    }
+    if (key.isNull()) {
+        ini.eraseSection(QStringLiteral("S"));
+    } else {
+        ini.writeString(section, key, value);
+        values[key] = value;
+    }
+    QCOMPARE(contents(iniPath()), after);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QCOMPARE(ini.readString(section, it.key(), none), it.value());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

@@ -55,6 +55,8 @@ private slots:
     void outerSizeSurvivesRestarts();
     void formsAppearCentredOnTheScreen_data();
     void formsAppearCentredOnTheScreen();
+    void namesASettingsFileCannotHoldAreReported();
+    void windows1252SettingsStayWindows1252();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
@@ -161,7 +163,7 @@ void TstFrameForm::settingsWriteFailureIsReported() {
 
 void TstFrameForm::garbledSettingsFileGivesDefaults() {
     EditorHome home;
-    QByteArray garbled("[VovAzadadi\nWidth=\x01\x02\xFF\xFE\n[VovAzadadi]\nFontSize=11\n"
+    QByteArray garbled("[VovAzadadi\nWidth=\x01\x02\xFF\xFE\nFontSize=11\n"
                        "[VovAzadadi]\nFontSize=99\n; kept comment\n");
     garbled += "Long=" + QByteArray(1 << 20, 'x') + "\n";
     garbled.append("\0binary\0line\n", 13);
@@ -283,6 +285,42 @@ void TstFrameForm::formsAppearCentredOnTheScreen() {
     const QPoint off = shown.center() - screen->availableGeometry().center();
     QVERIFY2(off.manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
+}
+
+void TstFrameForm::namesASettingsFileCannotHoldAreReported() {
+    EditorHome home;
+    home.writeFile(u"a=b.htm"_qs, "a");
+    home.writeFile(u"c.htm"_qs, "c");
+    auto frame = home.startWithoutProject();
+    const QString listPath = frame->GetIniPathName();
+    home.asker.answer(Answer::Ok);
+    frame->ProjectIni(u"[x].htm"_qs);
+    QVERIFY(home.asker.messages().last().startsWith(u"Unable to write to "_qs + listPath +
+                                                    u"\n\nThe key \"[x].htm\""_qs));
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+    QVERIFY(!QFile::exists(listPath));
+
+    frame->OpenProjectFile(home.path(u"a=b.htm"_qs));
+    frame->OpenProjectFile(home.path(u"c.htm"_qs));
+    home.asker.answer(Answer::Ok);
+    QVERIFY(frame->close());
+    QVERIFY(home.asker.messages().last().startsWith(u"Unable to write to "_qs +
+                                                    home.settingsPath() + u"\n\nThe key \""_qs +
+                                                    home.path(u"a=b.htm"_qs)));
+    QCOMPARE(IniFile(home.settingsPath()).readSection(u"OpenProject0Files"_qs),
+             QStringList{home.path(u"c.htm"_qs)});
+}
+
+void TstFrameForm::windows1252SettingsStayWindows1252() {
+    EditorHome home;
+    const QByteArray unowned = "; r\xE9glages \x81\xFF\r\n[Mine]\r\nNote=\x93quoted\x94\r\n";
+    home.writeFile(u"KORVEL.INI"_qs, "[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n" + unowned);
+    auto frame = home.startWithoutProject();
+    QCOMPARE(frame->settings().userTags[0].hint, u"Caf\u00e9 \u20ac"_qs);
+    QVERIFY(frame->close());
+    const QByteArray after = home.readFile(u"KORVEL.INI"_qs);
+    QVERIFY(after.startsWith("[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n"));
+    QVERIFY(after.contains(unowned));
 }
 
 QTEST_MAIN(TstFrameForm)

@@ -35,6 +35,9 @@ private slots:
     void retainedFilesFollowTheOption();
     void optionValuesAreNormalised();
     void htmlColorsPersist();
+    void retainedFileThatCannotBeAKeyIsReported();
+    void unclosedHeaderNamesTheProgramSection();
+    void lineWithoutEqualsIsNoRetainedFile();
 };
 
 void TstProgramSettings::defaultsWithoutFile() {
@@ -110,11 +113,11 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
     IniFile file(path);
     ProgramSettings s = readProgramSettings(file, PathPolicy());
     s.retainedFiles = {u"/site/a.htm"_qs, QString(), u"/site/b.htm"_qs};
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QCOMPARE(readAll(path),
              QByteArray("[VovAzadadi]\nVersion=Beta 3c\nOFFSETY=1\nOFFSETX=1\nHeight=200\n"
                         "Width=400\nFontName=None\nFontSize=24\nWordWrap=1\nRetainOpenFiles=1\n"
-                        "URLDialog=0\n\n[UserDefined]\n"
+                        "URLDialog=0\n[UserDefined]\n"
                         "Hint1=Preformatted, click right to customize\nOpenTag1=<PRE>\n"
                         "CloseTag1=</PRE>\n"
                         "Hint2=Definition list, click right to customize\nOpenTag2=<DL><DT>\n"
@@ -123,8 +126,8 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "CloseTag3=</BLINK>\n"
                         "Hint4=Link attribute: mouse-over event, click right to customize\n"
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
-                        "true\"\nCloseTag4=\n\n[OpenProject0Files]\n/site/a.htm=\n"
-                        "/site/b.htm=\n\n[Korvel]\nHTMLColors=1\n"));
+                        "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
+                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
@@ -136,12 +139,12 @@ void TstProgramSettings::retainedFilesFollowTheOption() {
     ProgramSettings s = readProgramSettings(file, PathPolicy());
     QVERIFY(s.retainedFiles.isEmpty());
     s.retainedFiles = {u"/x/new.htm"_qs};
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QVERIFY(file.readSection(ini::openFilesSection(3)).isEmpty());
     QVERIFY(!readAll(path).contains("OpenProject3Files"));
 
     s.options.retainOpenFiles = true;
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QCOMPARE(readProgramSettings(file, PathPolicy()).retainedFiles, QStringList{u"/x/new.htm"_qs});
 }
 
@@ -153,7 +156,7 @@ void TstProgramSettings::optionValuesAreNormalised() {
     QVERIFY(s.options.wordWrap);
     QVERIFY(!s.options.htmToHtml);
     QVERIFY(s.options.wordWeb);
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QCOMPARE(file.readString(ini::program, u"WordWrap"_qs, {}), u"1"_qs);
     // The two options the editor never writes keep what the user put there.
     QCOMPARE(file.readString(ini::program, u"HTMtoHTML"_qs, {}), u"0"_qs);
@@ -167,8 +170,46 @@ void TstProgramSettings::htmlColorsPersist() {
     ProgramSettings s = readProgramSettings(file, PathPolicy());
     QVERIFY(s.options.htmlColors);
     s.options.htmlColors = false;
-    writeShutdownSettings(file, s);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QVERIFY(!readProgramSettings(file, PathPolicy()).options.htmlColors);
+}
+
+void TstProgramSettings::retainedFileThatCannotBeAKeyIsReported() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "[OpenProject0Files]\n/site/old.htm=\n");
+    IniFile file(path);
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    s.retainedFiles = {u"/site/a.htm"_qs, u"/site/x=1.htm"_qs, u"/site/[b].htm"_qs,
+                       u"/site/c.htm "_qs, u"/site/d.htm"_qs};
+    QStringList refused;
+    for (const IniNameError& e : writeShutdownSettings(file, s))
+        refused.append(e.name());
+    QCOMPARE(refused, (QStringList{u"/site/x=1.htm"_qs, u"/site/c.htm "_qs}));
+    // The entries a key can hold are all kept.
+    QCOMPARE(file.readSection(ini::openFilesSection(0)),
+             (QStringList{u"/site/a.htm"_qs, u"/site/[b].htm"_qs, u"/site/d.htm"_qs}));
+}
+
+void TstProgramSettings::unclosedHeaderNamesTheProgramSection() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "[VovAzadadi\nFontSize=11\n[UserDefined]whoops]\n"
+                                       "Hint1=Mine\n");
+    IniFile file(path);
+    const ProgramSettings s = readProgramSettings(file, PathPolicy());
+    QCOMPARE(s.options.fontSize, 11);
+    QCOMPARE(s.userTags[0].hint, u"Mine"_qs);
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
+    const QByteArray after = readAll(path);
+    QCOMPARE(after.count("[VovAzadadi"), 1);
+    QCOMPARE(after.count("[UserDefined"), 1);
+    QVERIFY(after.startsWith("[VovAzadadi\nFontSize=11\nVersion=Beta 3c\n"));
+}
+
+void TstProgramSettings::lineWithoutEqualsIsNoRetainedFile() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "[OpenProject0Files]\n/site/bare.htm\n/site/a.htm=\n");
+    IniFile file(path);
+    QCOMPARE(readProgramSettings(file, PathPolicy()).retainedFiles, QStringList{u"/site/a.htm"_qs});
 }
 
 QTEST_GUILESS_MAIN(TstProgramSettings)
