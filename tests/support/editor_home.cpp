@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "browser/browser_conversation.h"
+
 namespace korvel::test {
 
 EditorHome::EditorHome() = default;
@@ -18,8 +20,12 @@ QByteArray EditorHome::readFile(const QString& name) const {
 }
 
 std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
+    const auto services = [this](ConversationServices& served, const BrowserSettings&) {
+        for (Browser b : allBrowsers)
+            conversations.serve(served, browserService(b));
+    };
     auto frame = std::make_unique<TFrameForm>(
-        FrameContext{dir_.path(), asker, PathPolicy(rule), BrowserEnvironment()});
+        FrameContext{dir_.path(), asker, PathPolicy(rule), BrowserEnvironment(), services});
     frame->show();
     return frame;
 }

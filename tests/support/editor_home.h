@@ -7,12 +7,14 @@
 
 #include "platform/paths.h"
 #include "shell/frame_form.h"
+#include "support/recording_conversations.h"
 #include "support/scripted_asker.h"
 
 namespace korvel::test {
 
 /// A temporary editor directory with its settings file, the scripted asker
-/// the main window talks to, and helpers to read and write files there.
+/// the main window talks to, the recorder that serves its conversations with
+/// the browsers, and helpers to read and write files there.
 class EditorHome {
 public:
     EditorHome();
@@ -29,6 +31,7 @@ public:
     std::unique_ptr<TFrameForm> startWithoutProject(CaseRule rule = CaseRule::Keep);
 
     ScriptedAsker asker;
+    ConversationRecorder conversations;
 
 private:
     QTemporaryDir dir_;
