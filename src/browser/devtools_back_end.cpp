@@ -33,6 +33,16 @@ std::optional<QJsonDocument> getJson(quint16 port, const QByteArray& method,
     return json;
 }
 
+/// Titles come as HTML text: the five characters HTML escapes are written as
+/// entities.
+QString fromHtml(QString text) {
+    static const std::pair<const char*, char16_t> entities[] = {
+        {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&#39;", u'\''}, {"&amp;", u'&'}};
+    for (const auto& [entity, character] : entities)
+        text.replace(QLatin1String(entity), QChar(character));
+    return text;
+}
+
 /// Target ids go into request paths: letters, digits and dashes only.
 bool plainId(const QString& id) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
@@ -63,7 +73,7 @@ public:
             return std::nullopt;
         if (topic_.compare(topicWindowInfo, Qt::CaseInsensitive) == 0)
             return windowInfoReply(page->value(QLatin1String("url")).toString(),
-                                   page->value(QLatin1String("title")).toString());
+                                   fromHtml(page->value(QLatin1String("title")).toString()));
         const QString id = page->value(QLatin1String("id")).toString();
         const std::optional<HttpReply> activated =
             loopbackHttp(port_, "GET", "/json/activate/" + id.toLatin1(), left(deadline));

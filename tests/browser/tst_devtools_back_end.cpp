@@ -25,7 +25,7 @@ const QByteArray pages =
     " {\"id\": \"../../json/close/X\", \"type\": \"page\", \"url\": \"http://evil/\", \"title\": "
     "\"Bad id\"},\n"
     " {\"id\": \"AB12\", \"type\": \"page\", \"url\": \"file:///home/ann/my%20page.htm\", "
-    "\"title\": \"My \\\"page\\\"\"},\n"
+    "\"title\": \"My &quot;page&quot; &lt;b&gt; &amp;amp; Ann&#39;s\"},\n"
     " {\"id\": \"CD34\", \"type\": \"page\", \"url\": \"about:blank\", \"title\": \"\"}\n"
     "]";
 
@@ -137,7 +137,7 @@ void TstDevToolsBackEnd::answersTheMostRecentPage() {
     auto channel = endpoint.open(topicWindowInfo);
     QVERIFY(channel);
     QCOMPARE(channel->request(u"\"0xFFFFFFFF\""_qs, conversationLimit),
-             u"\"file:///home/ann/my%20page.htm\",\"My \\\"page\\\"\""_qs);
+             u"\"file:///home/ann/my%20page.htm\",\"My \\\"page\\\" <b> &amp; Ann's\""_qs);
     QCOMPARE(channel->request(u"\"0x00000002\""_qs, conversationLimit), std::nullopt);
 }
 

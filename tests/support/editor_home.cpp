@@ -19,11 +19,12 @@ QByteArray EditorHome::readFile(const QString& name) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+void EditorHome::serveRecorder(ConversationServices& services) {
+    for (Browser b : allBrowsers)
+        conversations.serve(services, browserService(b));
+}
+
 std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
-    const auto services = [this](ConversationServices& served, const BrowserSettings&) {
-        for (Browser b : allBrowsers)
-            conversations.serve(served, browserService(b));
-    };
     auto frame = std::make_unique<TFrameForm>(
         FrameContext{dir_.path(), asker, PathPolicy(rule), BrowserEnvironment(), services});
     frame->show();

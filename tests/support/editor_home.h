@@ -32,8 +32,14 @@ public:
 
     ScriptedAsker asker;
     ConversationRecorder conversations;
+    /// What serves the main window's conversations: the recorder, for the
+    /// three browsers.
+    std::function<void(ConversationServices&, const BrowserSettings&)> services =
+        [this](ConversationServices& served, const BrowserSettings&) { serveRecorder(served); };
 
 private:
+    void serveRecorder(ConversationServices& services);
+
     QTemporaryDir dir_;
 };
 
