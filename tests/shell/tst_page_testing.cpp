@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -45,6 +46,7 @@ QAction* item(QObject& window, const char* name) {
 class TstPageTesting : public QObject {
     Q_OBJECT
 private slots:
+    void detectionRunsAtStartWhileNoSwitchIsOn();
     void testSavesThenShowsThePage_data();
     void testSavesThenShowsThePage();
     void cancelledSaveAsIsTestedAllTheSame();
@@ -53,6 +55,40 @@ private slots:
     void getURLIsOfferedWhileNetscapeAnswers();
     void browsersOpensTestPreferencesFromBothWindows();
 };
+
+// The user switched every browser off: the next start looks again, records
+// what it found and leaves the Explorer keys alone; once a switch is on it
+// no longer looks.
+void TstPageTesting::detectionRunsAtStartWhileNoSwitchIsOn() {
+    EditorHome home;
+    QDir().mkpath(home.path(u"windows"_qs));
+    QDir().mkpath(home.path(u"ns"_qs));
+    home.writeFile(u"windows/WIN.INI"_qs,
+                   "[Netscape]\nini=" + home.path(u"ns"_qs).toUtf8() + "\\netscape.ini\n");
+    home.writeFile(u"ns/netscape.exe"_qs, "");
+    home.browsers.windowsDirectory = home.path(u"windows"_qs);
+    home.writeFile(u"KORVEL.INI"_qs, "[Browsers]\nRunNetscape=0\nRunExplorer=0\nRunMosaic=0\n"
+                                     "Explorer=/opt/iexplore\n");
+    const auto browsers = [&] {
+        QStringList values;
+        for (const char* key :
+             {"RunNetscape", "RunExplorer", "RunMosaic", "Netscape", "Explorer", "Mosaic"})
+            values << IniFile(home.settingsPath())
+                          .readString(u"Browsers"_qs, QString::fromLatin1(key), u"-"_qs);
+        return values;
+    };
+    const QStringList found = {
+        u"1"_qs,   u"0"_qs, u"0"_qs, home.path(u"ns/netscape.exe"_qs), u"/opt/iexplore"_qs,
+        u"None"_qs};
+    home.startWithoutProject();
+    QCOMPARE(browsers(), found);
+    QDir().mkpath(home.path(u"ns2"_qs));
+    home.writeFile(u"ns2/netscape.exe"_qs, "");
+    home.writeFile(u"windows/WIN.INI"_qs,
+                   "[Netscape]\nini=" + home.path(u"ns2"_qs).toUtf8() + "\\netscape.ini\n");
+    home.startWithoutProject();
+    QCOMPARE(browsers(), found);
+}
 
 void TstPageTesting::testSavesThenShowsThePage_data() {
     QTest::addColumn<QString>("how");

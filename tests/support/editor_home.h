@@ -31,6 +31,8 @@ public:
     std::unique_ptr<TFrameForm> startWithoutProject(CaseRule rule = CaseRule::Keep);
 
     ScriptedAsker asker;
+    /// Where the main window looks for browsers at start: nowhere.
+    BrowserEnvironment browsers;
     ConversationRecorder conversations;
     /// What serves the main window's conversations: the recorder, for the
     /// three browsers.
