@@ -66,7 +66,7 @@ public:
         const Clock::time_point deadline = Clock::now() + limit;
         if (topic_.compare(topicOpenUrl, Qt::CaseInsensitive) == 0)
             return openAddress(item, deadline);
-        if (windowOfItem(item) != mostRecentWindow)
+        if (windowOfItem(item).compare(mostRecentWindow, Qt::CaseInsensitive) != 0)
             return std::nullopt;
         const std::optional<QJsonObject> page = mostRecentPage(deadline);
         if (!page)
