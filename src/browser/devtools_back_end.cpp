@@ -43,7 +43,7 @@ QString fromHtml(QString text) {
     return text;
 }
 
-/// Target ids go into request paths: letters, digits and dashes only.
+/// Target ids go into request paths: letters, digits, dashes and underscores only.
 bool plainId(const QString& id) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
     return plain.match(id).hasMatch();
