@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace korvel::test {
@@ -16,8 +17,12 @@ QString HeadlessChromium::program() {
 
 HeadlessChromium::HeadlessChromium() {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    // A group of its own, so that its helpers end with it.
-    process_.setChildProcessModifier([] { ::setsid(); });
+    // A group of its own, so that its helpers end with it; and it ends with
+    // the test even when the test is killed or aborts.
+    process_.setChildProcessModifier([] {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     process_.start(program(),
                    {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs, u"--disable-quic"_qs,
                     u"--no-first-run"_qs, u"--disable-background-networking"_qs,
