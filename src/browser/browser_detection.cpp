@@ -26,10 +26,7 @@ QString fileIn(const QString& dir, const QString& name) {
 QString programBeside(const QString& value, const QString& program) {
     if (value == none)
         return {};
-    const qsizetype cut = std::max(value.lastIndexOf(u'\\'), value.lastIndexOf(u'/'));
-    QString folder = value.left(cut + 1);
-    folder.replace(u'\\', u'/');
-    const QString path = folder + program;
+    const QString path = folderOf(value) + program;
     return QFileInfo(path).isFile() ? path : QString();
 }
 
@@ -58,15 +55,29 @@ BrowserEnvironment BrowserEnvironment::current() {
             qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)};
 }
 
+QString netscapeIniSetting(const BrowserEnvironment& environment) {
+    return readWindowsIni(environment, QStringLiteral("WIN.INI"), QStringLiteral("Netscape"),
+                          QStringLiteral("ini"));
+}
+
+QString mosaicHistorySetting(const BrowserEnvironment& environment) {
+    return readWindowsIni(environment, QStringLiteral("MOSAIC.INI"), QStringLiteral("Main"),
+                          QStringLiteral("Global History File"));
+}
+
+QString folderOf(const QString& path) {
+    if (path == none)
+        return {};
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    QString folder = path.left(cut + 1);
+    folder.replace(u'\\', u'/');
+    return folder;
+}
+
 void BrowserSectionInitiate(BrowserSettings& browsers, const BrowserEnvironment& environment) {
     QString netscape =
-        programBeside(readWindowsIni(environment, QStringLiteral("WIN.INI"),
-                                     QStringLiteral("Netscape"), QStringLiteral("ini")),
-                      QStringLiteral("netscape.exe"));
-    QString mosaic =
-        programBeside(readWindowsIni(environment, QStringLiteral("MOSAIC.INI"),
-                                     QStringLiteral("Main"), QStringLiteral("Global History File")),
-                      QStringLiteral("MOSAIC.EXE"));
+        programBeside(netscapeIniSetting(environment), QStringLiteral("netscape.exe"));
+    QString mosaic = programBeside(mosaicHistorySetting(environment), QStringLiteral("MOSAIC.EXE"));
     if (netscape.isEmpty() && mosaic.isEmpty()) {
         netscape =
             onSearchPath(environment, {QStringLiteral("firefox"), QStringLiteral("firefox-esr")});

@@ -17,6 +17,14 @@ struct BrowserEnvironment {
     static BrowserEnvironment current();
 };
 
+/// WIN.INI's [Netscape] "ini" in the Windows directory, or "None".
+QString netscapeIniSetting(const BrowserEnvironment& environment);
+/// MOSAIC.INI's [Main] "Global History File" in the Windows directory, or "None".
+QString mosaicHistorySetting(const BrowserEnvironment& environment);
+/// The folder of a path (up to its last backslash or slash) as a native
+/// folder; empty for "None" or a bare name.
+QString folderOf(const QString& path);
+
 /// Looks for Netscape through WIN.INI and Mosaic through MOSAIC.INI; where
 /// those find nothing, a Firefox-family program on the search path takes the
 /// Netscape place and a Chromium-family one the Mosaic place. The Mosaic

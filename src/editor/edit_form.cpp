@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 
+#include "browser/browser_conversation.h"
 #include "common/ask/asker.h"
 #include "common/menus/menu_items.h"
 #include "editor/editor_host.h"
@@ -35,7 +36,11 @@ QList<QKeySequence> shortcutsOf(const QList<QMenu*>& menus) {
 
 } // namespace
 
-TEditForm::TEditForm(EditorHost& host) : host_(host), Memo1(new MemoEditor(this)), memo_(*Memo1) {
+TEditForm::TEditForm(EditorHost& host)
+    : host_(host)
+    , Memo1(new MemoEditor(this))
+    , memo_(*Memo1)
+    , DdeClientConv1(host.conversations()) {
     setObjectName(QStringLiteral("EditForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -200,6 +205,19 @@ void TEditForm::closeEvent(QCloseEvent* event) {
 
 void TEditForm::CloseAll1Click() {
     host_.run(FrameCommand::CloseAll);
+}
+
+void TEditForm::Test1Click() {
+    // A document left without a name (Save As cancelled) is tested all the
+    // same, as "file:///".
+    Save1Click();
+    host_.Test(item(QStringLiteral("Test1")), fileName_);
+}
+
+void TEditForm::enableGetURL(QAction& getURL) {
+    DdeClientConv1.setLink(browserService(Browser::Netscape), topicWindowInfo);
+    getURL.setEnabled(DdeClientConv1.openLink());
+    DdeClientConv1.closeLink();
 }
 
 void TEditForm::CutToClipboard() {

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "editor/memo/scintilla_memo.h"
+#include "platform/conversation.h"
 #include "platform/text_file.h"
 
 class QMenu;
@@ -53,6 +54,8 @@ public:
     bool Save1Click();
     bool SaveAs1Click();
     void CloseAll1Click();
+    /// Saves, then shows the document file in the browsers.
+    void Test1Click();
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();
@@ -105,6 +108,8 @@ private:
     /// Tells why a large page is shown without colours or unwrapped.
     void noteLargePage(bool uncolored, bool unwrapped);
     bool confirmEncoding();
+    /// "Get URL" is offered only while the browser answers on its window topic.
+    void enableGetURL(QAction& getURL);
 
     EditorHost& host_;
     MemoEditor* Memo1;
@@ -116,6 +121,8 @@ private:
     QString openTag_;
     QString closeTag_;
     QMenu* popup_ = nullptr;
+    /// Conversations of this window's commands with the browser.
+    DdeClientConv DdeClientConv1;
     QString statusNote_;
     bool discarded_ = false;
 };

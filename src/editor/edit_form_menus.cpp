@@ -46,8 +46,9 @@ void TEditForm::buildMenus() {
     connect(saveAs, &QAction::triggered, this, [this] { SaveAs1Click(); });
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
+    connect(test, &QAction::triggered, this, &TEditForm::Test1Click);
     connect(exit, &QAction::triggered, this, [this] { host_.run(FrameCommand::Exit); });
-    disable({projectManager, items.openProjectFile, items.addFile, items.removeFile, test, upload});
+    disable({projectManager, items.openProjectFile, items.addFile, items.removeFile, upload});
 
     QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
     QAction* cut =
@@ -106,7 +107,7 @@ void TEditForm::buildMenus() {
     for (QAction* check : {urlDialog, wordWrap, retain, colors})
         check->setCheckable(true);
     wordWrap->setChecked(true);
-    disable({browsers});
+    connect(browsers, &QAction::triggered, this, [this] { host_.run(FrameCommand::Browsers); });
     connect(font, &QAction::triggered, this, &TEditForm::Font1Click);
     connect(urlDialog, &QAction::triggered, this, &TEditForm::SetURLDialog);
     connect(wordWrap, &QAction::triggered, this, &TEditForm::WordWrap1Click);

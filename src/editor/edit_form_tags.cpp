@@ -196,7 +196,7 @@ void TEditForm::buildPopupMenu() {
     QMenu& paragraph = *addSubmenu(*popup_, "PopupParagraph1", QStringLiteral("Paragraph"));
     for (const PlainTag& tag : paragraphTags)
         paragraph.addAction(item(QString::fromLatin1(tag.name)));
-    addLaterItem(*popup_, "GetURL1", QStringLiteral("Get URL"));
+    QAction* getURL = addItem(*popup_, "GetURL1", QStringLiteral("Get URL"));
     addLaterItem(*popup_, "PopupImage1", QStringLiteral("Image"));
     addLaterItem(*popup_, "LocalURL1", QStringLiteral("Local URL"))->setVisible(false);
     popup_->addSeparator();
@@ -209,6 +209,8 @@ void TEditForm::buildPopupMenu() {
     popup_->addSeparator();
     connect(addItem(*popup_, "Save2", QStringLiteral("Save")), &QAction::triggered, this,
             [this] { Save1Click(); });
+
+    connect(popup_, &QMenu::aboutToShow, this, [this, getURL] { enableGetURL(*getURL); });
 }
 
 void TEditForm::insertTagsOf(QObject* sender) {

@@ -3,14 +3,17 @@
 
 #include <QString>
 
+class QObject;
+
 namespace korvel {
 
 class Asker;
+class ConversationServices;
 struct EditorOptions;
 struct UserTag;
 
 /// Commands of the main window that a document window's menus carry.
-enum class FrameCommand { NewProjectFile, NewFile, OpenFile, CloseAll, Exit };
+enum class FrameCommand { NewProjectFile, NewFile, OpenFile, CloseAll, Browsers, Exit };
 
 /// The main window as its document windows see it: the program-wide state
 /// they read and change, the project routines and the retained-file list.
@@ -34,6 +37,11 @@ public:
     virtual bool reopenPending() const = 0;
     /// Removes the last entry of the retained-file list equal to path.
     virtual void removeRetained(const QString& path) = 0;
+
+    /// Shows a file or an address in the switched-on browsers.
+    virtual void Test(QObject* sender, const QString& fileName) = 0;
+    /// The services a document window's conversations reach.
+    virtual const ConversationServices& conversations() const = 0;
 
     virtual void run(FrameCommand command) = 0;
 };

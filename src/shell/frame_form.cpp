@@ -19,6 +19,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , asker_(context.asker)
     , paths_(context.paths)
     , browsers_(context.browsers)
+    , DdeClientConv1(services_)
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this)) {
@@ -35,6 +36,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::updateMenuBar);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::showStatusNote);
 
+    context.services(services_, settings_.browsers);
     buildMenus();
     readSettings();
     updateMenuBar();
@@ -254,6 +256,9 @@ void TFrameForm::run(FrameCommand command) {
         break;
     case FrameCommand::CloseAll:
         closeAll();
+        break;
+    case FrameCommand::Browsers:
+        Browsers1Click();
         break;
     case FrameCommand::Exit:
         close();

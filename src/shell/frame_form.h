@@ -3,8 +3,12 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include "browser/browser_detection.h"
+#include "browser/devtools_back_end.h"
 #include "editor/editor_host.h"
+#include "platform/conversation.h"
 #include "platform/paths.h"
 #include "shell/program_settings.h"
 
@@ -19,12 +23,15 @@ class TEditForm;
 class Toolbar;
 
 /// What the main window is given from outside: where its files live, how it
-/// asks the user, how paths compare, and where browsers are looked for.
+/// asks the user, how paths compare, where browsers are looked for, and what
+/// serves its conversations (given the browser settings they may read).
 struct FrameContext {
     QString editorDirectory;
     Asker& asker;
     PathPolicy paths;
     BrowserEnvironment browsers;
+    std::function<void(ConversationServices&, const BrowserSettings&)> services =
+        addBrowserServices;
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -77,6 +84,12 @@ public:
     void ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
 
+    /// Shows fileName (a path or an address) in every switched-on browser.
+    void Test(QObject* sender, const QString& fileName) override;
+    const ConversationServices& conversations() const override { return services_; }
+    /// Options > Browsers: the Test Preferences dialog.
+    void Browsers1Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +102,7 @@ private:
     void fillWindowMenu();
     void arrangeIcons();
     void showAbout();
+    void Index1Click();
     void reopenRetainedFiles();
     TEditForm* createChild();
     void openIn(TEditForm& child, const QString& path);
@@ -101,6 +115,8 @@ private:
     const BrowserEnvironment browsers_;
     ProgramSettings settings_;
     bool reopenPending_ = false;
+    ConversationServices services_;
+    DdeClientConv DdeClientConv1;
 
     OuterGeometry* outer_;
     QMdiArea* mdiArea_;

@@ -53,7 +53,8 @@ void TFrameForm::buildMenus() {
     addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"), QKeySequence(Qt::Key_F4))
         ->setEnabled(false);
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
-    addItem(options, "Browsers1", QStringLiteral("&Browsers"))->setEnabled(false);
+    connect(addItem(options, "Browsers1", QStringLiteral("&Browsers")), &QAction::triggered, this,
+            &TFrameForm::Browsers1Click);
     ownMenus_ = {&file, &assistants, &options};
 
     windowMenu_ = newMenu(this, "Window1", tr("&Window"));
@@ -61,7 +62,8 @@ void TFrameForm::buildMenus() {
     fillWindowMenu();
 
     helpMenu_ = newMenu(this, "Help1", tr("&Help"));
-    addItem(*helpMenu_, "Index1", QStringLiteral("&Index"))->setEnabled(false);
+    connect(addItem(*helpMenu_, "Index1", QStringLiteral("&Index")), &QAction::triggered, this,
+            &TFrameForm::Index1Click);
     QMenu& hint = *addSubmenu(*helpMenu_, "Hint1", QStringLiteral("&Hint"));
     connect(addItem(hint, "American1", QStringLiteral("&American")), &QAction::triggered, this,
             [this] { asker_.inform(hintEnglish); });
@@ -128,7 +130,7 @@ void TFrameForm::arrangeIcons() {
 }
 
 void TFrameForm::showAbout() {
-    TAboutForm about(this);
+    TAboutForm about([this](QObject* link, const QString& address) { Test(link, address); }, this);
     asker_.showForm(about);
 }
 

@@ -260,6 +260,7 @@ void TstFrameForm::formsAppearCentredOnTheScreen_data() {
     QTest::addColumn<QString>("form");
     QTest::newRow("about box") << u"AboutForm"_qs;
     QTest::newRow("User Defined Tags") << u"UserDefForm"_qs;
+    QTest::newRow("Test Preferences") << u"BrowserForm"_qs;
 }
 
 // The main window sits in the top left corner, so a form centred on it would
@@ -278,6 +279,8 @@ void TstFrameForm::formsAppearCentredOnTheScreen() {
     });
     if (form == u"AboutForm")
         frame->findChild<QAction*>(u"About1"_qs)->trigger();
+    else if (form == u"BrowserForm")
+        frame->findChild<QAction*>(u"Browsers1"_qs)->trigger();
     else
         QTest::mousePress(frame->toolbar().button(u"UserButton1"_qs), Qt::RightButton);
     QCOMPARE(home.asker.questions().last().text, form);

@@ -71,7 +71,6 @@ const char* const menuButtons[][2] = {
 const char* const unbuiltButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
-    {"TestButton", "Test1"},
     {"FTPButton", "Upload1"},
     {"FormButton2", "Input1"},
     {"LinkButton1", "URL1"},
@@ -84,6 +83,9 @@ const char* const unbuiltButtons[][2] = {
     {"AllButton", "Replace1"},
     {"AbortButton", "Replace1"},
 };
+
+/// Buttons whose commands tst_page_testing follows to the browser.
+const char* const browserButtons[] = {"TestButton"};
 
 const char* const reservedButtons[] = {"LinkButton6", "UserDefButton"};
 const char* const userButtons[] = {"UserButton1", "UserButton2", "UserButton3", "UserButton4"};
@@ -139,6 +141,8 @@ void TstToolbar::everyButtonIsInATable() {
         inTables << QString::fromLatin1(row[0]);
     for (const auto& row : unbuiltButtons)
         inTables << QString::fromLatin1(row[0]);
+    for (const char* name : browserButtons)
+        inTables << QString::fromLatin1(name);
     for (const char* name : reservedButtons)
         inTables << QString::fromLatin1(name);
     for (const char* name : userButtons)

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "browser/browser_conversation.h"
+
 namespace korvel::test {
 
 EditorHome::EditorHome() = default;
@@ -17,9 +19,14 @@ QByteArray EditorHome::readFile(const QString& name) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+void EditorHome::serveRecorder(ConversationServices& services) {
+    for (Browser b : allBrowsers)
+        conversations.serve(services, browserService(b));
+}
+
 std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
     auto frame = std::make_unique<TFrameForm>(
-        FrameContext{dir_.path(), asker, PathPolicy(rule), BrowserEnvironment()});
+        FrameContext{dir_.path(), asker, PathPolicy(rule), browsers, services});
     frame->show();
     return frame;
 }

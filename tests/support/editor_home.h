@@ -7,12 +7,14 @@
 
 #include "platform/paths.h"
 #include "shell/frame_form.h"
+#include "support/recording_conversations.h"
 #include "support/scripted_asker.h"
 
 namespace korvel::test {
 
 /// A temporary editor directory with its settings file, the scripted asker
-/// the main window talks to, and helpers to read and write files there.
+/// the main window talks to, the recorder that serves its conversations with
+/// the browsers, and helpers to read and write files there.
 class EditorHome {
 public:
     EditorHome();
@@ -29,8 +31,17 @@ public:
     std::unique_ptr<TFrameForm> startWithoutProject(CaseRule rule = CaseRule::Keep);
 
     ScriptedAsker asker;
+    /// Where the main window looks for browsers at start: nowhere.
+    BrowserEnvironment browsers;
+    ConversationRecorder conversations;
+    /// What serves the main window's conversations: the recorder, for the
+    /// three browsers.
+    std::function<void(ConversationServices&, const BrowserSettings&)> services =
+        [this](ConversationServices& served, const BrowserSettings&) { serveRecorder(served); };
 
 private:
+    void serveRecorder(ConversationServices& services);
+
     QTemporaryDir dir_;
 };
 
