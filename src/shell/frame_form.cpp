@@ -265,12 +265,13 @@ QString TFrameForm::GetIniPathName() const {
 }
 
 bool TFrameForm::CheckForRoot(QString& path) {
-    const std::optional<QString> entry = entryBelowRoot(path, settings_.project.root, paths_);
-    if (!entry) {
-        asker_.error(QStringLiteral("Not in the Project Root Directory!"));
+    const ProjectFileCheck check =
+        checkProjectFile(path, settings_.project.root, paths_, GetIniPathName());
+    if (!check.refusal.isEmpty()) {
+        asker_.error(check.refusal);
         return false;
     }
-    path = *entry;
+    path = check.entry;
     return true;
 }
 
