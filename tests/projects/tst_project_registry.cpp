@@ -44,8 +44,8 @@ void TstProjectRegistry::namesInNumberOrder() {
 
 void TstProjectRegistry::recordWithoutKeys() {
     Settings s("[Project1]\n");
-    const ProjectRecord none{u"None"_qs, u"None"_qs, u"None"_qs, {}, {}, {}, u"None"_qs,
-                             u"None"_qs};
+    const ProjectRecord none{u"None"_qs, u"None"_qs, u"None"_qs, {},
+                             {},         {},         u"None"_qs, u"None"_qs};
     QCOMPARE(readProjectRecord(s.file, 1), none);
     QCOMPARE(readProjectRecord(s.file, 7), none);
 }
@@ -54,16 +54,22 @@ void TstProjectRegistry::recordAsStored() {
     Settings s("[Project2]\nName=Site\nRoot=/web/site\nEmail=None\nLoginName=ann\n"
                "FTPAddress=None\nFTPDirectory=/www\nHTML=Project_Root:\\pages\n"
                "Images=Project_Root:\\\n");
-    const ProjectRecord record{u"Site"_qs, u"/web/site"_qs, u"None"_qs,
-                               u"ann"_qs,  {},               u"/www"_qs,
-                               u"Project_Root:\\pages"_qs,  u"Project_Root:\\"_qs};
+    const ProjectRecord record{u"Site"_qs,
+                               u"/web/site"_qs,
+                               u"None"_qs,
+                               u"ann"_qs,
+                               {},
+                               u"/www"_qs,
+                               u"Project_Root:\\pages"_qs,
+                               u"Project_Root:\\"_qs};
     QCOMPARE(readProjectRecord(s.file, 2), record);
 }
 
 void TstProjectRegistry::choiceStoresCountAndChosenProject() {
     Settings s("[VovAzadadi]\nProjectCount=1\n[Project1]\nName=Old\n");
-    const ProjectRecord record{u"Site"_qs, u"/web"_qs, u"a@b.c"_qs, {}, u"ftp.b.c"_qs, {},
-                               u"Project_Root:\\"_qs, u"Project_Root:\\pics"_qs};
+    const ProjectRecord record{
+        u"Site"_qs,    u"/web"_qs, u"a@b.c"_qs,           {},
+        u"ftp.b.c"_qs, {},         u"Project_Root:\\"_qs, u"Project_Root:\\pics"_qs};
     storeProjectChoice(s.file, {3, 3, record});
     QCOMPARE(s.file.readInteger(ini::program, u"ProjectCount"_qs, 0), 3);
     QCOMPARE(readProjectRecord(s.file, 3), record);

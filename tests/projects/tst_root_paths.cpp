@@ -33,46 +33,98 @@ void TstRootPaths::rootCheck_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("entry");      // empty: not in the root
     QTest::addColumn<QString>("unlistable"); // why a key cannot hold it
-    QTest::newRow("ignore case: entry lower-cased")
-        << ignore << "/web" << "/Web/Pages/News.htm" << "pages\\news.htm" << "";
-    QTest::newRow("keep case: exact root")
-        << keep << "/web" << "/web/Pages/News.htm" << "Pages\\News.htm" << "";
-    QTest::newRow("keep case: other case is outside")
-        << keep << "/web" << "/Web/Pages/News.htm" << "" << "";
-    QTest::newRow("ignore case: root in other case")
-        << ignore << "/Web" << "/web/a.htm" << "a.htm" << "";
-    QTest::newRow("sibling with the root as prefix")
-        << ignore << "/web" << "/website/x.htm" << "" << "";
-    QTest::newRow("other folder") << keep << "/web" << "/other/x.htm" << "" << "";
-    QTest::newRow("empty root holds nothing") << keep << "" << "/web/x.htm" << "" << "";
-    QTest::newRow("the root itself is no entry") << keep << "/web" << "/web" << "" << "";
-    QTest::newRow("root with a separator at the end")
-        << keep << "/web/" << "/web/x.htm" << "x.htm" << "";
-    QTest::newRow("file-system root") << keep << "/" << "/index.htm" << "index.htm" << "";
-    QTest::newRow("climbing out through ..") << keep << "/web" << "/web/../etc/x.htm" << "" << "";
-    QTest::newRow("climbing and back in") << keep << "/web" << "/web/a/../b.htm" << "b.htm" << "";
-    QTest::newRow("doubled separator") << keep << "/web" << "/web//a.htm" << "a.htm" << "";
-    QTest::newRow("blank inside a name")
-        << keep << "/web" << "/web/my pages/a b.htm" << "my pages\\a b.htm" << "";
-    QTest::newRow("blank at the start")
-        << keep << "/web" << "/web/ a.htm" << " a.htm" << "beginning or ending with a blank";
-    QTest::newRow("blank at the end")
-        << keep << "/web" << "/web/pages/a.htm " << "pages\\a.htm "
-        << "beginning or ending with a blank";
-    QTest::newRow("semicolon at the start")
-        << keep << "/web" << "/web/;draft.htm" << ";draft.htm" << "beginning with \";\"";
-    QTest::newRow("semicolon further on")
-        << keep << "/web" << "/web/a;b/c.htm" << "a;b\\c.htm" << "";
-    QTest::newRow("bracket at the start")
-        << ignore << "/web" << "/web/[Draft].htm" << "[draft].htm" << "beginning with \"[\"";
-    QTest::newRow("bracket further on")
-        << keep << "/web" << "/web/pages/[draft].htm" << "pages\\[draft].htm" << "";
-    QTest::newRow("equals sign")
-        << keep << "/web" << "/web/a=b/x.htm" << "a=b\\x.htm" << "with \"=\"";
-    QTest::newRow("line break")
-        << keep << "/web" << "/web/a\r\nb.htm" << "a\r\nb.htm" << "with a line break";
-    QTest::newRow("backslash in a name")
-        << keep << "/web" << "/web/a\\b.htm" << "a\\b.htm" << "with a backslash";
+    QTest::newRow("ignore case: entry lower-cased") << ignore << "/web"
+                                                    << "/Web/Pages/News.htm"
+                                                    << "pages\\news.htm"
+                                                    << "";
+    QTest::newRow("keep case: exact root") << keep << "/web"
+                                           << "/web/Pages/News.htm"
+                                           << "Pages\\News.htm"
+                                           << "";
+    QTest::newRow("keep case: other case is outside") << keep << "/web"
+                                                      << "/Web/Pages/News.htm"
+                                                      << ""
+                                                      << "";
+    QTest::newRow("ignore case: root in other case") << ignore << "/Web"
+                                                     << "/web/a.htm"
+                                                     << "a.htm"
+                                                     << "";
+    QTest::newRow("sibling with the root as prefix") << ignore << "/web"
+                                                     << "/website/x.htm"
+                                                     << ""
+                                                     << "";
+    QTest::newRow("other folder") << keep << "/web"
+                                  << "/other/x.htm"
+                                  << ""
+                                  << "";
+    QTest::newRow("empty root holds nothing") << keep << ""
+                                              << "/web/x.htm"
+                                              << ""
+                                              << "";
+    QTest::newRow("the root itself is no entry") << keep << "/web"
+                                                 << "/web"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("root with a separator at the end") << keep << "/web/"
+                                                      << "/web/x.htm"
+                                                      << "x.htm"
+                                                      << "";
+    QTest::newRow("file-system root") << keep << "/"
+                                      << "/index.htm"
+                                      << "index.htm"
+                                      << "";
+    QTest::newRow("climbing out through ..") << keep << "/web"
+                                             << "/web/../etc/x.htm"
+                                             << ""
+                                             << "";
+    QTest::newRow("climbing and back in") << keep << "/web"
+                                          << "/web/a/../b.htm"
+                                          << "b.htm"
+                                          << "";
+    QTest::newRow("doubled separator") << keep << "/web"
+                                       << "/web//a.htm"
+                                       << "a.htm"
+                                       << "";
+    QTest::newRow("blank inside a name") << keep << "/web"
+                                         << "/web/my pages/a b.htm"
+                                         << "my pages\\a b.htm"
+                                         << "";
+    QTest::newRow("blank at the start") << keep << "/web"
+                                        << "/web/ a.htm"
+                                        << " a.htm"
+                                        << "beginning or ending with a blank";
+    QTest::newRow("blank at the end") << keep << "/web"
+                                      << "/web/pages/a.htm "
+                                      << "pages\\a.htm "
+                                      << "beginning or ending with a blank";
+    QTest::newRow("semicolon at the start") << keep << "/web"
+                                            << "/web/;draft.htm"
+                                            << ";draft.htm"
+                                            << "beginning with \";\"";
+    QTest::newRow("semicolon further on") << keep << "/web"
+                                          << "/web/a;b/c.htm"
+                                          << "a;b\\c.htm"
+                                          << "";
+    QTest::newRow("bracket at the start") << ignore << "/web"
+                                          << "/web/[Draft].htm"
+                                          << "[draft].htm"
+                                          << "beginning with \"[\"";
+    QTest::newRow("bracket further on") << keep << "/web"
+                                        << "/web/pages/[draft].htm"
+                                        << "pages\\[draft].htm"
+                                        << "";
+    QTest::newRow("equals sign") << keep << "/web"
+                                 << "/web/a=b/x.htm"
+                                 << "a=b\\x.htm"
+                                 << "with \"=\"";
+    QTest::newRow("line break") << keep << "/web"
+                                << "/web/a\r\nb.htm"
+                                << "a\r\nb.htm"
+                                << "with a line break";
+    QTest::newRow("backslash in a name") << keep << "/web"
+                                         << "/web/a\\b.htm"
+                                         << "a\\b.htm"
+                                         << "with a backslash";
 }
 
 void TstRootPaths::rootCheck() {
@@ -91,25 +143,35 @@ void TstRootPaths::prefixedDirectory_data() {
     QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("stored"); // empty: not in the root
-    QTest::newRow("below the root") << keep << "/web/site" << "/web/site/Pics"
+    QTest::newRow("below the root") << keep << "/web/site"
+                                    << "/web/site/Pics"
                                     << "Project_Root:\\Pics";
-    QTest::newRow("nested") << keep << "/web/site" << "/web/site/img/big"
+    QTest::newRow("nested") << keep << "/web/site"
+                            << "/web/site/img/big"
                             << "Project_Root:\\img\\big";
-    QTest::newRow("the root itself") << keep << "/web/site" << "/web/site"
+    QTest::newRow("the root itself") << keep << "/web/site"
+                                     << "/web/site"
                                      << "Project_Root:\\";
-    QTest::newRow("root with a separator at the end") << keep << "/web/site/" << "/web/site/pics"
+    QTest::newRow("root with a separator at the end") << keep << "/web/site/"
+                                                      << "/web/site/pics"
                                                       << "Project_Root:\\pics";
-    QTest::newRow("outside") << keep << "/web/site" << "/pics"
+    QTest::newRow("outside") << keep << "/web/site"
+                             << "/pics"
                              << "";
-    QTest::newRow("sibling with the root as prefix") << keep << "/web/site" << "/web/sites"
+    QTest::newRow("sibling with the root as prefix") << keep << "/web/site"
+                                                     << "/web/sites"
                                                      << "";
-    QTest::newRow("keep: root in other case is outside") << keep << "/web/site" << "/Web/Site/pics"
+    QTest::newRow("keep: root in other case is outside") << keep << "/web/site"
+                                                         << "/Web/Site/pics"
                                                          << "";
-    QTest::newRow("ignore: case of the rest kept") << ignore << "/web/site" << "/Web/Site/Pics"
+    QTest::newRow("ignore: case of the rest kept") << ignore << "/web/site"
+                                                   << "/Web/Site/Pics"
                                                    << "Project_Root:\\Pics";
-    QTest::newRow("no root yet") << keep << "None" << "/web/site"
+    QTest::newRow("no root yet") << keep << "None"
+                                 << "/web/site"
                                  << "";
-    QTest::newRow("file-system root") << keep << "/" << "/pics"
+    QTest::newRow("file-system root") << keep << "/"
+                                      << "/pics"
                                       << "Project_Root:\\pics";
 }
 
