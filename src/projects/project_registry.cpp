@@ -1,5 +1,7 @@
 #include "projects/project_registry.h"
 
+#include <algorithm>
+
 #include "platform/ini_file.h"
 
 namespace korvel {
@@ -26,7 +28,10 @@ int readCurrentProject(const IniFile& settings) {
 
 QStringList readProjectNames(const IniFile& settings) {
     QStringList names;
-    const int count = settings.readInteger(ini::program, projectCount, 0);
+    // A settings file written by hand may name a current project beyond the
+    // count; it is listed all the same, so that OK does not store it nameless.
+    const int count =
+        std::max(settings.readInteger(ini::program, projectCount, 0), readCurrentProject(settings));
     for (int n = 1; n <= count; ++n)
         names << settings.readString(ini::projectSection(n), QStringLiteral("Name"), none);
     return names;

@@ -39,7 +39,8 @@ struct ProjectChoice {
 
 int readCurrentProject(const IniFile& settings);
 
-/// The names of projects 1 to ProjectCount, "None" where a name is missing.
+/// The names of projects 1 to ProjectCount (or to CurrentProject when that
+/// is beyond it), "None" where a name is missing.
 QStringList readProjectNames(const IniFile& settings);
 
 /// [Project<number>] with "None" for each missing key, except the three FTP

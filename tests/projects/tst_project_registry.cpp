@@ -40,6 +40,8 @@ void TstProjectRegistry::namesInNumberOrder() {
     QCOMPARE(readProjectNames(s.file), (QStringList{u"Site"_qs, u"None"_qs, u"Zoo"_qs}));
     QCOMPARE(readCurrentProject(s.file), 2);
     QVERIFY(readProjectNames(Settings().file).isEmpty());
+    Settings beyond("[VovAzadadi]\nCurrentProject=2\n[Project2]\nName=Site\n");
+    QCOMPARE(readProjectNames(beyond.file), (QStringList{u"None"_qs, u"Site"_qs}));
 }
 
 void TstProjectRegistry::recordWithoutKeys() {
