@@ -11,6 +11,7 @@
 
 using namespace korvel;
 using korvel::test::ProjectsHome;
+using korvel::test::shownFiles;
 
 namespace {
 
@@ -67,14 +68,6 @@ void drop(QDialog& form, const QStringList& paths) {
     QVERIFY(enter.isAccepted());
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &event);
-}
-
-QStringList childFiles(TFrameForm& frame) {
-    QStringList files;
-    for (TEditForm* child : frame.children())
-        if (child->isVisible())
-            files << QFileInfo(child->fileName()).fileName();
-    return files;
 }
 
 } // namespace
@@ -167,7 +160,7 @@ void TstProjectFileCommands::openProjectFileOpensTheSelected() {
         QVERIFY(list(form)->selectedItems().isEmpty());
         select(form, {u"zeta.htm"_qs, u"Alpha.htm"_qs});
     });
-    QCOMPARE(childFiles(*frame), (QStringList{u"Alpha.htm"_qs, u"zeta.htm"_qs}));
+    QCOMPARE(shownFiles(*frame), (QStringList{u"Alpha.htm"_qs, u"zeta.htm"_qs}));
     QCOMPARE(frame->childList(),
              (QStringList{home.path(u"site/Alpha.htm"_qs), home.path(u"site/zeta.htm"_qs)}));
     for (TEditForm* form : frame->children())
@@ -188,7 +181,7 @@ void TstProjectFileCommands::doubleClickOpensTheEntryClicked() {
             QCOMPARE(form.result(), int(QDialog::Accepted));
         },
         false);
-    QCOMPARE(childFiles(*frame), QStringList{u"b.htm"_qs});
+    QCOMPARE(shownFiles(*frame), QStringList{u"b.htm"_qs});
 }
 
 void TstProjectFileCommands::entriesOutsideTheRootAreNeverOpened() {
@@ -203,7 +196,7 @@ void TstProjectFileCommands::entriesOutsideTheRootAreNeverOpened() {
         list(form)->selectAll();
     });
     QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Warning);
-    QCOMPARE(childFiles(*frame), QStringList{u"index.htm"_qs});
+    QCOMPARE(shownFiles(*frame), QStringList{u"index.htm"_qs});
 }
 
 // The window of the removed file closes with its save prompt; saving it
@@ -225,7 +218,7 @@ void TstProjectFileCommands::removeFileRewritesBothSections() {
     });
     QCOMPARE(home.section(u"AllHTML"_qs), (QStringList{u"Alpha.htm"_qs, u"zeta.htm"_qs}));
     QCOMPARE(home.section(u"NewHTML"_qs), QStringList{u"zeta.htm"_qs});
-    QTRY_VERIFY(childFiles(*frame).isEmpty());
+    QTRY_VERIFY(shownFiles(*frame).isEmpty());
     QCOMPARE(home.readFile(u"site/pages/news.htm"_qs), QByteArray("new news"));
     QVERIFY(frame->childList().isEmpty());
 }

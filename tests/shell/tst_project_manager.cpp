@@ -8,10 +8,13 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "support/projects_home.h"
+#include "support/prompt_answer.h"
 
 using namespace korvel;
+using korvel::test::answerPrompt;
 using korvel::test::ProjectsHome;
 using korvel::test::ScriptedAsker;
+using korvel::test::shownFiles;
 
 namespace {
 
@@ -42,15 +45,6 @@ void openProjectManager(TFrameForm& frame) {
     frame.findChild<QAction*>(u"ProjectManager1"_qs)->trigger();
 }
 
-void answerPrompt(ScriptedAsker& asker, const QString& caption, const QString& text) {
-    asker.fillForm([caption, text](QDialog& prompt) {
-        if (prompt.windowTitle() != caption)
-            return false;
-        prompt.findChild<QLineEdit*>(u"Edit1"_qs)->setText(text);
-        return true;
-    });
-}
-
 /// The directory chooser, answered with dir (or cancelled for an empty one).
 void answerChooser(ScriptedAsker& asker, const QString& dir) {
     asker.fillForm([dir](QDialog& chooser) {
@@ -59,14 +53,6 @@ void answerChooser(ScriptedAsker& asker, const QString& dir) {
         static_cast<TDefaultDir&>(chooser).setDirectory(dir);
         return true;
     });
-}
-
-QStringList childFiles(TFrameForm& frame) {
-    QStringList files;
-    for (TEditForm* child : frame.children())
-        if (child->isVisible())
-            files << QFileInfo(child->fileName()).fileName();
-    return files;
 }
 
 } // namespace
@@ -301,7 +287,7 @@ void TstProjectManager::switchRemembersAndReopensFiles() {
     });
     openProjectManager(*frame);
     QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), (QStringList{a, b}));
-    QTRY_COMPARE(childFiles(*frame), QStringList{u"c.htm"_qs});
+    QTRY_COMPARE(shownFiles(*frame), QStringList{u"c.htm"_qs});
     QCOMPARE(frame->children().last()->projectFileMark(), 1);
     QCOMPARE(frame->childList(), QStringList{c});
     QCOMPARE(frame->windowTitle(), u"Korvel [Two]"_qs);
@@ -315,7 +301,7 @@ void TstProjectManager::switchRemembersAndReopensFiles() {
         emit box->activated(0);
     });
     openProjectManager(*frame);
-    QTRY_COMPARE(childFiles(*frame), (QStringList{u"a.htm"_qs, u"b.htm"_qs}));
+    QTRY_COMPARE(shownFiles(*frame), (QStringList{u"a.htm"_qs, u"b.htm"_qs}));
     QCOMPARE(home.settings().readSection(u"OpenProject2Files"_qs), QStringList{c});
     QCOMPARE(frame->childList(), (QStringList{a, b}));
 }
@@ -335,7 +321,7 @@ void TstProjectManager::switchWithRetainOffOpensNothing() {
         emit box->activated(1);
     });
     openProjectManager(*frame);
-    QTRY_VERIFY(childFiles(*frame).isEmpty());
+    QTRY_VERIFY(shownFiles(*frame).isEmpty());
     QVERIFY(home.settings().readSection(u"OpenProject1Files"_qs).isEmpty());
     QVERIFY(frame->childList().isEmpty());
 }
@@ -357,7 +343,7 @@ void TstProjectManager::switchKeepsAWindowCancelledAtItsPrompt() {
         home.asker.expect(u"Save Changes to 'b.htm'?"_qs, Answer::No);
     });
     openProjectManager(*frame);
-    QTRY_COMPARE(childFiles(*frame), QStringList{u"a.htm"_qs});
+    QTRY_COMPARE(shownFiles(*frame), QStringList{u"a.htm"_qs});
     QCOMPARE(home.readFile(u"one/b.htm"_qs), QByteArray("<P>"));
     QCOMPARE(frame->windowTitle(), u"Korvel [Two]"_qs);
     QVERIFY(frame->childList().isEmpty());
@@ -374,7 +360,7 @@ void TstProjectManager::okOnTheCurrentProjectKeepsWindows() {
         edit(form, "FTPAddressEdit")->setText(u"ftp.example.org"_qs);
     });
     openProjectManager(*frame);
-    QCOMPARE(childFiles(*frame), QStringList{u"a.htm"_qs});
+    QCOMPARE(shownFiles(*frame), QStringList{u"a.htm"_qs});
     QCOMPARE(frame->childList(), QStringList{a});
     const IniFile ini = home.settings();
     QCOMPARE(ini.readString(u"Project1"_qs, u"Email"_qs, {}), u"ann@example.org"_qs);

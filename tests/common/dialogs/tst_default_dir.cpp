@@ -8,9 +8,10 @@
 #include <QTest>
 
 #include "common/dialogs/default_dir.h"
-#include "support/scripted_asker.h"
+#include "support/prompt_answer.h"
 
 using namespace korvel;
+using korvel::test::answerPrompt;
 using korvel::test::ScriptedAsker;
 
 namespace {
@@ -21,16 +22,6 @@ QStringList rowLabels(TDefaultDir& chooser) {
     for (int row = 0; row < list->count(); ++row)
         labels << list->item(row)->text();
     return labels;
-}
-
-/// Answers the MakeDir prompt with name, after checking its caption.
-void answerPrompt(ScriptedAsker& asker, const QString& caption, const QString& name) {
-    asker.fillForm([caption, name](QDialog& prompt) {
-        if (prompt.windowTitle() != caption)
-            return false;
-        prompt.findChild<QLineEdit*>(u"Edit1"_qs)->setText(name);
-        return true;
-    });
 }
 
 } // namespace
