@@ -37,18 +37,23 @@ void TEditForm::buildMenus() {
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
 
-    connect(items.newProjectFile, &QAction::triggered, this,
-            [this] { host_.run(FrameCommand::NewProjectFile); });
-    connect(items.newFile, &QAction::triggered, this, [this] { host_.run(FrameCommand::NewFile); });
-    connect(items.openFile, &QAction::triggered, this,
-            [this] { host_.run(FrameCommand::OpenFile); });
+    const auto passOn = [this](QAction* item, FrameCommand command) {
+        connect(item, &QAction::triggered, this, [this, command] { host_.run(command); });
+    };
+    passOn(projectManager, FrameCommand::ProjectManager);
+    passOn(items.newProjectFile, FrameCommand::NewProjectFile);
+    passOn(items.openProjectFile, FrameCommand::OpenProjectFile);
+    passOn(items.addFile, FrameCommand::AddFile);
+    passOn(items.removeFile, FrameCommand::RemoveFile);
+    passOn(items.newFile, FrameCommand::NewFile);
+    passOn(items.openFile, FrameCommand::OpenFile);
     connect(save, &QAction::triggered, this, [this] { Save1Click(); });
     connect(saveAs, &QAction::triggered, this, [this] { SaveAs1Click(); });
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
     connect(test, &QAction::triggered, this, &TEditForm::Test1Click);
-    connect(exit, &QAction::triggered, this, [this] { host_.run(FrameCommand::Exit); });
-    disable({projectManager, items.openProjectFile, items.addFile, items.removeFile, upload});
+    passOn(exit, FrameCommand::Exit);
+    disable({upload});
 
     QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
     QAction* cut =

@@ -13,7 +13,18 @@ struct EditorOptions;
 struct UserTag;
 
 /// Commands of the main window that a document window's menus carry.
-enum class FrameCommand { NewProjectFile, NewFile, OpenFile, CloseAll, Browsers, Exit };
+enum class FrameCommand {
+    ProjectManager,
+    NewProjectFile,
+    OpenProjectFile,
+    AddFile,
+    RemoveFile,
+    NewFile,
+    OpenFile,
+    CloseAll,
+    Browsers,
+    Exit
+};
 
 /// The main window as its document windows see it: the program-wide state
 /// they read and change, the project routines and the retained-file list.
@@ -31,7 +42,9 @@ public:
     virtual QString htmlDirectory() const = 0;
     /// The root check: on success path becomes its entry below the root.
     virtual bool CheckForRoot(QString& path) = 0;
-    virtual void ProjectIni(const QString& entry) = 0;
+    /// Records entry in the project list file; false when that failed (and
+    /// was reported).
+    virtual bool ProjectIni(const QString& entry) = 0;
 
     /// Whether the files of the last session are being reopened.
     virtual bool reopenPending() const = 0;

@@ -1,27 +1,55 @@
-/// @file A project's list file and the root check that turns paths into entries.
+/// @file A project's list file: the entries of its files in [AllHTML] and of
+/// those changed since the last upload in [NewHTML].
 #pragma once
 
 #include <QString>
-
-#include <optional>
+#include <QStringList>
 
 namespace korvel {
 
 class PathPolicy;
 
+namespace listing {
+inline const QString all = QStringLiteral("AllHTML");
+inline const QString changed = QStringLiteral("NewHTML");
+} // namespace listing
+
 /// The list file of project number: editorDir/P<number>.INI (P0.INI when no
 /// project is current).
 QString projectListPath(const QString& editorDir, int number);
-
-/// The entry of path below root: the rest after root and its separator, in
-/// the backslash form, folded by the case policy. Nothing when the path does
-/// not lie in the root (an empty root contains nothing).
-std::optional<QString> entryBelowRoot(const QString& path, const QString& root,
-                                      const PathPolicy& paths);
 
 /// Records entry in [AllHTML] and then in [NewHTML] of the list file. Throws
 /// IniNameError, writing nothing, for an entry a key cannot hold, and
 /// IniWriteError when the file cannot be written.
 void recordProjectEntry(const QString& listPath, const QString& entry);
+
+/// Records entry in [AllHTML] alone, as a file dropped into the project.
+void listProjectEntry(const QString& listPath, const QString& entry);
+
+/// Takes entry (compared without regard to case, as keys are) out of both
+/// sections: [NewHTML] keeps its order, [AllHTML] is written back in
+/// alphabetical order. The file itself stays on the disk.
+void removeProjectEntry(const QString& listPath, const QString& entry);
+
+/// What the root check makes of a full path for a project.
+struct ProjectFileCheck {
+    /// The entry of the file in the list file; empty when it is refused.
+    QString entry;
+    /// Why the file cannot be a project file, as the user reads it: it does
+    /// not lie in the root, its entry cannot be a key, or a key of that name
+    /// would merge with an entry that differs only in letter case.
+    QString refusal;
+};
+
+/// The root check of path against the project of root and listPath.
+ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
+                                  const QString& listPath);
+
+/// Entries in alphabetical order without regard to case, as Select From
+/// Project shows them.
+void sortEntries(QStringList& entries);
+
+/// Where entry goes in entries sorted that way.
+qsizetype sortedPosition(const QStringList& entries, const QString& entry);
 
 } // namespace korvel

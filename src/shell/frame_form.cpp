@@ -197,12 +197,15 @@ void TFrameForm::openIn(TEditForm& child, const QString& path) {
         asker_.error(cannotOpenFile(path));
 }
 
-void TFrameForm::OpenChild() {
-    const std::optional<QString> path = asker_.openFileName(
+std::optional<QString> TFrameForm::askFileToOpen() {
+    return asker_.openFileName(
         {QStringLiteral("HTML Files (*.htm)(*.html)|*.htm; *.html|Text Files (*.txt)|*.txt|"
                         "Component Files (*.cmp)|*.cmp|All Files (*.*)|*.*"),
          htmlDirectory(), QString()});
-    if (path)
+}
+
+void TFrameForm::OpenChild() {
+    if (const std::optional<QString> path = askFileToOpen())
         openPlainFile(*path);
 }
 
@@ -245,8 +248,20 @@ void TFrameForm::closeAll() {
 
 void TFrameForm::run(FrameCommand command) {
     switch (command) {
+    case FrameCommand::ProjectManager:
+        SelectProject1Click();
+        break;
     case FrameCommand::NewProjectFile:
         NewChild(newProjectFileCommand());
+        break;
+    case FrameCommand::OpenProjectFile:
+        SelectProjectFile1Click(nullptr);
+        break;
+    case FrameCommand::AddFile:
+        AddFile1Click();
+        break;
+    case FrameCommand::RemoveFile:
+        RemoveFile1Click();
         break;
     case FrameCommand::NewFile:
         NewChild(nullptr);
@@ -271,20 +286,23 @@ QString TFrameForm::GetIniPathName() const {
 }
 
 bool TFrameForm::CheckForRoot(QString& path) {
-    const std::optional<QString> entry = entryBelowRoot(path, settings_.project.root, paths_);
-    if (!entry) {
-        asker_.error(QStringLiteral("Not in the Project Root Directory!"));
+    const ProjectFileCheck check =
+        checkProjectFile(path, settings_.project.root, paths_, GetIniPathName());
+    if (!check.refusal.isEmpty()) {
+        asker_.error(check.refusal);
         return false;
     }
-    path = *entry;
+    path = check.entry;
     return true;
 }
 
-void TFrameForm::ProjectIni(const QString& entry) {
+bool TFrameForm::ProjectIni(const QString& entry) {
     try {
         recordProjectEntry(GetIniPathName(), entry);
+        return true;
     } catch (const IniWriteError& e) {
         asker_.error(QString::fromUtf8(e.what()));
+        return false;
     }
 }
 

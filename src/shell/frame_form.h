@@ -10,6 +10,7 @@
 #include "editor/editor_host.h"
 #include "platform/conversation.h"
 #include "platform/paths.h"
+#include "projects/project_host.h"
 #include "shell/program_settings.h"
 
 class QMdiArea;
@@ -18,6 +19,7 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class IniFile;
 class OuterGeometry;
 class TEditForm;
 class Toolbar;
@@ -38,7 +40,7 @@ struct FrameContext {
 /// document windows and dialogs read and change, the retained-file list, and
 /// every document window; it reads the settings file when it is created and
 /// writes it back when it closes.
-class TFrameForm : public QMainWindow, public EditorHost {
+class TFrameForm : public QMainWindow, public EditorHost, public ProjectHost {
     Q_OBJECT
 public:
     explicit TFrameForm(const FrameContext& context);
@@ -71,17 +73,18 @@ public:
     void OpenChild();
     /// Opens path as a plain file (project-file mark 0) in a new window.
     void openPlainFile(const QString& path);
-    void OpenChildWith(const QString& entry);
+    void OpenChildWith(const QString& entry) override;
     void OpenProjectFile(const QString& path);
     void EnableFile();
     void EnableProject();
-    void KillChild(const QString& path);
+    void KillChild(const QString& path) override;
     void closeAll();
 
-    QString GetIniPathName() const;
+    QString GetIniPathName() const override;
+    const QString& projectRoot() const override { return settings_.project.root; }
     /// The root check: on success path becomes its entry below the project root.
     bool CheckForRoot(QString& path) override;
-    void ProjectIni(const QString& entry) override;
+    bool ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
 
     /// Shows fileName (a path or an address) in every switched-on browser.
@@ -89,6 +92,11 @@ public:
     const ConversationServices& conversations() const override { return services_; }
     /// Options > Browsers: the Test Preferences dialog.
     void Browsers1Click();
+    // The project commands of the File menu.
+    void SelectProject1Click();
+    void SelectProjectFile1Click(QObject* sender);
+    void AddFile1Click();
+    void RemoveFile1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -104,10 +112,18 @@ private:
     void showAbout();
     void Index1Click();
     void reopenRetainedFiles();
+    /// The main window's file dialog; the chosen path as it returns it.
+    std::optional<QString> askFileToOpen();
     TEditForm* createChild();
     void openIn(TEditForm& child, const QString& path);
     void childGone();
     void showStatusNote();
+    /// The Project Manager's OK after the dialog: stores the choice and makes
+    /// the chosen project current. Throws IniWriteError at a failed write.
+    void applyProjectChoice(const ProjectChoice& choice);
+    /// Remembers the open files of project old, closes every window and
+    /// opens the remembered files of project chosen.
+    void switchProject(IniFile& settings, int old, int chosen);
 
     const QString editorDirectory_;
     Asker& asker_;
@@ -124,7 +140,9 @@ private:
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    /// New Project File, Open Project File, Add File, Remove File, separator.
     QList<QAction*> projectItems_;
+    QAction* removeFileItem_ = nullptr;
 };
 
 } // namespace korvel

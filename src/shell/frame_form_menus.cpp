@@ -40,11 +40,15 @@ void TFrameForm::buildMenus() {
                      projectSeparator};
     for (QAction* action : projectItems_)
         action->setVisible(false);
-    for (QAction* later :
-         {projectManager, items.openProjectFile, items.addFile, items.removeFile, upload})
-        later->setEnabled(false);
+    removeFileItem_ = items.removeFile;
+    upload->setEnabled(false);
+    connect(projectManager, &QAction::triggered, this, &TFrameForm::SelectProject1Click);
     connect(items.newProjectFile, &QAction::triggered, this,
             [this] { NewChild(newProjectFileCommand()); });
+    connect(items.openProjectFile, &QAction::triggered, this,
+            [this, item = items.openProjectFile] { SelectProjectFile1Click(item); });
+    connect(items.addFile, &QAction::triggered, this, &TFrameForm::AddFile1Click);
+    connect(items.removeFile, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
     connect(items.newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
     connect(items.openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
     connect(exit, &QAction::triggered, this, &TFrameForm::close);

@@ -2,6 +2,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "projects/root_paths.h"
 
 namespace korvel {
 
@@ -16,14 +17,6 @@ QString numbered(const char* key, int k) {
 
 } // namespace
 
-QString ini::projectSection(int number) {
-    return QStringLiteral("Project") + QString::number(number);
-}
-
-QString ini::openFilesSection(int number) {
-    return QStringLiteral("OpenProject%1Files").arg(number);
-}
-
 std::array<UserTag, 4> defaultUserTags() {
     return {{
         {QStringLiteral("Preformatted") + hintSuffix, QStringLiteral("<PRE>"),
@@ -36,12 +29,6 @@ std::array<UserTag, 4> defaultUserTags() {
          QStringLiteral("onMouseOver=\"window.status='Korvel says hello!'; return true\""),
          QString()},
     }};
-}
-
-QString belowRoot(const QString& stored) {
-    if (stored == none)
-        return {};
-    return stored.mid(13);
 }
 
 ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths) {
@@ -76,8 +63,7 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
     if (project.number != 0) {
         const QString section = ini::projectSection(project.number);
         project.name = file.readString(section, QStringLiteral("Name"), none);
-        const QString root = file.readString(section, QStringLiteral("Root"), none);
-        project.root = root == none ? QString() : paths.fold(root);
+        project.root = heldRoot(file.readString(section, QStringLiteral("Root"), none), paths);
         project.htmlDir = belowRoot(file.readString(section, QStringLiteral("HTML"), none));
         project.imagesDir = belowRoot(file.readString(section, QStringLiteral("Images"), none));
         project.email = file.readString(section, QStringLiteral("Email"), none);
@@ -108,21 +94,28 @@ QList<IniNameError> writeShutdownSettings(IniFile& file, const ProgramSettings& 
         file.writeString(ini::userDefined, numbered("OpenTag", k), tag.openTag);
         file.writeString(ini::userDefined, numbered("CloseTag", k), tag.closeTag);
     }
-    const QString openFiles = ini::openFilesSection(s.project.number);
+    const QList<IniNameError> refused =
+        writeOpenFiles(file, s.project.number, s.options.retainOpenFiles, s.retainedFiles);
+    file.writeBool(ini::korvel, QStringLiteral("HTMLColors"), s.options.htmlColors);
+    return refused;
+}
+
+QList<IniNameError> writeOpenFiles(IniFile& file, int number, bool retain,
+                                   const QStringList& retained) {
+    const QString openFiles = ini::openFilesSection(number);
     file.eraseSection(openFiles);
     QList<IniNameError> refused;
-    if (s.options.retainOpenFiles) {
-        for (const QString& path : s.retainedFiles) {
-            if (path.isEmpty()) // a never-saved project file has nothing to reopen
-                continue;
-            try {
-                file.writeString(openFiles, path, QString());
-            } catch (const IniNameError& e) {
-                refused.append(e);
-            }
+    if (!retain)
+        return refused;
+    for (const QString& path : retained) {
+        if (path.isEmpty()) // a never-saved project file has nothing to reopen
+            continue;
+        try {
+            file.writeString(openFiles, path, QString());
+        } catch (const IniNameError& e) {
+            refused.append(e);
         }
     }
-    file.writeBool(ini::korvel, QStringLiteral("HTMLColors"), s.options.htmlColors);
     return refused;
 }
 

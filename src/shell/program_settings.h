@@ -10,6 +10,7 @@
 #include "browser/browser_settings.h"
 #include "editor/editor_settings.h"
 #include "platform/ini_file.h"
+#include "projects/project_registry.h"
 
 namespace korvel {
 
@@ -46,14 +47,11 @@ struct ProgramSettings {
 };
 
 namespace ini {
-inline const QString program = QStringLiteral("VovAzadadi");
 inline const QString userDefined = QStringLiteral("UserDefined");
 /// Options of this editor that the settings file had no key for; written
 /// after every other key.
 inline const QString korvel = QStringLiteral("Korvel");
 inline const QString version = QStringLiteral("Beta 3c");
-QString projectSection(int number);
-QString openFilesSection(int number);
 } // namespace ini
 
 /// Reads the settings in the order the main window needs them; a missing or
@@ -67,8 +65,10 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
 [[nodiscard]] QList<IniNameError> writeShutdownSettings(IniFile& file,
                                                         const ProgramSettings& settings);
 
-/// A stored directory such as "Project_Root:\pages" without "Project_Root:",
-/// or empty for "None".
-QString belowRoot(const QString& stored);
+/// Erases [OpenProject<number>Files] and, when retain is on, writes each path
+/// of the retained-file list into it, in list order. A path the file cannot
+/// hold as a key is left out: the refusals are returned, one per such path.
+[[nodiscard]] QList<IniNameError> writeOpenFiles(IniFile& file, int number, bool retain,
+                                                 const QStringList& retained);
 
 } // namespace korvel

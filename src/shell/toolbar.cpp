@@ -31,8 +31,8 @@ struct ButtonEntry {
 };
 
 const ButtonEntry buttons[] = {
-    {"EditSection", "FileButton1", 0, "Prj", "Open project file", nullptr, nullptr, true},
-    {"EditSection", "FileButton2", 0, "Add", "Add file to project", nullptr, nullptr, true},
+    {"EditSection", "FileButton1", 0, "Prj", "Open project file", nullptr, "SelectProjectFile1"},
+    {"EditSection", "FileButton2", 0, "Add", "Add file to project", nullptr, "AddFile1"},
     {"EditSection", "TestButton", 0, "Tst", "Test", nullptr, "Test1"},
     {"EditSection", "FTPButton", 0, "FTP", "Upload", nullptr, nullptr, true},
     {"EditSection", "CutButton", 1, "Cut", "Cut", nullptr, "Cut1"},

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -7,63 +8,150 @@
 
 using namespace korvel;
 
+namespace {
+
+const QString all = u"AllHTML"_qs;
+const QString changed = u"NewHTML"_qs;
+
+/// A list file in a directory of its own, written from lines.
+struct ListFile {
+    explicit ListFile(const QByteArray& lines = {}) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(lines);
+    }
+    QStringList section(const QString& name) const { return IniFile(path).readSection(name); }
+    QByteArray bytes() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    const QString path = projectListPath(dir.path(), 1);
+};
+
+} // namespace
+
 class TstProjectFiles : public QObject {
     Q_OBJECT
 private slots:
-    void rootCheck_data();
-    void rootCheck();
+    void listFileName();
     void recordsEntryInBothSections();
+    void dropListsInAllOnly();
+    void removeRewritesBothSections();
+    void removeOfAnEntryNotChangedKeepsNewHtml();
+    void removeOfTheLastEntry();
+    void checkProjectFile_data();
+    void checkProjectFile();
+    void sortsWithoutRegardToCase();
 };
 
-void TstProjectFiles::rootCheck_data() {
-    QTest::addColumn<int>("rule");
-    QTest::addColumn<QString>("root");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("entry"); // empty: not in the root
-    const int keep = int(CaseRule::Keep), ignore = int(CaseRule::Ignore);
-    QTest::newRow("ignore case: entry lower-cased") << ignore << "/web"
-                                                    << "/Web/Pages/News.htm"
-                                                    << "pages\\news.htm";
-    QTest::newRow("keep case: exact root") << keep << "/web"
-                                           << "/web/Pages/News.htm"
-                                           << "Pages\\News.htm";
-    QTest::newRow("keep case: other case is outside") << keep << "/web"
-                                                      << "/Web/Pages/News.htm"
-                                                      << "";
-    QTest::newRow("sibling with the root as prefix") << ignore << "/web"
-                                                     << "/website/x.htm"
-                                                     << "";
-    QTest::newRow("other folder") << keep << "/web"
-                                  << "/other/x.htm"
-                                  << "";
-    QTest::newRow("empty root holds nothing") << keep << ""
-                                              << "/web/x.htm"
-                                              << "";
-    QTest::newRow("file-system root") << keep << "/"
-                                      << "/index.htm"
-                                      << "index.htm";
-}
-
-void TstProjectFiles::rootCheck() {
-    QFETCH(int, rule);
-    QFETCH(QString, root);
-    QFETCH(QString, path);
-    QFETCH(QString, entry);
-    const std::optional<QString> got = entryBelowRoot(path, root, PathPolicy(CaseRule(rule)));
-    QCOMPARE(got.value_or(QString()), entry);
+void TstProjectFiles::listFileName() {
+    QCOMPARE(projectListPath(u"/ed"_qs, 1), u"/ed/P1.INI"_qs);
+    QCOMPARE(projectListPath(u"/ed"_qs, 12), u"/ed/P12.INI"_qs);
+    QCOMPARE(projectListPath(u"/ed"_qs, 0), u"/ed/P0.INI"_qs);
 }
 
 void TstProjectFiles::recordsEntryInBothSections() {
-    QTemporaryDir dir;
-    const QString list = projectListPath(dir.path(), 1);
-    QCOMPARE(list, dir.path() + u"/P1.INI"_qs);
-    recordProjectEntry(list, u"index.htm"_qs);
-    recordProjectEntry(list, u"pages\\news.htm"_qs);
-    recordProjectEntry(list, u"index.htm"_qs);
-    const IniFile file(list);
+    ListFile list;
+    recordProjectEntry(list.path, u"index.htm"_qs);
+    recordProjectEntry(list.path, u"pages\\news.htm"_qs);
+    recordProjectEntry(list.path, u"index.htm"_qs);
     const QStringList both{u"index.htm"_qs, u"pages\\news.htm"_qs};
-    QCOMPARE(file.readSection(u"AllHTML"_qs), both);
-    QCOMPARE(file.readSection(u"NewHTML"_qs), both);
+    QCOMPARE(list.section(all), both);
+    QCOMPARE(list.section(changed), both);
+}
+
+void TstProjectFiles::dropListsInAllOnly() {
+    ListFile list;
+    listProjectEntry(list.path, u"a.htm"_qs);
+    listProjectEntry(list.path, u"a.htm"_qs);
+    QCOMPARE(list.section(all), QStringList{u"a.htm"_qs});
+    QVERIFY(list.section(changed).isEmpty());
+}
+
+void TstProjectFiles::removeRewritesBothSections() {
+    ListFile list("[AllHTML]\nzeta.htm=\nAlpha.htm=\npages\\news.htm=\nbeta.htm=\n"
+                  "[NewHTML]\nzeta.htm=\npages\\news.htm=\nAlpha.htm=\n"
+                  "[Definitions]\nHead=\n");
+    removeProjectEntry(list.path, u"Pages\\News.htm"_qs);
+    QCOMPARE(list.section(all), (QStringList{u"Alpha.htm"_qs, u"beta.htm"_qs, u"zeta.htm"_qs}));
+    QCOMPARE(list.section(changed), (QStringList{u"zeta.htm"_qs, u"Alpha.htm"_qs}));
+    QCOMPARE(list.section(u"Definitions"_qs), QStringList{u"Head"_qs});
+}
+
+void TstProjectFiles::removeOfAnEntryNotChangedKeepsNewHtml() {
+    ListFile list("[AllHTML]\nb.htm=\na.htm=\n[NewHTML]\nb.htm=\n");
+    removeProjectEntry(list.path, u"a.htm"_qs);
+    QVERIFY(list.bytes().startsWith("[NewHTML]\nb.htm=\n"));
+    QCOMPARE(list.section(all), QStringList{u"b.htm"_qs});
+}
+
+void TstProjectFiles::removeOfTheLastEntry() {
+    ListFile list("[AllHTML]\na.htm=\n[NewHTML]\na.htm=\n");
+    removeProjectEntry(list.path, u"a.htm"_qs);
+    QVERIFY(!list.bytes().contains("AllHTML"));
+    QVERIFY(!list.bytes().contains("NewHTML"));
+}
+
+void TstProjectFiles::checkProjectFile_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("path"); // below /web
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("refusal");
+    const int keep = int(CaseRule::Keep), ignore = int(CaseRule::Ignore);
+    QTest::newRow("new file") << keep << "/web/new.htm"
+                              << "new.htm"
+                              << "";
+    QTest::newRow("listed file again") << keep << "/web/Index.htm"
+                                       << "Index.htm"
+                                       << "";
+    QTest::newRow("outside") << keep << "/other/x.htm"
+                             << ""
+                             << "Not in the Project Root Directory!";
+    QTest::newRow("keep: twin in other case")
+        << keep << "/web/index.htm"
+        << ""
+        << "Cannot add /web/index.htm to the project: it already lists Index.htm, a name that "
+           "differs only in letter case.";
+    QTest::newRow("keep: twin among the changed files")
+        << keep << "/web/PAGES/a.htm"
+        << ""
+        << "Cannot add /web/PAGES/a.htm to the project: it already lists pages\\a.htm, a name "
+           "that differs only in letter case.";
+    QTest::newRow("ignore: the same file") << ignore << "/web/INDEX.htm"
+                                           << "index.htm"
+                                           << "";
+    QTest::newRow("equals sign")
+        << keep << "/web/a=b.htm"
+        << ""
+        << "Cannot add /web/a=b.htm to the project: its list cannot hold a name with \"=\".";
+    QTest::newRow("semicolon") << keep << "/web/;x.htm"
+                               << ""
+                               << "Cannot add /web/;x.htm to the project: its list cannot hold "
+                                  "a name beginning with \";\".";
+}
+
+void TstProjectFiles::checkProjectFile() {
+    QFETCH(int, rule);
+    QFETCH(QString, path);
+    QFETCH(QString, entry);
+    QFETCH(QString, refusal);
+    ListFile list("[AllHTML]\nIndex.htm=\n[NewHTML]\npages\\a.htm=\n");
+    const ProjectFileCheck got =
+        korvel::checkProjectFile(path, u"/web"_qs, PathPolicy(CaseRule(rule)), list.path);
+    QCOMPARE(got.entry, entry);
+    QCOMPARE(got.refusal, refusal);
+}
+
+void TstProjectFiles::sortsWithoutRegardToCase() {
+    QStringList entries{u"zeta.htm"_qs, u"Alpha.htm"_qs, u"beta.htm"_qs, u"alpha.htm"_qs};
+    sortEntries(entries);
+    QCOMPARE(entries,
+             (QStringList{u"Alpha.htm"_qs, u"alpha.htm"_qs, u"beta.htm"_qs, u"zeta.htm"_qs}));
+    QCOMPARE(sortedPosition(entries, u"Beta2.htm"_qs), 3);
+    QCOMPARE(sortedPosition(entries, u"0.htm"_qs), 0);
+    QCOMPARE(sortedPosition(entries, u"zz.htm"_qs), 4);
 }
 
 QTEST_GUILESS_MAIN(TstProjectFiles)

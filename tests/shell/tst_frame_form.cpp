@@ -12,6 +12,7 @@
 
 using namespace korvel;
 using korvel::test::EditorHome;
+using korvel::test::shownFiles;
 
 namespace {
 
@@ -27,13 +28,6 @@ bool sectionsShown(TFrameForm& frame) {
     const auto* tag = frame.findChild<QFrame*>(QStringLiteral("TagSection"));
     const auto* user = frame.findChild<QFrame*>(QStringLiteral("UserSection"));
     return edit->isVisible() && tag->isVisible() && user->isVisible();
-}
-
-QStringList childFiles(TFrameForm& frame) {
-    QStringList files;
-    for (TEditForm* child : frame.children())
-        files << QFileInfo(child->fileName()).fileName();
-    return files;
 }
 
 } // namespace
@@ -101,7 +95,7 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
                                          home.path(u"a.htm"_qs).toUtf8() + "=\n");
     home.asker.expect(u"Cannot open file "_qs + missing);
     auto frame = home.start();
-    QCOMPARE(childFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
+    QCOMPARE(shownFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
     QCOMPARE(home.asker.messages(), QStringList{u"Cannot open file "_qs + missing});
     QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Error);
     QVERIFY(sectionsShown(*frame));

@@ -69,19 +69,17 @@ const char* const menuButtons[][2] = {
 /// Buttons whose commands come with later parts of the program, with the menu
 /// item of the same command, which is disabled as well.
 const char* const unbuiltButtons[][2] = {
+    {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},     {"LinkButton1", "URL1"},
+    {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"},    {"LinkButton4", "Email1"},
+    {"LinkButton5", "Newsgroup1"}, {"ReplaceButton", "Replace1"}, {"SkipButton", "Replace1"},
+    {"AllButton", "Replace1"},     {"AbortButton", "Replace1"},
+};
+
+/// Buttons of the project commands, which ask the user first: the button asks
+/// what its menu item asks.
+const char* const projectButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
-    {"FTPButton", "Upload1"},
-    {"FormButton2", "Input1"},
-    {"LinkButton1", "URL1"},
-    {"LinkButton2", "Image1"},
-    {"LinkButton3", "Anchor1"},
-    {"LinkButton4", "Email1"},
-    {"LinkButton5", "Newsgroup1"},
-    {"ReplaceButton", "Replace1"},
-    {"SkipButton", "Replace1"},
-    {"AllButton", "Replace1"},
-    {"AbortButton", "Replace1"},
 };
 
 /// Buttons whose commands tst_page_testing follows to the browser.
@@ -122,6 +120,8 @@ private slots:
     void buttonDoesWhatItsMenuItemDoes_data();
     void buttonDoesWhatItsMenuItemDoes();
     void unbuiltCommandsAreDisabled();
+    void projectButtonAsksWhatItsMenuItemAsks_data();
+    void projectButtonAsksWhatItsMenuItemAsks();
     void userButtonInsertsItsTag_data();
     void userButtonInsertsItsTag();
     void reservedButtonsDoNothing();
@@ -143,6 +143,8 @@ void TstToolbar::everyButtonIsInATable() {
         inTables << QString::fromLatin1(row[0]);
     for (const char* name : browserButtons)
         inTables << QString::fromLatin1(name);
+    for (const auto& row : projectButtons)
+        inTables << QString::fromLatin1(row[0]);
     for (const char* name : reservedButtons)
         inTables << QString::fromLatin1(name);
     for (const char* name : userButtons)
@@ -189,6 +191,36 @@ void TstToolbar::unbuiltCommandsAreDisabled() {
         QVERIFY2(!frame->toolbar().button(QString::fromLatin1(button))->isEnabled(), button);
         QVERIFY2(!form.item(QString::fromLatin1(item))->isEnabled(), item);
     }
+}
+
+void TstToolbar::projectButtonAsksWhatItsMenuItemAsks_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("item");
+    for (const auto& row : projectButtons)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TstToolbar::projectButtonAsksWhatItsMenuItemAsks() {
+    QFETCH(QString, button);
+    QFETCH(QString, item);
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = documentWith(*frame, u"abc"_qs, 1, 1);
+    QTRY_COMPARE(frame->activeChild(), &form);
+    const auto cancel = [&] {
+        if (item == u"AddFile1")
+            home.asker.answerFile(std::nullopt);
+        else
+            home.asker.fillForm([](QDialog&) { return false; });
+    };
+    cancel();
+    form.item(item)->trigger();
+    cancel();
+    click(*frame, button);
+    const QList<test::Question>& asked = home.asker.questions();
+    QCOMPARE(asked.size(), 3); // the start-up message, the menu item's, the button's
+    QCOMPARE(asked.at(2).kind, asked.at(1).kind);
+    QCOMPARE(asked.at(2).text, asked.at(1).text);
 }
 
 void TstToolbar::userButtonInsertsItsTag_data() {

@@ -1,8 +1,10 @@
 #include "support/editor_home.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "browser/browser_conversation.h"
+#include "editor/edit_form.h"
 
 namespace korvel::test {
 
@@ -34,6 +36,14 @@ std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
 std::unique_ptr<TFrameForm> EditorHome::startWithoutProject(CaseRule rule) {
     asker.expect(QStringLiteral("No default project available."));
     return start(rule);
+}
+
+QStringList shownFiles(TFrameForm& frame) {
+    QStringList files;
+    for (TEditForm* child : frame.children())
+        if (child->isVisible())
+            files << QFileInfo(child->fileName()).fileName();
+    return files;
 }
 
 } // namespace korvel::test

@@ -45,4 +45,8 @@ private:
     QTemporaryDir dir_;
 };
 
+/// The file names, without directories, of the document windows on screen,
+/// in the order they were opened.
+QStringList shownFiles(TFrameForm& frame);
+
 } // namespace korvel::test

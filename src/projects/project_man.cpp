@@ -1,0 +1,283 @@
+#include "projects/project_man.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/ask/asker.h"
+#include "common/dialogs/default_dir.h"
+#include "common/dialogs/get_string_form.h"
+#include "common/forms/screen_centre.h"
+#include "platform/ini_file.h"
+#include "projects/project_files.h"
+#include "projects/root_paths.h"
+
+namespace korvel {
+
+namespace {
+
+QLineEdit* newField(const char* name) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QWidget* newPage(QTabWidget& notebook, const QString& caption,
+                 std::initializer_list<std::pair<const char*, QLineEdit*>> rows) {
+    auto* page = new QWidget;
+    auto* layout = new QFormLayout(page);
+    layout->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    for (const auto& [label, field] : rows)
+        layout->addRow(QString::fromLatin1(label), field);
+    notebook.addTab(page, caption);
+    return page;
+}
+
+QPushButton* newButton(QHBoxLayout& row, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(QString::fromLatin1(name));
+    row.addWidget(button);
+    return button;
+}
+
+/// Keys that move between controls or end the dialog, and modifiers pressed
+/// on their own: they never count as typing into a field.
+bool navigationKey(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Keys that would type into or edit the text of the project box.
+bool typingKey(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+        return true;
+    return !key.text().isEmpty() && key.text().front().isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , setup_(setup)
+    , settingsPath_(setup.editorDirectory + QStringLiteral("/KORVEL.INI"))
+    , ComboBox1(new QComboBox)
+    , RootEdit(newField("RootEdit"))
+    , EmailEdit(newField("EmailEdit"))
+    , FTPLoginNameEdit(newField("FTPLoginNameEdit"))
+    , FTPAddressEdit(newField("FTPAddressEdit"))
+    , FTPDirEdit(newField("FTPDirEdit"))
+    , HTMLEdit(newField("HTMLEdit"))
+    , ImagesEdit(newField("ImagesEdit")) {
+    setObjectName(QStringLiteral("ProjectMan"));
+    setWindowTitle(QStringLiteral("Project Manager"));
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    EmailEdit->setToolTip(QStringLiteral("Will be used for the email tag"));
+    for (QLineEdit* chosen : {RootEdit, HTMLEdit, ImagesEdit}) {
+        chosen->setReadOnly(true);
+        chosen->installEventFilter(this);
+    }
+    ComboBox1->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Current Project:")));
+    layout->addWidget(ComboBox1);
+    auto* notebook = new QTabWidget;
+    notebook->setObjectName(QStringLiteral("TabbedNotebook1"));
+    newPage(*notebook, QStringLiteral("Root / E-mail"),
+            {{"Project Root Directory:", RootEdit}, {"Project E-mail Adress:", EmailEdit}});
+    newPage(*notebook, QStringLiteral("FTP"),
+            {{"FTP Login Name:", FTPLoginNameEdit},
+             {"FTP Address:", FTPAddressEdit},
+             {"FTP Directory:", FTPDirEdit}});
+    newPage(
+        *notebook, QStringLiteral("Advanced"),
+        {{"Default HTML Directory:", HTMLEdit}, {"Default GIF and JPG Directory:", ImagesEdit}});
+    layout->addWidget(notebook);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* newProject = newButton(*buttons, "Button1", QStringLiteral("&New"));
+    QPushButton* rename = newButton(*buttons, "RenameButton", QStringLiteral("&Rename"));
+    buttons->addStretch();
+    QPushButton* ok = newButton(*buttons, "BitBtn1", tr("OK"));
+    QPushButton* cancel = newButton(*buttons, "BitBtn2", tr("Cancel"));
+    ok->setDefault(true);
+    layout->addLayout(buttons);
+    setFixedSize(420, sizeHint().height());
+    centreOnScreen(*this);
+
+    connect(newProject, &QPushButton::clicked, this, &TProjectMan::Button1Click);
+    connect(rename, &QPushButton::clicked, this, &TProjectMan::RenameButtonClick);
+    connect(ok, &QPushButton::clicked, this, &TProjectMan::accept);
+    connect(cancel, &QPushButton::clicked, this, &TProjectMan::reject);
+    connect(ComboBox1, &QComboBox::activated, this, &TProjectMan::ComboBox1Change);
+
+    const IniFile settings(settingsPath_);
+    const int current = readCurrentProject(settings);
+    // The names are listed even with no current project, so that New takes
+    // the number after the last project rather than the number of one.
+    ComboBox1->addItems(readProjectNames(settings));
+    ComboBox1->setCurrentIndex(current - 1 < ComboBox1->count() ? current - 1 : -1);
+    shown_ = current;
+    if (current > 0)
+        GetSettings(current);
+}
+
+QList<QLineEdit*> TProjectMan::fields() const {
+    return {RootEdit,   EmailEdit, FTPLoginNameEdit, FTPAddressEdit,
+            FTPDirEdit, HTMLEdit,  ImagesEdit};
+}
+
+void TProjectMan::GetSettings(int number) {
+    const ProjectRecord record = readProjectRecord(IniFile(settingsPath_), number);
+    RootEdit->setText(record.root);
+    loadedRoot_ = record.root;
+    EmailEdit->setText(record.email);
+    FTPLoginNameEdit->setText(record.loginName);
+    FTPAddressEdit->setText(record.ftpAddress);
+    FTPDirEdit->setText(record.ftpDirectory);
+    HTMLEdit->setText(record.html);
+    ImagesEdit->setText(record.images);
+}
+
+void TProjectMan::ComboBox1Change(int index) {
+    if (index + 1 == shown_)
+        return;
+    shown_ = index + 1;
+    if (shown_ > 0)
+        GetSettings(shown_);
+}
+
+void TProjectMan::Button1Click() {
+    TGetStringForm prompt(this);
+    prompt.setWindowTitle(QStringLiteral("New Project Name"));
+    if (!setup_.asker.showForm(prompt))
+        return;
+    shown_ = ComboBox1->count() + 1;
+    ComboBox1->addItem(prompt.result());
+    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    for (QLineEdit* field : fields())
+        field->clear();
+    // The new project has no root yet: its directories lie in none.
+    loadedRoot_.clear();
+}
+
+void TProjectMan::RenameButtonClick() {
+    TGetStringForm prompt(this);
+    prompt.setWindowTitle(QStringLiteral("Rename Project Name"));
+    if (!setup_.asker.showForm(prompt))
+        return;
+    if (ComboBox1->currentIndex() >= 0)
+        ComboBox1->setItemText(ComboBox1->currentIndex(), prompt.result());
+}
+
+bool TProjectMan::mayChangeRoot() {
+    const QString list = projectListPath(setup_.editorDirectory, shown_);
+    if (!QFile::exists(list))
+        return true;
+    const Answer answer = setup_.asker.message(
+        MessageKind::Warning,
+        QStringLiteral("Changing the Project_Root will have serious repercussions. Continue?"),
+        Buttons::YesNo);
+    if (answer != Answer::Yes)
+        return false;
+    if (!QFile::remove(list)) {
+        setup_.asker.error(QStringLiteral("Unable to write to ") + list);
+        return false;
+    }
+    try {
+        IniFile(settingsPath_).eraseSection(ini::openFilesSection(setup_.currentProject));
+    } catch (const IniWriteError& e) {
+        setup_.asker.error(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+void TProjectMan::EditClick(QLineEdit* sender) {
+    if (sender == RootEdit && !mayChangeRoot())
+        return;
+    TDefaultDir chooser(setup_.asker, this);
+    if (!setup_.asker.showForm(chooser))
+        return;
+    const QString dir = chooser.directory();
+    if (sender == RootEdit) {
+        loadedRoot_ = dir;
+        RootEdit->setText(dir);
+        HTMLEdit->setText(rootPrefix);
+        ImagesEdit->setText(rootPrefix);
+        return;
+    }
+    const std::optional<QString> stored = prefixedDirectory(dir, loadedRoot_, setup_.paths);
+    if (stored)
+        sender->setText(*stored);
+    else
+        setup_.asker.error(dir + QStringLiteral(" is not in the Project Root Directory ") +
+                           loadedRoot_ + u'!');
+}
+
+void TProjectMan::accept() {
+    BitBtn1Click();
+    QDialog::accept();
+}
+
+void TProjectMan::BitBtn1Click() {
+    choice_.reset();
+    if (RootEdit->text().isEmpty()) {
+        setup_.asker.error(QStringLiteral("No Project Root Directory was given."));
+        return;
+    }
+    int chosen = ComboBox1->currentIndex() + 1;
+    if (chosen == 0)
+        chosen = std::max(shown_, 0);
+    if (chosen == 0) {
+        setup_.asker.error(QStringLiteral("No project was chosen. Make one with New first."));
+        return;
+    }
+    choice_ = ProjectChoice{int(ComboBox1->count()),
+                            chosen,
+                            {ComboBox1->currentText(), storedRoot(RootEdit->text(), setup_.paths),
+                             EmailEdit->text(), FTPLoginNameEdit->text(), FTPAddressEdit->text(),
+                             FTPDirEdit->text(), HTMLEdit->text(), ImagesEdit->text()}};
+}
+
+bool TProjectMan::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ComboBox1) {
+        const bool typed =
+            event->type() == QEvent::KeyPress && typingKey(*static_cast<QKeyEvent*>(event));
+        if (typed || event->type() == QEvent::MouseButtonDblClick) {
+            RenameButtonClick();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    const bool clicked = event->type() == QEvent::MouseButtonRelease &&
+                         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool typed =
+        event->type() == QEvent::KeyPress && !navigationKey(*static_cast<QKeyEvent*>(event));
+    if (field && (clicked || typed)) {
+        EditClick(field);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace korvel

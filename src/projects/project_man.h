@@ -1,0 +1,76 @@
+/// @file The Project Manager: where projects are made, named, edited and
+/// chosen.
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+#include "platform/paths.h"
+#include "projects/project_registry.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace korvel {
+
+class Asker;
+
+/// What the Project Manager is given by the main window.
+struct ProjectManSetup {
+    QString editorDirectory;
+    /// The main window's current project number (0: none).
+    int currentProject;
+    Asker& asker;
+    PathPolicy paths;
+};
+
+/// "Project Manager": the name list of the projects in number order, and the
+/// fields of the project shown. Nothing is written before OK except what a
+/// new root discards (the project's list file, the current project's
+/// open-files section). OK hands the main window the choice to store and make
+/// current.
+class TProjectMan : public QDialog {
+    Q_OBJECT
+public:
+    explicit TProjectMan(const ProjectManSetup& setup, QWidget* parent = nullptr);
+
+    /// What OK decided to store; nothing after Cancel or a refused OK.
+    const std::optional<ProjectChoice>& choice() const { return choice_; }
+
+    /// OK: decides the choice, then ends the dialog whatever it decided.
+    void accept() override;
+
+    void Button1Click();
+    void RenameButtonClick();
+    /// The directory chooser for RootEdit, HTMLEdit or ImagesEdit.
+    void EditClick(QLineEdit* sender);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void GetSettings(int number);
+    void ComboBox1Change(int index);
+    void BitBtn1Click();
+    /// Before a new root: the project's list file goes, on the user's word.
+    bool mayChangeRoot();
+    QList<QLineEdit*> fields() const;
+
+    const ProjectManSetup setup_;
+    const QString settingsPath_;
+    int shown_ = 0;
+    QString loadedRoot_;
+    std::optional<ProjectChoice> choice_;
+
+    QComboBox* ComboBox1;
+    QLineEdit* RootEdit;
+    QLineEdit* EmailEdit;
+    QLineEdit* FTPLoginNameEdit;
+    QLineEdit* FTPAddressEdit;
+    QLineEdit* FTPDirEdit;
+    QLineEdit* HTMLEdit;
+    QLineEdit* ImagesEdit;
+};
+
+} // namespace korvel

@@ -1,0 +1,56 @@
+/// @file The registry of projects in the settings file: [Project<N>] per
+/// project, ProjectCount and CurrentProject.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+
+class IniFile;
+
+namespace ini {
+inline const QString program = QStringLiteral("VovAzadadi");
+QString projectSection(int number);
+QString openFilesSection(int number);
+} // namespace ini
+
+/// One [Project<N>] as the Project Manager shows and writes it.
+struct ProjectRecord {
+    QString name;
+    QString root;
+    QString email;
+    QString loginName;
+    QString ftpAddress;
+    QString ftpDirectory;
+    QString html;
+    QString images;
+
+    bool operator==(const ProjectRecord&) const = default;
+};
+
+/// What OK in the Project Manager stores: the number of projects, and the
+/// record of the chosen one (0: none).
+struct ProjectChoice {
+    int count = 0;
+    int number = 0;
+    ProjectRecord record;
+};
+
+int readCurrentProject(const IniFile& settings);
+
+/// The names of projects 1 to ProjectCount (or to CurrentProject when that
+/// is beyond it), "None" where a name is missing.
+QStringList readProjectNames(const IniFile& settings);
+
+/// [Project<number>] with "None" for each missing key, except the three FTP
+/// fields, which are empty for "None".
+ProjectRecord readProjectRecord(const IniFile& settings, int number);
+
+/// ProjectCount, then the keys of the chosen project when there is one.
+/// Throws IniWriteError at the first write that fails.
+void storeProjectChoice(IniFile& settings, const ProjectChoice& choice);
+
+void writeCurrentProject(IniFile& settings, int number);
+
+} // namespace korvel
