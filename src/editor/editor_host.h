@@ -6,11 +6,12 @@
 namespace korvel {
 
 class Asker;
+class FindAndReplace;
 struct EditorOptions;
 struct UserTag;
 
 /// Commands of the main window that a document window's menus carry.
-enum class FrameCommand { NewProjectFile, NewFile, OpenFile, CloseAll, Exit };
+enum class FrameCommand { NewProjectFile, NewFile, OpenFile, CloseAll, Exit, FindNext };
 
 /// The main window as its document windows see it: the program-wide state
 /// they read and change, the project routines and the retained-file list.
@@ -36,6 +37,9 @@ public:
     virtual void removeRetained(const QString& path) = 0;
 
     virtual void run(FrameCommand command) = 0;
+
+    /// The search state and the hidden memo, which every window's search commands share.
+    virtual FindAndReplace& findAndReplace() = 0;
 };
 
 } // namespace korvel

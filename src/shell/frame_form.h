@@ -14,6 +14,7 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class FrameSearch;
 class OuterGeometry;
 class TEditForm;
 class Toolbar;
@@ -56,6 +57,7 @@ public:
     QList<TEditForm*> children() const;
     TEditForm* activeChild() const;
     Toolbar& toolbar() const { return *toolbar_; }
+    QMdiArea& clientArea() const { return *mdiArea_; }
 
     /// The main window's "New Project File" item, which NewChild recognises.
     QObject* newProjectFileCommand() const;
@@ -76,6 +78,9 @@ public:
     bool CheckForRoot(QString& path) override;
     void ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
+    FindAndReplace& findAndReplace() override;
+    /// The buttons of ReplaceSection.
+    void ReplaceSectionClick(QObject* sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,6 +110,7 @@ private:
     OuterGeometry* outer_;
     QMdiArea* mdiArea_;
     Toolbar* toolbar_;
+    FrameSearch* search_;
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;

@@ -79,10 +79,15 @@ const char* const unbuiltButtons[][2] = {
     {"LinkButton3", "Anchor1"},
     {"LinkButton4", "Email1"},
     {"LinkButton5", "Newsgroup1"},
-    {"ReplaceButton", "Replace1"},
-    {"SkipButton", "Replace1"},
-    {"AllButton", "Replace1"},
-    {"AbortButton", "Replace1"},
+};
+
+/// ReplaceSection's buttons with their captions: they decide a replacement that waits (the
+/// search tests click them).
+const char* const replaceButtons[][2] = {
+    {"ReplaceButton", "&Replace"},
+    {"SkipButton", "&Skip"},
+    {"AllButton", "&All"},
+    {"AbortButton", "A&bort"},
 };
 
 const char* const reservedButtons[] = {"LinkButton6", "UserDefButton"};
@@ -120,6 +125,7 @@ private slots:
     void buttonDoesWhatItsMenuItemDoes_data();
     void buttonDoesWhatItsMenuItemDoes();
     void unbuiltCommandsAreDisabled();
+    void replaceSectionWaitsHiddenOverEditSection();
     void userButtonInsertsItsTag_data();
     void userButtonInsertsItsTag();
     void reservedButtonsDoNothing();
@@ -138,6 +144,8 @@ void TstToolbar::everyButtonIsInATable() {
     for (const auto& row : menuButtons)
         inTables << QString::fromLatin1(row[0]);
     for (const auto& row : unbuiltButtons)
+        inTables << QString::fromLatin1(row[0]);
+    for (const auto& row : replaceButtons)
         inTables << QString::fromLatin1(row[0]);
     for (const char* name : reservedButtons)
         inTables << QString::fromLatin1(name);
@@ -184,6 +192,20 @@ void TstToolbar::unbuiltCommandsAreDisabled() {
     for (const auto& [button, item] : unbuiltButtons) {
         QVERIFY2(!frame->toolbar().button(QString::fromLatin1(button))->isEnabled(), button);
         QVERIFY2(!form.item(QString::fromLatin1(item))->isEnabled(), item);
+    }
+}
+
+void TstToolbar::replaceSectionWaitsHiddenOverEditSection() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    documentWith(*frame, u"abc"_qs, 1, 1);
+    const Toolbar& toolbar = frame->toolbar();
+    auto* section = toolbar.findChild<QWidget*>(u"ReplaceSection"_qs);
+    QVERIFY(!section->isVisible());
+    QCOMPARE(section->geometry(), toolbar.findChild<QWidget*>(u"EditSection"_qs)->geometry());
+    for (const auto& [button, caption] : replaceButtons) {
+        QVERIFY2(toolbar.button(QString::fromLatin1(button))->isEnabled(), button);
+        QCOMPARE(toolbar.button(QString::fromLatin1(button))->text(), QString::fromUtf8(caption));
     }
 }
 
