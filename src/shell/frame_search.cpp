@@ -38,8 +38,10 @@ Memo* FrameSearch::activeMemo() {
 }
 
 void FrameSearch::focusActive() {
-    if (TEditForm* child = currentChild())
+    if (TEditForm* child = currentChild()) {
         child->memoControl().setFocus();
+        child->memoControl().ensureCursorVisible();
+    }
 }
 
 void FrameSearch::activateNext() {

@@ -25,10 +25,13 @@ public:
         memo.beginEdit();
         memo_ = &memo;
     }
-    void end() {
-        if (memo_)
-            memo_->endEdit();
+    /// Ends the step; false when there was none.
+    bool end() {
+        if (!memo_)
+            return false;
+        memo_->endEdit();
         memo_ = nullptr;
+        return true;
     }
 
 private:
@@ -120,21 +123,23 @@ void FindAndReplace::FindUntilFound(QString place) {
         if (match == Match::Failed)
             return;
         if (match == Match::NotFound) {
-            group.end();
+            // The window the run replaced in without showing it shows where the run left it.
+            if (group.end())
+                windows_.focusActive();
             if (!moveOn(place))
                 return;
             continue;
         }
         if (place.isEmpty()) {
             Memo& memo = *windows_.activeMemo();
-            memo.setSelection(state_.position, state_.searchText.size());
-            windows_.focusActive();
-            if (state_.replaceMode && state_.promptOnReplace) {
-                group.end();
-                ReplaceDecision();
-            } else if (state_.replaceMode) {
+            if (state_.replaceMode && !state_.promptOnReplace) {
                 group.join(memo);
-                memo.replaceSelection(state_.replaceText);
+                memo.replaceRange(state_.position, state_.searchText.size(), state_.replaceText);
+            } else {
+                memo.setSelection(state_.position, state_.searchText.size());
+                windows_.focusActive();
+                if (state_.replaceMode)
+                    ReplaceDecision();
             }
         } else if (state_.replaceMode && state_.promptOnReplace) {
             // The match opened its file in a window: the run goes on there, from its start,

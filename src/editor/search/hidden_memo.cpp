@@ -90,8 +90,8 @@ qsizetype HiddenMemo::replaceFrom(qsizetype position, QStringView needle, bool c
             if (oddBefore->position >= copied)
                 odd.push_back({oddBefore->position + out.size() - copied, oddBefore->lineBreak});
     };
-    for (auto at = findText(memo_, position, needle, caseSensitive); at;
-         at = findText(memo_, copied, needle, caseSensitive)) {
+    TextFinder finder(memo_, needle, caseSensitive);
+    for (auto at = finder.next(position); at; at = finder.next(copied)) {
         if (count++ == 0)
             out.reserve(text.size() + text.size() / 8);
         carryBreaks(*at);

@@ -16,7 +16,7 @@ public:
     virtual int count() const = 0;
     /// The memo of the active document window; null when there is none.
     virtual Memo* activeMemo() = 0;
-    /// Gives the active window's memo the keyboard focus.
+    /// Gives the active window's memo the keyboard focus and shows its caret.
     virtual void focusActive() = 0;
     /// Activates the next document window in the order the windows keep.
     virtual void activateNext() = 0;

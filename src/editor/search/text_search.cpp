@@ -39,35 +39,45 @@ void foldLetters(char* p, qsizetype n) {
 
 } // namespace
 
+TextFinder::TextFinder(const Memo& memo, QStringView needle, bool caseSensitive)
+    : memo_(memo)
+    , needle_(caseSensitive ? needle.toString() : lowerAsciiLetters(needle.toString()))
+    , caseSensitive_(caseSensitive)
+    , length_(memo.textLength())
+    , pieceSize_(firstPiece) {}
+
+std::optional<qsizetype> TextFinder::next(qsizetype from) {
+    const qsizetype n = needle_.size();
+    if (n == 0 || from < 0 || from > length_ - n)
+        return std::nullopt;
+    if (from < start_ || from > start_ + read_.size()) {
+        read_.clear();
+        start_ = from;
+        pieceSize_ = firstPiece;
+    }
+    for (;;) {
+        const qsizetype hit = read_.indexOf(needle_, from - start_);
+        if (hit >= 0)
+            return start_ + hit;
+        const qsizetype end = start_ + read_.size();
+        if (end >= length_)
+            return std::nullopt;
+        // Keep the last n - 1 characters, where a match may begin that ends in the next piece.
+        const qsizetype keep = std::max(from, end - (n - 1));
+        read_.remove(0, keep - start_);
+        start_ = keep;
+        from = keep;
+        QString piece = memo_.textRange(end, std::min(pieceSize_, length_ - end));
+        if (piece.isEmpty())
+            return std::nullopt;
+        read_ += caseSensitive_ ? piece : lowerAsciiLetters(std::move(piece));
+        pieceSize_ = std::min(pieceSize_ * 2, largestPiece);
+    }
+}
+
 std::optional<qsizetype> findText(const Memo& memo, qsizetype from, QStringView needle,
                                   bool caseSensitive) {
-    const qsizetype length = memo.textLength();
-    const qsizetype n = needle.size();
-    if (n == 0 || from < 0 || from > length - n)
-        return std::nullopt;
-    const QString folded = caseSensitive ? needle.toString() : lowerAsciiLetters(needle.toString());
-    // The last n - 1 characters before `at`, where a match may begin that ends in the next piece.
-    QString carry;
-    qsizetype size = firstPiece;
-    for (qsizetype at = from; at < length; size = std::min(size * 2, largestPiece)) {
-        QString piece = memo.textRange(at, std::min(size, length - at));
-        if (piece.isEmpty())
-            break;
-        if (!caseSensitive)
-            piece = lowerAsciiLetters(std::move(piece));
-        if (!carry.isEmpty()) {
-            const QString seam = carry + piece.left(n - 1);
-            const qsizetype hit = seam.indexOf(folded);
-            if (hit >= 0 && hit < carry.size())
-                return at - carry.size() + hit;
-        }
-        const qsizetype hit = piece.indexOf(folded);
-        if (hit >= 0)
-            return at + hit;
-        carry = piece.size() >= n - 1 ? piece.right(n - 1) : (carry + piece).right(n - 1);
-        at += piece.size();
-    }
-    return std::nullopt;
+    return TextFinder(memo, needle, caseSensitive).next(from);
 }
 
 bool pageMayHold(QByteArrayView bytes, QStringView needle, bool caseSensitive) {

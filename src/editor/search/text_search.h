@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QStringView>
+#include <QString>
 
 #include <optional>
 
@@ -12,10 +12,30 @@ namespace korvel {
 
 class Memo;
 
-/// The first position P >= from at which the memo's text holds needle. The text is read in
-/// pieces that start at a few thousand characters and grow, so that a near match costs little and
-/// a far one reads the page once, never a whole-page copy. from is a position the memo can place
-/// its caret at. An empty needle is found nowhere.
+/// Finds needle in a memo's text, match after match, while the text does not change. The text
+/// is read in pieces that start at a few thousand characters and grow, so that a near match
+/// costs little and a far one reads the page once, never a whole-page copy; a piece read for one
+/// match serves the following ones. An empty needle is found nowhere.
+class TextFinder {
+public:
+    TextFinder(const Memo& memo, QStringView needle, bool caseSensitive);
+
+    /// The first position P >= from at which the text holds needle. from is a position the
+    /// memo can place its caret at.
+    std::optional<qsizetype> next(qsizetype from);
+
+private:
+    const Memo& memo_;
+    QString needle_;
+    bool caseSensitive_;
+    qsizetype length_;
+    /// The text of [start_, start_ + read_.size()), folded as the needle is.
+    QString read_;
+    qsizetype start_ = 0;
+    qsizetype pieceSize_;
+};
+
+/// The first position P >= from at which the memo's text holds needle (see TextFinder).
 std::optional<qsizetype> findText(const Memo& memo, qsizetype from, QStringView needle,
                                   bool caseSensitive);
 

@@ -24,6 +24,7 @@ class TstTextSearch : public QObject {
 private slots:
     void findsFirstMatchFromPosition_data();
     void findsFirstMatchFromPosition();
+    void finderGoesFromMatchToMatch();
     void pageMayHold_data();
     void pageMayHold();
 };
@@ -79,6 +80,26 @@ void TstTextSearch::findsFirstMatchFromPosition() {
     // The document window's memo holds UTF-8 and converts positions.
     const test::ScreenMemo screen(text);
     QCOMPARE(findText(screen.memo, from, needle, caseSensitive), expected);
+}
+
+void TstTextSearch::finderGoesFromMatchToMatch() {
+    // Matches every 700 characters, some across the ends of the growing pieces, and some
+    // overlapping ("aXa" in "aXaXa"): each search resumes where the caller says.
+    QString text;
+    QList<qsizetype> starts;
+    for (int i = 0; i < 100; ++i) {
+        text += filler(697 + i % 3);
+        starts << text.size();
+        text += u"aXaXa"_qs;
+    }
+    const TextMemo memo(text);
+    TextFinder finder(memo, u"axa", false);
+    QList<qsizetype> found;
+    for (auto at = finder.next(0); at; at = finder.next(*at + 3))
+        found << *at;
+    QCOMPARE(found, starts);
+    QCOMPARE(finder.next(starts.at(50) + 1), starts.at(50) + 2); // overlapping, backwards
+    QCOMPARE(finder.next(0), starts.first());
 }
 
 void TstTextSearch::pageMayHold_data() {
