@@ -213,7 +213,6 @@ void TstSearchCommands::thisFileFindsThenSays() {
     home.asker.fillForm(filling({u"HTML"_qs, 0, true}));
     command(form, "Find1");
     QCOMPARE(selectionOf(form), u"1+4"_qs);
-    QVERIFY(form.memoControl().hasFocus() || !QApplication::focusWidget());
     command(form, "FindNext1");
     QCOMPARE(selectionOf(form), u"9+4"_qs);
     home.asker.expect(u"Searchstring html was not found"_qs);

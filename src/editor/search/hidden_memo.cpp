@@ -1,6 +1,7 @@
 #include "editor/search/hidden_memo.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "editor/page/page_codec.h"
 #include "editor/search/text_search.h"
@@ -46,8 +47,9 @@ void HiddenMemo::release() {
 }
 
 HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool caseSensitive) {
+    // Only a file: a device or a pipe could give no end or keep the program waiting.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Load::Failed;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

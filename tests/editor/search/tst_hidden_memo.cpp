@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "editor/search/hidden_memo.h"
 
 using namespace korvel;
@@ -123,6 +125,12 @@ void TstHiddenMemo::unreadableFileChangesNothing() {
     QCOMPARE(hidden.load(dir.filePath(QStringLiteral("gone.htm")), u"text", true),
              HiddenMemo::Load::Failed);
     QCOMPARE(hidden.load(dir.path(), u"text", true), HiddenMemo::Load::Failed);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(hidden.load(pipe, u"text", true), HiddenMemo::Load::Failed);
+    const QString device = dir.filePath(QStringLiteral("zero.htm"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+    QCOMPARE(hidden.load(device, u"text", true), HiddenMemo::Load::Failed);
     QCOMPARE(hidden.label(), a);
     QCOMPARE(hidden.memo().text(), u"text"_qs);
 }
