@@ -4,11 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <vector>
 
+#include "fastest_run.h"
 #include "html_page_generator.h"
 #include "search_bench.h"
 
@@ -60,14 +59,6 @@ Page& page() {
     return *thePage;
 }
 
-void measure(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) {
-            return *std::min_element(v.begin(), v.end());
-        });
-}
-
 /// Finds a text that occurs nowhere, from F3 to "Searchstring ... was not found".
 void findNowhereInWindow(benchmark::State& state) {
     Page& p = page();
@@ -81,7 +72,7 @@ void findNowhereInWindow(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * pageBytes);
     state.SetLabel(state.range(0) ? "case-sensitive" : "ignoring case");
 }
-BENCHMARK(findNowhereInWindow)->Arg(0)->Arg(1)->Apply(measure);
+BENCHMARK(findNowhereInWindow)->Arg(0)->Arg(1)->Apply(korvel::bench::measureThrice);
 
 /// Replaces every "<LI>" (about 100,000 of them) without prompts, in the window.
 void replaceEverywhereInWindow(benchmark::State& state) {
@@ -101,7 +92,7 @@ void replaceEverywhereInWindow(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
 }
-BENCHMARK(replaceEverywhereInWindow)->Apply(measure);
+BENCHMARK(replaceEverywhereInWindow)->Apply(korvel::bench::measureThrice);
 
 /// The page as the one project file, not open: a text that occurs nowhere.
 void findNowhereInProjectFile(benchmark::State& state) {
@@ -118,7 +109,7 @@ void findNowhereInProjectFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
 }
-BENCHMARK(findNowhereInProjectFile)->Apply(measure);
+BENCHMARK(findNowhereInProjectFile)->Apply(korvel::bench::measureThrice);
 
 /// The page as the one project file, not open: every "<LI>" replaced and the file written
 /// back with its backup.
@@ -137,7 +128,7 @@ void replaceEverywhereInProjectFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
 }
-BENCHMARK(replaceEverywhereInProjectFile)->Apply(measure);
+BENCHMARK(replaceEverywhereInProjectFile)->Apply(korvel::bench::measureThrice);
 
 } // namespace
 

@@ -6,26 +6,30 @@
 
 namespace korvel {
 
+namespace {
+
+using Take = void (FindAndReplace::*)(const FindRequest&, Memo&);
+
+/// Shows the dialog and, on OK, gives the search what it holds and runs it. Nothing while a
+/// run waits for a replace decision.
+void searchWith(EditorHost& host, Memo& memo, TFindForm& form, Take take) {
+    FindAndReplace& search = host.findAndReplace();
+    if (search.running() || !host.asker().showForm(form))
+        return;
+    (search.*take)(form.request(), memo);
+    host.run(FrameCommand::FindNext);
+}
+
+} // namespace
+
 void TEditForm::Find1Click() {
-    FindAndReplace& search = host_.findAndReplace();
-    if (search.running())
-        return;
     TFindForm form(this);
-    if (!host_.asker().showForm(form))
-        return;
-    search.Find(form.request(), memo_);
-    host_.run(FrameCommand::FindNext);
+    searchWith(host_, memo_, form, &FindAndReplace::Find);
 }
 
 void TEditForm::Replace1Click() {
-    FindAndReplace& search = host_.findAndReplace();
-    if (search.running())
-        return;
     TReplaceForm form(this);
-    if (!host_.asker().showForm(form))
-        return;
-    search.Replace(form.request(), memo_);
-    host_.run(FrameCommand::FindNext);
+    searchWith(host_, memo_, form, &FindAndReplace::Replace);
 }
 
 void TEditForm::FindNext1Click() {

@@ -14,22 +14,15 @@
 #include "file_call_spy.h"
 #include "platform/file_replacement.h"
 #include "platform/text_file.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/memory_file_system.h"
 
 using namespace korvel;
+using korvel::test::readAll;
+using korvel::test::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 SaveResult saveBytes(const QString& path, const QByteArray& bytes) {
     return saveWithBackup(path, backupPathFor(path), [&](QIODevice& out, QString& why) {

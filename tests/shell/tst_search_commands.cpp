@@ -19,25 +19,9 @@
 
 using namespace korvel;
 using korvel::test::EditorHome;
+using korvel::test::ProjectHome;
 
 namespace {
-
-/// An editor directory whose project 1 has its root in site/ and lists entries in P1.INI.
-struct ProjectHome : EditorHome {
-    ProjectHome() {
-        QDir().mkpath(path(u"site/pages"_qs));
-        writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
-                                    "Root=" +
-                                        path(u"site"_qs).toUtf8() + "\n");
-    }
-    QString sitePath(const QString& relative) const { return path(u"site/"_qs + relative); }
-    void addFile(const QString& entry, const QByteArray& bytes) {
-        QString relative = entry;
-        relative.replace(u'\\', u'/');
-        writeFile(u"site/"_qs + relative, bytes);
-        IniFile(path(u"P1.INI"_qs)).writeString(u"AllHTML"_qs, entry, {});
-    }
-};
 
 /// What the Find or Replace dialog is filled with.
 struct Fill {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -7,22 +8,12 @@
 
 #include "editor/search/find_and_replace.h"
 #include "search_fakes.h"
+#include "support/file_bytes.h"
 
 using namespace korvel;
 using namespace korvel::test;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-}
 
 FindRequest request(const QString& text, SearchScope scope, bool caseSensitive = false,
                     bool fromTop = false) {
@@ -55,7 +46,8 @@ struct Search {
     QString path(const QString& entry) const { return nativeBelowRoot(site.path(), entry); }
     /// A file of the project, listed in its list file.
     void addFile(const QString& entry, const QByteArray& bytes) {
-        writeAll(path(entry), bytes);
+        QVERIFY(QDir().mkpath(QFileInfo(path(entry)).path()));
+        QVERIFY(writeAll(path(entry), bytes));
         project.list << entry;
     }
     QByteArray file(const QString& entry) const { return readAll(path(entry)); }

@@ -5,22 +5,11 @@
 #include <sys/stat.h>
 
 #include "editor/search/hidden_memo.h"
+#include "support/file_bytes.h"
 
 using namespace korvel;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-} // namespace
+using korvel::test::readAll;
+using korvel::test::writeAll;
 
 class TstHiddenMemo : public QObject {
     Q_OBJECT
