@@ -139,6 +139,7 @@ private slots:
     void openFilesFindsInTheNextWindow();
     void projectReplaceWithoutPromptsWritesFilesWithBackups();
     void projectFindOpensTheFile();
+    void projectWithoutRootHasNoFilesToSearch();
     void promptWalkThroughReplaceSection();
     void windowsStayUsableWhileADecisionWaits();
     void closingTheSearchedWindowWhileADecisionWaits();
@@ -313,6 +314,23 @@ void TstSearchCommands::projectFindOpensTheFile() {
     QCOMPARE(selectionOf(news), u"4+7"_qs);
     home.asker.expect(u"Finished last file: Searchstring <table> was not found"_qs);
     command(news, "FindNext1");
+}
+
+void TstSearchCommands::projectWithoutRootHasNoFilesToSearch() {
+    EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n");
+    home.writeFile(u"P1.INI"_qs, "[AllHTML]\nKORVEL.INI=\n");
+    // An entry without a root would name a file of the working folder.
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home.path({})));
+    auto frame = home.start();
+    TEditForm& start = window(*frame, u"plain"_qs);
+    home.asker.fillForm(filling({u"Project1"_qs, 2, false, false, u"x"_qs, false}));
+    home.asker.expect(u"Finished last file: Searchstring project1 was not found"_qs);
+    command(start, "Replace1");
+    QDir::setCurrent(workingFolder);
+    QVERIFY(home.readFile(u"KORVEL.INI"_qs).contains("[Project1]"));
+    QCOMPARE(frame->children().size(), 1);
 }
 
 void TstSearchCommands::promptWalkThroughReplaceSection() {
