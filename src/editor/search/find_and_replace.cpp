@@ -80,7 +80,17 @@ void FindAndReplace::take(const FindRequest& request, Memo& caller) {
 }
 
 QString FindAndReplace::notFound() const {
-    return QStringLiteral("Searchstring ") + state_.searchText + QStringLiteral(" was not found");
+    const QString text =
+        QStringLiteral("Searchstring ") + state_.searchText + QStringLiteral(" was not found");
+    switch (state_.scope) {
+    case SearchScope::ThisFile:
+        break;
+    case SearchScope::OpenFiles:
+        return QStringLiteral("Last open file: ") + text;
+    case SearchScope::ProjectFiles:
+        return QStringLiteral("Finished last file: ") + text;
+    }
+    return text;
 }
 
 void FindAndReplace::FindNext() {
@@ -94,17 +104,7 @@ void FindAndReplace::FindNext() {
     // An empty text is found nowhere: the search ends at once, as a search through
     // everything would.
     if (state_.searchText.isEmpty()) {
-        switch (state_.scope) {
-        case SearchScope::ThisFile:
-            user_.inform(notFound());
-            break;
-        case SearchScope::OpenFiles:
-            user_.inform(QStringLiteral("Last open file: ") + notFound());
-            break;
-        case SearchScope::ProjectFiles:
-            user_.inform(QStringLiteral("Finished last file: ") + notFound());
-            break;
-        }
+        user_.inform(notFound());
         return;
     }
     QString place;
@@ -161,7 +161,7 @@ bool FindAndReplace::moveOn(QString& place) {
         if (windows == 0)
             return false;
         if (state_.fileCounter >= windows - 1) {
-            user_.inform(QStringLiteral("Last open file: ") + notFound());
+            user_.inform(notFound());
             windows_.activateNext();
             return false;
         }
@@ -181,7 +181,7 @@ bool FindAndReplace::moveOn(QString& place) {
             return true;
         }
         leaveHiddenMemo();
-        user_.inform(QStringLiteral("Finished last file: ") + notFound());
+        user_.inform(notFound());
         return false;
     }
     return false;

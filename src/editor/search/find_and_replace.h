@@ -74,6 +74,7 @@ private:
     void ReplaceDecision();
     /// Whether the memo's selection still is a match.
     bool selectsMatch(const Memo& memo) const;
+    /// The message that ends a run without a further match, by scope.
     QString notFound() const;
 
     SearchWindows& windows_;
