@@ -1,11 +1,10 @@
 // Remove Tags and the Bulleted list command on the in-memory memo.
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <vector>
 
 #include "common/memo/text_memo.h"
 #include "editor/tags/list_commands.h"
 #include "editor/tags/remove_tags.h"
+#include "fastest_run.h"
 #include "html_page_generator.h"
 
 namespace {
@@ -16,15 +15,6 @@ void reportPerMegabyte(benchmark::State& state, qsizetype bytes) {
     state.counters["s_per_MB"] =
         benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate |
                                                     benchmark::Counter::kInvert);
-}
-
-/// With --benchmark_repetitions, the fastest run beside the mean: other work
-/// on the machine only ever adds time.
-void measure(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) {
-            return *std::min_element(v.begin(), v.end());
-        });
 }
 
 void removeTagsFromText(benchmark::State& state) {
@@ -40,7 +30,7 @@ void removeTagsFromText(benchmark::State& state) {
     }
     reportPerMegabyte(state, page.size());
 }
-BENCHMARK(removeTagsFromText)->Arg(2'000'000)->Arg(20'000'000)->Apply(measure);
+BENCHMARK(removeTagsFromText)->Arg(2'000'000)->Arg(20'000'000)->Apply(korvel::bench::measure);
 
 void bulletedList(benchmark::State& state) {
     const QString text = QString::fromLatin1(korvel::bench::generateHtmlLines(state.range(0)));
@@ -55,7 +45,7 @@ void bulletedList(benchmark::State& state) {
     }
     reportPerMegabyte(state, text.size());
 }
-BENCHMARK(bulletedList)->Arg(100'000)->Apply(measure);
+BENCHMARK(bulletedList)->Arg(100'000)->Apply(korvel::bench::measure);
 
 } // namespace
 

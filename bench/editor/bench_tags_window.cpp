@@ -4,13 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "editor/edit_form.h"
+#include "fastest_run.h"
 #include "html_page_generator.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
@@ -55,14 +54,6 @@ Window& window() {
     return *windowSlot();
 }
 
-void measure(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) {
-            return *std::min_element(v.begin(), v.end());
-        });
-}
-
 void removeTagsInWindow(benchmark::State& state) {
     const QByteArray page = korvel::bench::generateHtmlPage(state.range(0));
     Window& w = window();
@@ -76,7 +67,7 @@ void removeTagsInWindow(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * page.size());
 }
-BENCHMARK(removeTagsInWindow)->Arg(2'000'000)->Arg(20'000'000)->Apply(measure);
+BENCHMARK(removeTagsInWindow)->Arg(2'000'000)->Arg(20'000'000)->Apply(korvel::bench::measureThrice);
 
 void bulletedInWindow(benchmark::State& state) {
     const QByteArray lines = korvel::bench::generateHtmlLines(state.range(0));
@@ -90,7 +81,7 @@ void bulletedInWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(w.form->memo().textLength());
     }
 }
-BENCHMARK(bulletedInWindow)->Arg(100'000)->Apply(measure);
+BENCHMARK(bulletedInWindow)->Arg(100'000)->Apply(korvel::bench::measureThrice);
 
 } // namespace
 

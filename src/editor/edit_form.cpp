@@ -128,11 +128,8 @@ void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
 bool TEditForm::confirmEncoding() {
     if (canStore(*Memo1, format_))
         return true;
-    const Answer answer = host_.asker().message(
-        MessageKind::Confirmation,
-        QStringLiteral("%1 holds characters that Windows-1252 cannot store. Save it as UTF-8?")
-            .arg(fileName_),
-        Buttons::YesNo);
+    const Answer answer =
+        host_.asker().message(MessageKind::Confirmation, asUtf8Question(fileName_), Buttons::YesNo);
     if (answer != Answer::Yes)
         return false;
     format_.encoding = TextEncoding::Utf8;

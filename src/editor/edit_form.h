@@ -66,6 +66,11 @@ public:
     void SetURLDialog();
     void RetainOpenFiles1Click();
 
+    // Commands of the Search menu.
+    void Find1Click();
+    void Replace1Click();
+    void FindNext1Click();
+
     // Tag commands. Sender is the menu item of the command (a toolbar button
     // passes the item it stands for); a handler serving several commands
     // tells them apart by it.

@@ -76,10 +76,13 @@ void TEditForm::buildMenus() {
             [this, removeTags] { RemoveTagsClick(removeTags); });
 
     QMenu& search = *newMenu(this, "Search1", tr("&Search"));
-    disable({addItem(search, "Find1", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F)),
-             addItem(search, "FindNext1", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3)),
-             addItem(search, "Replace1", QStringLiteral("&Replace"),
-                     QKeySequence(Qt::CTRL | Qt::Key_R))});
+    connect(addItem(search, "Find1", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, &TEditForm::Find1Click);
+    connect(addItem(search, "FindNext1", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3)),
+            &QAction::triggered, this, &TEditForm::FindNext1Click);
+    connect(
+        addItem(search, "Replace1", QStringLiteral("&Replace"), QKeySequence(Qt::CTRL | Qt::Key_R)),
+        &QAction::triggered, this, &TEditForm::Replace1Click);
 
     QMenu& tags = *newMenu(this, "Tags1", tr("&Tags"));
     QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));

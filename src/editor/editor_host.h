@@ -9,6 +9,7 @@ namespace korvel {
 
 class Asker;
 class ConversationServices;
+class FindAndReplace;
 struct EditorOptions;
 struct UserTag;
 
@@ -23,6 +24,7 @@ enum class FrameCommand {
     OpenFile,
     CloseAll,
     Browsers,
+    FindNext,
     Exit
 };
 
@@ -57,6 +59,9 @@ public:
     virtual const ConversationServices& conversations() const = 0;
 
     virtual void run(FrameCommand command) = 0;
+
+    /// The search state and the hidden memo, which every window's search commands share.
+    virtual FindAndReplace& findAndReplace() = 0;
 };
 
 } // namespace korvel

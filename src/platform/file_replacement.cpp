@@ -88,6 +88,16 @@ bool giveName(int fd, QByteArray& name, const QByteArray& path) {
     return !name.isEmpty();
 }
 
+// Why the existing file at path, whose attributes are st, may not be written, or 0.
+int writeRefusal(const QByteArray& path, const struct stat& st) {
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    // Write permission does not bind the super-user: a file nobody may write stays so.
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
+    return 0;
+}
+
 mode_t defaultFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -165,11 +175,8 @@ bool FileReplacement::open() {
     if (exists_) {
         if (S_ISDIR(current_.st_mode))
             return fail(EISDIR);
-        if (::faccessat(AT_FDCWD, target_.constData(), W_OK, AT_EACCESS) != 0)
-            return fail(errno);
-        // Write permission does not bind the super-user: a file nobody may write stays so.
-        if ((current_.st_mode & 0222) == 0)
-            return fail(EACCES);
+        if (const int error = writeRefusal(target_, current_))
+            return fail(error);
     }
 
     fd_ = createBeside(target_, temp_);
@@ -230,6 +237,13 @@ void FileReplacement::keepCurrentAs(const QByteArray& backup) {
     }
     if (folderOf(backup) != folderOf(target_))
         syncFolder(folderOf(backup));
+}
+
+bool isReadOnly(const QString& path) {
+    QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat st {};
+    return followLinks(target) != 0 || ::stat(target.constData(), &st) != 0 ||
+           writeRefusal(target, st) != 0;
 }
 
 } // namespace korvel

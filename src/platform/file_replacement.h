@@ -54,4 +54,8 @@ private:
     QString error_;
 };
 
+/// Whether the file cannot be written: it is read-only, or its attributes cannot be read. The
+/// rule FileReplacement::open refuses a file by.
+bool isReadOnly(const QString& path);
+
 } // namespace korvel

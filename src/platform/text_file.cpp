@@ -212,6 +212,11 @@ QString cannotOpenFile(const QString& path, const QString& reason) {
     return text;
 }
 
+QString asUtf8Question(const QString& path) {
+    return QStringLiteral("%1 holds characters that Windows-1252 cannot store. Save it as UTF-8?")
+        .arg(path);
+}
+
 QString backupPathFor(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');

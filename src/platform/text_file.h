@@ -79,6 +79,10 @@ SaveResult saveWithBackup(const QString& path, const QString& backupPath,
 /// "Cannot open file <path>", followed by the system's reason when known.
 QString cannotOpenFile(const QString& path, const QString& reason = {});
 
+/// The question asked before a page that holds characters Windows-1252 cannot store is saved:
+/// Yes saves it as UTF-8.
+QString asUtf8Question(const QString& path);
+
 /// path with its extension replaced by ".BAK" (appended when it has none).
 QString backupPathFor(const QString& path);
 

@@ -9,6 +9,7 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
 #include "shell/toolbar.h"
 
@@ -22,7 +23,8 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , DdeClientConv1(services_)
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
-    , toolbar_(new Toolbar(*this)) {
+    , toolbar_(new Toolbar(*this))
+    , search_(new FrameSearch(*this, paths_)) {
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
@@ -149,6 +151,7 @@ void TFrameForm::closeEvent(QCloseEvent* event) {
     for (TEditForm* form : forms)
         form->discard();
     writeSettings();
+    search_->abortWait();
     event->accept();
 }
 
@@ -278,7 +281,18 @@ void TFrameForm::run(FrameCommand command) {
     case FrameCommand::Exit:
         close();
         break;
+    case FrameCommand::FindNext:
+        search_->findNextSoon();
+        break;
     }
+}
+
+FindAndReplace& TFrameForm::findAndReplace() {
+    return search_->search();
+}
+
+void TFrameForm::ReplaceSectionClick(QObject* sender) {
+    search_->ReplaceSectionClick(sender);
 }
 
 QString TFrameForm::GetIniPathName() const {

@@ -19,6 +19,7 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class FrameSearch;
 class IniFile;
 class OuterGeometry;
 class TEditForm;
@@ -65,6 +66,7 @@ public:
     QList<TEditForm*> children() const;
     TEditForm* activeChild() const;
     Toolbar& toolbar() const { return *toolbar_; }
+    QMdiArea& clientArea() const { return *mdiArea_; }
 
     /// The main window's "New Project File" item, which NewChild recognises.
     QObject* newProjectFileCommand() const;
@@ -86,6 +88,9 @@ public:
     bool CheckForRoot(QString& path) override;
     bool ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
+    FindAndReplace& findAndReplace() override;
+    /// The buttons of ReplaceSection.
+    void ReplaceSectionClick(QObject* sender);
 
     /// Shows fileName (a path or an address) in every switched-on browser.
     void Test(QObject* sender, const QString& fileName) override;
@@ -137,6 +142,7 @@ private:
     OuterGeometry* outer_;
     QMdiArea* mdiArea_;
     Toolbar* toolbar_;
+    FrameSearch* search_;
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;

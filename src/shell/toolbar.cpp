@@ -138,8 +138,8 @@ Toolbar::Toolbar(TFrameForm& frame) : frame_(frame) {
         b->setText(QString::fromLatin1(captions[i]));
         b->setFont(arial);
         b->setGeometry(4 + (i % 2) * 52, rowTop[i / 2], 50, buttonHeight);
-        // The replace decision comes with Find and Replace.
-        b->setEnabled(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, b] { frame_.ReplaceSectionClick(b); });
     }
     replaceSection_->hide();
     showSections(false);
@@ -201,6 +201,12 @@ void Toolbar::addButtons(QFrame& section) {
 void Toolbar::showSections(bool visible) {
     for (QFrame* section : {editSection_, tagSection_, userSection_})
         section->setVisible(visible);
+}
+
+void Toolbar::showReplaceSection(bool visible) {
+    replaceSection_->setVisible(visible);
+    if (visible)
+        replaceSection_->raise();
 }
 
 void Toolbar::showUserTags(const std::array<UserTag, 4>& tags) {

@@ -22,6 +22,8 @@ public:
 
     /// Shows or hides EditSection, TagSection and UserSection.
     void showSections(bool visible);
+    /// Shows ReplaceSection over EditSection while a replacement waits for a decision.
+    void showReplaceSection(bool visible);
     /// Gives the user buttons U1 to U4 the hints of the user tags.
     void showUserTags(const std::array<UserTag, 4>& tags);
     QToolButton* button(const QString& name) const;

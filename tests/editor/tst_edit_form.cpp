@@ -13,18 +13,9 @@
 
 using namespace korvel;
 using korvel::test::EditorHome;
+using korvel::test::ProjectHome;
 
 namespace {
-
-/// An editor directory whose current project has its root in site/.
-struct ProjectHome : EditorHome {
-    ProjectHome() {
-        QDir().mkpath(path(u"site/pages"_qs));
-        writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
-                                    "Root=" +
-                                        path(u"site"_qs).toUtf8() + "\n");
-    }
-};
 
 /// Opens the file name of home as a plain document and returns its window.
 TEditForm* openPage(EditorHome& home, TFrameForm& frame, const QString& name) {

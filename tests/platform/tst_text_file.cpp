@@ -12,23 +12,17 @@
 #include <unistd.h>
 
 #include "file_call_spy.h"
+#include "platform/file_replacement.h"
 #include "platform/text_file.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/memory_file_system.h"
 
 using namespace korvel;
+using korvel::test::readAll;
+using korvel::test::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 SaveResult saveBytes(const QString& path, const QByteArray& bytes) {
     return saveWithBackup(path, backupPathFor(path), [&](QIODevice& out, QString& why) {
@@ -101,6 +95,8 @@ private slots:
     void saveKeepsPermissionsAndGroup();
     void refusedSaveChangesNothing_data();
     void refusedSaveChangesNothing();
+    void readOnlyIsWhatSaveRefuses_data();
+    void readOnlyIsWhatSaveRefuses();
 };
 
 void TstTextFile::roundTrip_data() {
@@ -459,6 +455,31 @@ void TstTextFile::refusedSaveChangesNothing() {
     QCOMPARE(readAll(dir.filePath(QStringLiteral("link.BAK"))), QByteArray("the backup"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("link.htm"))).isSymLink());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pages"))).isDir());
+}
+
+void TstTextFile::readOnlyIsWhatSaveRefuses_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writable page") << "index.htm" << false;
+    QTest::newRow("read-only page") << "locked.htm" << true;
+    QTest::newRow("link to a read-only page") << "link.htm" << true;
+    QTest::newRow("missing page") << "gone.htm" << true;
+}
+
+void TstTextFile::readOnlyIsWhatSaveRefuses() {
+    QFETCH(QString, page);
+    QFETCH(bool, readOnly);
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("index.htm")), "the page"));
+    const QString locked = dir.filePath(QStringLiteral("locked.htm"));
+    QVERIFY(writeAll(locked, "the page"));
+    QCOMPARE(::chmod(QFile::encodeName(locked), 0444), 0);
+    QVERIFY(QFile::link(QStringLiteral("locked.htm"), dir.filePath(QStringLiteral("link.htm"))));
+
+    const QString path = dir.filePath(page);
+    QCOMPARE(isReadOnly(path), readOnly);
+    if (QFileInfo::exists(path))
+        QCOMPARE(saveBytes(path, "new page").ok, !readOnly);
 }
 
 QTEST_GUILESS_MAIN(TstTextFile)

@@ -2,8 +2,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "projects/project_entries.h"
 #include "projects/project_files.h"
 
 using namespace korvel;
@@ -44,6 +48,7 @@ private slots:
     void checkProjectFile_data();
     void checkProjectFile();
     void sortsWithoutRegardToCase();
+    void entriesFollowTheListOnDisk();
 };
 
 void TstProjectFiles::listFileName() {
@@ -152,6 +157,51 @@ void TstProjectFiles::sortsWithoutRegardToCase() {
     QCOMPARE(sortedPosition(entries, u"Beta2.htm"_qs), 3);
     QCOMPARE(sortedPosition(entries, u"0.htm"_qs), 0);
     QCOMPARE(sortedPosition(entries, u"zz.htm"_qs), 4);
+}
+
+namespace {
+
+/// Renames b.htm to x.htm and a.htm to z.htm inside the file, which keeps its size.
+void renameInPlace(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    bytes.replace("b.htm", "x.htm").replace("a.htm", "z.htm");
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+void TstProjectFiles::entriesFollowTheListOnDisk() {
+    QTemporaryDir dir;
+    const QString list = projectListPath(dir.path(), 1);
+    ProjectEntries entries;
+    QCOMPARE(entries.read(list), QStringList());
+
+    recordProjectEntry(list, u"b.htm"_qs);
+    recordProjectEntry(list, u"a.htm"_qs);
+    QCOMPARE(entries.read(list), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
+
+    // Changed in place, size and time kept: the copy still answers, so it is one.
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(list).constData(), &before), 0);
+    renameInPlace(list);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(list).constData(), times, 0), 0);
+    QCOMPARE(entries.read(list), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
+
+    // Changed in place at another time: read afresh.
+    const struct timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(list).constData(), later, 0), 0);
+    QCOMPARE(entries.read(list), (QStringList{u"x.htm"_qs, u"z.htm"_qs}));
+
+    // Written by the program, within the same moment: a new file, read afresh.
+    recordProjectEntry(list, u"y.htm"_qs);
+    QCOMPARE(entries.read(list), (QStringList{u"x.htm"_qs, u"z.htm"_qs, u"y.htm"_qs}));
+
+    QVERIFY(QFile::remove(list));
+    QCOMPARE(entries.read(list), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstProjectFiles)

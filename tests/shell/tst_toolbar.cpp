@@ -71,8 +71,7 @@ const char* const menuButtons[][2] = {
 const char* const unbuiltButtons[][2] = {
     {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},     {"LinkButton1", "URL1"},
     {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"},    {"LinkButton4", "Email1"},
-    {"LinkButton5", "Newsgroup1"}, {"ReplaceButton", "Replace1"}, {"SkipButton", "Replace1"},
-    {"AllButton", "Replace1"},     {"AbortButton", "Replace1"},
+    {"LinkButton5", "Newsgroup1"},
 };
 
 /// Buttons of the project commands, which ask the user first: the button asks
@@ -80,6 +79,15 @@ const char* const unbuiltButtons[][2] = {
 const char* const projectButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
+};
+
+/// ReplaceSection's buttons with their captions: they decide a replacement that waits (the
+/// search tests click them).
+const char* const replaceButtons[][2] = {
+    {"ReplaceButton", "&Replace"},
+    {"SkipButton", "&Skip"},
+    {"AllButton", "&All"},
+    {"AbortButton", "A&bort"},
 };
 
 /// Buttons whose commands tst_page_testing follows to the browser.
@@ -122,6 +130,7 @@ private slots:
     void unbuiltCommandsAreDisabled();
     void projectButtonAsksWhatItsMenuItemAsks_data();
     void projectButtonAsksWhatItsMenuItemAsks();
+    void replaceSectionWaitsHiddenOverEditSection();
     void userButtonInsertsItsTag_data();
     void userButtonInsertsItsTag();
     void reservedButtonsDoNothing();
@@ -144,6 +153,8 @@ void TstToolbar::everyButtonIsInATable() {
     for (const char* name : browserButtons)
         inTables << QString::fromLatin1(name);
     for (const auto& row : projectButtons)
+        inTables << QString::fromLatin1(row[0]);
+    for (const auto& row : replaceButtons)
         inTables << QString::fromLatin1(row[0]);
     for (const char* name : reservedButtons)
         inTables << QString::fromLatin1(name);
@@ -221,6 +232,20 @@ void TstToolbar::projectButtonAsksWhatItsMenuItemAsks() {
     QCOMPARE(asked.size(), 3); // the start-up message, the menu item's, the button's
     QCOMPARE(asked.at(2).kind, asked.at(1).kind);
     QCOMPARE(asked.at(2).text, asked.at(1).text);
+}
+
+void TstToolbar::replaceSectionWaitsHiddenOverEditSection() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    documentWith(*frame, u"abc"_qs, 1, 1);
+    const Toolbar& toolbar = frame->toolbar();
+    auto* section = toolbar.findChild<QWidget*>(u"ReplaceSection"_qs);
+    QVERIFY(!section->isVisible());
+    QCOMPARE(section->geometry(), toolbar.findChild<QWidget*>(u"EditSection"_qs)->geometry());
+    for (const auto& [button, caption] : replaceButtons) {
+        QVERIFY2(toolbar.button(QString::fromLatin1(button))->isEnabled(), button);
+        QCOMPARE(toolbar.button(QString::fromLatin1(button))->text(), QString::fromUtf8(caption));
+    }
 }
 
 void TstToolbar::userButtonInsertsItsTag_data() {

@@ -1,24 +1,36 @@
 #include "support/editor_home.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include "browser/browser_conversation.h"
 #include "editor/edit_form.h"
+#include "platform/ini_file.h"
+#include "support/file_bytes.h"
 
 namespace korvel::test {
 
 EditorHome::EditorHome() = default;
 
 void EditorHome::writeFile(const QString& name, const QByteArray& bytes) const {
-    QFile f(path(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
+    writeAll(path(name), bytes);
 }
 
 QByteArray EditorHome::readFile(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return readAll(path(name));
+}
+
+ProjectHome::ProjectHome() {
+    QDir().mkpath(path(u"site/pages"_qs));
+    writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\nRoot=" +
+                                    path(u"site"_qs).toUtf8() + "\n");
+}
+
+void ProjectHome::addFile(const QString& entry, const QByteArray& bytes) const {
+    const QString file = nativeBelowRoot(path(u"site"_qs), entry);
+    QDir().mkpath(QFileInfo(file).path());
+    writeAll(file, bytes);
+    IniFile(path(u"P1.INI"_qs)).writeString(u"AllHTML"_qs, entry, {});
 }
 
 void EditorHome::serveRecorder(ConversationServices& services) {

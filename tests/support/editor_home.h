@@ -49,4 +49,15 @@ private:
 /// in the order they were opened.
 QStringList shownFiles(TFrameForm& frame);
 
+/// An editor directory whose current project 1, "Site", has its root in site/ (with a folder
+/// site/pages).
+class ProjectHome : public EditorHome {
+public:
+    ProjectHome();
+
+    QString sitePath(const QString& relative) const { return path(u"site/"_qs + relative); }
+    /// Writes a file below the root and lists its entry in [AllHTML] of P1.INI.
+    void addFile(const QString& entry, const QByteArray& bytes) const;
+};
+
 } // namespace korvel::test

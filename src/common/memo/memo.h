@@ -33,6 +33,12 @@ public:
     /// Replace the selection by text (every "\r\n", "\r" or "\n" in it is one
     /// line break); the caret ends after it and nothing is selected.
     virtual void replaceSelection(const QString& text) = 0;
+    /// Replaces [start, start + length) as selecting it and replacing the selection does,
+    /// without showing each step: a memo on screen may leave its view where it is.
+    virtual void replaceRange(qsizetype start, qsizetype length, const QString& text) {
+        setSelection(start, length);
+        replaceSelection(text);
+    }
 
     virtual bool isModified() const = 0;
     virtual void setModified(bool modified) = 0;

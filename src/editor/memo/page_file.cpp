@@ -116,33 +116,22 @@ bool canStore(const MemoEditor& editor, const TextFormat& format) {
 
 SaveResult savePage(const MemoEditor& editor, const QString& path, const TextFormat& format) {
     return saveWithBackup(path, backupPathFor(path), [&](QIODevice& out, QString& why) {
-        PageEncoder encoder(format);
-        QByteArray bytes = byteOrderMark(format).toByteArray();
-        bool encoded = true;
+        PageWriter writer(out, format);
         auto write = [&](qsizetype from, qsizetype to) {
-            return forEachPiece(editor, from, to, [&](QByteArrayView piece) {
-                encoded = encoder.add(piece, bytes);
-                if (!encoded || out.write(bytes) != bytes.size())
-                    return false;
-                bytes.clear();
-                return true;
-            });
+            return forEachPiece(editor, from, to,
+                                [&](QByteArrayView piece) { return writer.add(piece); });
         };
         qsizetype at = 0;
         bool written = true;
         for (auto odd = editor.nextOddBreak(0); written && odd;
              odd = editor.nextOddBreak(odd->line + 1)) {
-            written = write(at, editor.send(Sci::SCI_GETLINEENDPOSITION, odd->line));
-            encoder.addLineBreak(odd->lineBreak, bytes);
+            written = write(at, editor.send(Sci::SCI_GETLINEENDPOSITION, odd->line)) &&
+                      writer.addLineBreak(odd->lineBreak);
             at = editor.send(Sci::SCI_POSITIONFROMLINE, odd->line + 1);
         }
-        written = written && write(at, editor.length());
-        encoded = encoded && encoder.finish(bytes);
-        if (written && encoded && out.write(bytes) == bytes.size())
+        if (written && write(at, editor.length()) && writer.finish())
             return true;
-        why = cannotOpenFile(path, encoded ? out.errorString()
-                                           : QStringLiteral("The text holds characters that "
-                                                            "its encoding cannot store."));
+        why = writer.failure(path);
         return false;
     });
 }

@@ -69,6 +69,16 @@ void ScintillaMemo::replaceSelection(const QString& text) {
     editor_.send(Sci::SCI_SETSEL, end, end);
 }
 
+void ScintillaMemo::replaceRange(qsizetype start, qsizetype length, const QString& text) {
+    const QByteArray bytes = withCrLf(text).toUtf8();
+    const qsizetype from = bytePosition(start);
+    const qsizetype to = std::max(from, bytePosition(start + std::max<qsizetype>(length, 0)));
+    editor_.send(Sci::SCI_SETTARGETRANGE, from, to);
+    editor_.SendScintilla(Sci::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    // Unlike SCI_SETSEL, this leaves the view alone: no line is laid out to show the caret.
+    editor_.send(Sci::SCI_SETEMPTYSELECTION, editor_.send(Sci::SCI_GETTARGETEND));
+}
+
 bool ScintillaMemo::isModified() const {
     return editor_.isTextModified();
 }

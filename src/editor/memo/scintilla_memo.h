@@ -24,6 +24,7 @@ public:
     void setSelection(qsizetype start, qsizetype length) override;
     QString selectedText() const override;
     void replaceSelection(const QString& text) override;
+    void replaceRange(qsizetype start, qsizetype length, const QString& text) override;
 
     bool isModified() const override;
     void setModified(bool modified) override;

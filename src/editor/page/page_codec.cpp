@@ -1,5 +1,7 @@
 #include "editor/page/page_codec.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -325,6 +327,39 @@ bool PageEncoder::addWindows1252(QByteArrayView piece, QByteArray& out) {
 bool PageEncoder::finish(QByteArray& out) {
     flushCarriageReturn(out);
     return continuations_ == 0;
+}
+
+PageWriter::PageWriter(QIODevice& out, const TextFormat& format)
+    : out_(out)
+    , encoder_(format)
+    , bytes_(byteOrderMark(format).toByteArray()) {}
+
+bool PageWriter::flush() {
+    if (out_.write(bytes_) != bytes_.size())
+        return false;
+    bytes_.clear();
+    return true;
+}
+
+bool PageWriter::add(QByteArrayView piece) {
+    encoded_ = encoder_.add(piece, bytes_);
+    return encoded_ && flush();
+}
+
+bool PageWriter::addLineBreak(LineBreak lineBreak) {
+    encoder_.addLineBreak(lineBreak, bytes_);
+    return true;
+}
+
+bool PageWriter::finish() {
+    encoded_ = encoder_.finish(bytes_);
+    return encoded_ && flush();
+}
+
+QString PageWriter::failure(const QString& path) const {
+    return cannotOpenFile(path, encoded_ ? out_.errorString()
+                                         : QStringLiteral("The text holds characters that its "
+                                                          "encoding cannot store."));
 }
 
 } // namespace korvel

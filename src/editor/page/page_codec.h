@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 #include <vector>
 
 #include "platform/text_file.h"
+
+class QIODevice;
 
 namespace korvel {
 
@@ -97,6 +100,29 @@ private:
     bool pendingCr_ = false;
     char32_t character_ = 0;
     int continuations_ = 0;
+};
+
+/// Writes a page in its file form to a device: the byte order mark, then the text handed over in
+/// window form, piece by piece (see PageEncoder).
+class PageWriter {
+public:
+    PageWriter(QIODevice& out, const TextFormat& format);
+
+    /// False when the encoding cannot hold a character or the device refuses the bytes.
+    bool add(QByteArrayView piece);
+    /// A line break of the given style in place of the CR LF that the caller skips.
+    bool addLineBreak(LineBreak lineBreak);
+    bool finish();
+    /// Why the writing failed, for the file at path: "Cannot open file <path>" and the reason.
+    QString failure(const QString& path) const;
+
+private:
+    bool flush();
+
+    QIODevice& out_;
+    PageEncoder encoder_;
+    QByteArray bytes_;
+    bool encoded_ = true;
 };
 
 /// The bytes of a line break of the given style.

@@ -48,6 +48,10 @@ Edit replace(qsizetype start, qsizetype length, const QString& text) {
     };
 }
 
+Edit replaceRange(qsizetype start, qsizetype length, const QString& text) {
+    return [=](MemoEditor&, Memo& memo) { memo.replaceRange(start, length, text); };
+}
+
 Edit thenUndo(const Edit& edit) {
     return [=](MemoEditor& editor, Memo& memo) {
         edit(editor, memo);
@@ -65,6 +69,7 @@ private slots:
     void lineBreaksSurviveEdits_data();
     void lineBreaksSurviveEdits();
     void joinByBackspaceIsOneUndoStep();
+    void replaceRangeLeavesTheView();
     void positionsCountUtf16_data();
     void positionsCountUtf16();
     void typingBeyondAsciiSwitchesPositions();
@@ -116,6 +121,10 @@ void TstMemoEditor::lineBreaksSurviveEdits_data() {
         << QByteArray("a\r\n\r\nb\r\n\nc\r\nd\n");
     QTest::newRow("an edit outside any break changes none")
         << QByteArray("x\n\ry\n") << replace(5, 0, u"z"_qs) << QByteArray("x\n\rzy\n");
+    QTest::newRow("a range replaced in place joins lines as a replaced selection does")
+        << strayCr << replaceRange(1, 2, QString()) << QByteArray("ab\nc\n");
+    QTest::newRow("a range replaced in place by two lines")
+        << strayCr << replaceRange(4, 2, u"1\r\n2"_qs) << QByteArray("a\rb1\n2c\n");
     QTest::newRow("pasted text of mixed breaks takes the usual one")
         << QByteArray("a\r\nb") << replace(3, 0, u"1\n2\r3"_qs) << QByteArray("a\r\n1\r\n2\r\n3b");
 }
@@ -127,6 +136,21 @@ void TstMemoEditor::lineBreaksSurviveEdits() {
     QCOMPARE(page.saved(), bytes);
     edit(page.editor, page.memo);
     QTEST(page.saved(), "saved");
+}
+
+void TstMemoEditor::replaceRangeLeavesTheView() {
+    Page page(QByteArray("line\n").repeated(1000));
+    page.editor.resize(300, 200);
+    page.editor.show();
+    page.memo.setCaret(0);
+    const int top = page.editor.firstVisibleLine();
+    page.memo.replaceRange(6 * 900, 4, u"LINE"_qs);
+    QCOMPARE(page.editor.firstVisibleLine(), top);
+    QCOMPARE(page.memo.selStart(), 6 * 900 + 4);
+    QCOMPARE(page.memo.selLength(), 0);
+    QCOMPARE(page.memo.textRange(6 * 899, 12), u"line\r\nLINE\r\n"_qs);
+    page.memo.setSelection(6 * 900, 4);
+    QVERIFY(page.editor.firstVisibleLine() > top); // selecting shows the selection
 }
 
 void TstMemoEditor::joinByBackspaceIsOneUndoStep() {

@@ -1,0 +1,88 @@
+/// @file Find and Replace in the active window, in all open windows or in all project files.
+#pragma once
+
+#include <QString>
+
+#include "editor/search/hidden_memo.h"
+#include "editor/search/search_host.h"
+
+namespace korvel {
+
+enum class SearchScope { ThisFile = 0, OpenFiles = 1, ProjectFiles = 2 };
+
+/// What the Find or Replace dialog was closed with.
+struct FindRequest {
+    QString searchText;
+    QString replacement;
+    SearchScope scope = SearchScope::ThisFile;
+    bool caseSensitive = false;
+    bool fromTop = false;
+    bool prompt = true;
+};
+
+/// The search state, kept between commands so that Find Next goes on from any window.
+struct SearchState {
+    /// Lower-cased (A to Z only) unless the search is case-sensitive.
+    QString searchText;
+    QString replaceText;
+    SearchScope scope = SearchScope::ThisFile;
+    /// Scope OpenFiles: how many further windows were searched; ProjectFiles: the index of the
+    /// current entry of the project's list.
+    int fileCounter = 0;
+    /// Where the last match began.
+    qsizetype position = 0;
+    bool caseSensitive = false;
+    bool replaceMode = false;
+    bool promptOnReplace = false;
+};
+
+/// The search state, the hidden memo and the search walk. A run looks in one place after
+/// another (the active window, the next window, the next project file) in a loop, never a call
+/// per place, and replaces as it goes; with prompts it waits for the user's decision on each
+/// match. Messages and the wait go through SearchUser.
+class FindAndReplace {
+public:
+    FindAndReplace(SearchWindows& windows, SearchProject& project, SearchUser& user);
+
+    /// Takes a search from the Find dialog; caller is the memo of the window it came from.
+    /// FindNext then runs it.
+    void Find(const FindRequest& request, Memo& caller);
+    /// Takes a search from the Replace dialog, as Find does.
+    void Replace(const FindRequest& request, Memo& caller);
+    /// Goes on with the search from where it stands. Ignored while a run waits for a decision.
+    void FindNext();
+
+    /// Whether a run is under way: it waits for a replace decision.
+    bool running() const { return running_; }
+    const SearchState& state() const { return state_; }
+    const HiddenMemo& hiddenMemo() const { return hidden_; }
+
+private:
+    enum class Match { Found, NotFound, Failed };
+
+    void take(const FindRequest& request, Memo& caller);
+    void FindUntilFound(QString place);
+    /// After nothing more was found where the run looked: place becomes the next place to look
+    /// at (empty for the active window); false when the run ends here, after its message.
+    bool moveOn(QString& place);
+    Match FindString(const QString& place);
+    QString NextSearchFilename();
+    bool SearchNextInMemo(const QString& place);
+    /// Saves the hidden memo if it was changed, and lets go of its file.
+    void leaveHiddenMemo();
+    void SaveHiddenMemo();
+    void ReplaceDecision();
+    /// Whether the memo's selection still is a match.
+    bool selectsMatch(const Memo& memo) const;
+    /// The message that ends a run without a further match, by scope.
+    QString notFound() const;
+
+    SearchWindows& windows_;
+    SearchProject& project_;
+    SearchUser& user_;
+    SearchState state_;
+    HiddenMemo hidden_;
+    bool running_ = false;
+};
+
+} // namespace korvel

@@ -1,0 +1,99 @@
+#include "editor/search/find_form.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+namespace {
+
+template <typename Control> Control* named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+} // namespace
+
+TFindForm::TFindForm(QWidget* parent) : TFindForm(Kind::Find, parent) {}
+
+TReplaceForm::TReplaceForm(QWidget* parent) : TFindForm(Kind::Replace, parent) {}
+
+TFindForm::TFindForm(Kind kind, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
+    const bool replace = kind == Kind::Replace;
+    setObjectName(replace ? QStringLiteral("ReplaceForm") : QStringLiteral("FindForm"));
+    setWindowTitle(replace ? QStringLiteral("Find and Replace") : QStringLiteral("Find"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FindEdit = named(new QLineEdit, "FindEdit");
+    layout->addWidget(FindEdit, 0, 0, 1, 2);
+    if (replace) {
+        auto* label = new QLabel(QStringLiteral("Replace by:"));
+        ReplaceEdit = named(new QLineEdit, "ReplaceEdit");
+        label->setBuddy(ReplaceEdit);
+        layout->addWidget(label, 1, 0, 1, 2);
+        layout->addWidget(ReplaceEdit, 2, 0, 1, 2);
+    }
+
+    auto* target = named(new QGroupBox(QStringLiteral("Target files")), "TargetGroup");
+    auto* targets = new QVBoxLayout(target);
+    ThisFileButton = named(new QRadioButton(QStringLiteral("This file only")), "ThisFileButton");
+    OpenFilesButton = named(new QRadioButton(QStringLiteral("All open files")), "OpenFilesButton");
+    ProjectFilesButton =
+        named(new QRadioButton(QStringLiteral("All project files")), "ProjectFilesButton");
+    for (QRadioButton* button : {ThisFileButton, OpenFilesButton, ProjectFilesButton})
+        targets->addWidget(button);
+    ThisFileButton->setChecked(true);
+
+    auto* options = named(new QGroupBox(QStringLiteral("Options")), "OptionsGroup");
+    auto* checks = new QVBoxLayout(options);
+    CaseSensitiveBox = named(new QCheckBox(QStringLiteral("Case sensitive")), "CaseSensitiveBox");
+    FromTopBox = named(new QCheckBox(QStringLiteral("From top")), "FromTopBox");
+    checks->addWidget(CaseSensitiveBox);
+    checks->addWidget(FromTopBox);
+    if (replace) {
+        PromptBox = named(new QCheckBox(QStringLiteral("Prompt on replace")), "PromptBox");
+        PromptBox->setChecked(true);
+        checks->addWidget(PromptBox);
+    }
+    layout->addWidget(target, 3, 0);
+    layout->addWidget(options, 3, 1);
+
+    auto* buttons = new QVBoxLayout;
+    auto* ok =
+        named(new QPushButton(replace ? QStringLiteral("&Replace") : QStringLiteral("&Find")),
+              "OKButton");
+    ok->setDefault(true);
+    auto* cancel = named(new QPushButton(tr("Cancel")), "CancelButton");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 2, 4, 1);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    FindEdit->setFocus();
+}
+
+FindRequest TFindForm::request() const {
+    FindRequest request;
+    request.searchText = FindEdit->text();
+    if (ReplaceEdit)
+        request.replacement = ReplaceEdit->text();
+    request.scope = ProjectFilesButton->isChecked() ? SearchScope::ProjectFiles
+                    : OpenFilesButton->isChecked()  ? SearchScope::OpenFiles
+                                                    : SearchScope::ThisFile;
+    request.caseSensitive = CaseSensitiveBox->isChecked();
+    request.fromTop = FromTopBox->isChecked();
+    request.prompt = PromptBox && PromptBox->isChecked();
+    return request;
+}
+
+} // namespace korvel

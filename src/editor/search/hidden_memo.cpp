@@ -1,0 +1,157 @@
+#include "editor/search/hidden_memo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "editor/page/page_codec.h"
+#include "editor/search/text_search.h"
+#include "platform/windows1252.h"
+
+namespace korvel {
+
+namespace {
+
+const QString noFile = QStringLiteral("FilenameLabel");
+
+constexpr qsizetype pieceSize = 1 << 20;
+
+struct Decoded {
+    QByteArray text; ///< window form: UTF-8, every line break as CR LF
+    TextFormat format;
+    std::vector<OddBreak> oddLines;
+};
+
+bool decode(QByteArrayView bytes, TextEncoding encoding, Decoded& out) {
+    PageDecoder decoder(encoding);
+    out.text.clear();
+    out.text.reserve(bytes.size() + bytes.size() / 16);
+    if (!decoder.add(bytes, out.text) || !decoder.finish(out.text))
+        return false;
+    out.format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
+    out.oddLines = decoder.lineBreaks().oddBreaks();
+    return true;
+}
+
+} // namespace
+
+HiddenMemo::HiddenMemo() : label_(noFile) {}
+
+bool HiddenMemo::holdsFile() const {
+    return label_ != noFile;
+}
+
+void HiddenMemo::release() {
+    label_ = noFile;
+    memo_ = TextMemo();
+    odd_.clear();
+}
+
+HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool caseSensitive) {
+    // Only a file: a device or a pipe could give no end or keep the program waiting.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Load::Failed;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Load::Failed;
+    if (!pageMayHold(bytes, needle, caseSensitive)) {
+        release();
+        return Load::HoldsNoMatch;
+    }
+    Decoded page;
+    if (!decode(bytes, TextEncoding::Utf8, page))
+        decode(bytes, TextEncoding::Windows1252, page);
+    label_ = path;
+    memo_ = TextMemo(QString::fromUtf8(page.text));
+    format_ = page.format;
+    odd_.clear();
+    if (!page.oddLines.empty()) {
+        const QString& text = memo_.text();
+        qsizetype line = 0;
+        auto next = page.oddLines.begin();
+        for (qsizetype at = text.indexOf(u'\n'); at >= 0 && next != page.oddLines.end();
+             at = text.indexOf(u'\n', at + 1), ++line)
+            if (next->line == line)
+                odd_.push_back({at - 1, (next++)->lineBreak});
+    }
+    return Load::Loaded;
+}
+
+qsizetype HiddenMemo::replaceFrom(qsizetype position, QStringView needle, bool caseSensitive,
+                                  const QString& replacement) {
+    const QString text = memo_.text();
+    const QString inserted = withCrLf(replacement);
+    QString out;
+    qsizetype copied = 0;
+    qsizetype count = 0;
+    std::vector<BreakAt> odd;
+    auto oddBefore = odd_.begin();
+    // Carries the breaks before `to` over to the new text, which is longer by out - copied.
+    auto carryBreaks = [&](qsizetype to) {
+        for (; oddBefore != odd_.end() && oddBefore->position < to; ++oddBefore)
+            if (oddBefore->position >= copied)
+                odd.push_back({oddBefore->position + out.size() - copied, oddBefore->lineBreak});
+    };
+    TextFinder finder(memo_, needle, caseSensitive);
+    for (auto at = finder.next(position); at; at = finder.next(copied)) {
+        if (count++ == 0)
+            out.reserve(text.size() + text.size() / 8);
+        carryBreaks(*at);
+        out += QStringView(text).sliced(copied, *at - copied);
+        out += inserted;
+        copied = *at + needle.size();
+    }
+    if (count == 0)
+        return 0;
+    const qsizetype caret = out.size();
+    carryBreaks(text.size());
+    out += QStringView(text).sliced(copied);
+    odd_ = std::move(odd);
+    memo_.setText(out);
+    memo_.setCaret(caret);
+    return count;
+}
+
+bool HiddenMemo::fitsEncoding() const {
+    if (format_.encoding == TextEncoding::Utf8)
+        return true;
+    for (const QChar c : memo_.text())
+        if (c.unicode() >= 0x80 && toWindows1252(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+SaveResult HiddenMemo::save() const {
+    return saveWithBackup(label_, backupPathFor(label_), [this](QIODevice& out, QString& why) {
+        const QString text = memo_.text();
+        PageWriter writer(out, format_);
+        // A piece never ends between the halves of a surrogate pair.
+        auto write = [&](qsizetype from, qsizetype to) {
+            while (from < to) {
+                qsizetype end = std::min(to, from + pieceSize);
+                if (end < to && text.at(end - 1).isHighSurrogate())
+                    --end;
+                if (!writer.add(QStringView(text).sliced(from, end - from).toUtf8()))
+                    return false;
+                from = end;
+            }
+            return true;
+        };
+        qsizetype at = 0;
+        bool written = true;
+        for (const BreakAt& odd : odd_) {
+            if (!written)
+                break;
+            if (QStringView(text).mid(odd.position, 2) != u"\r\n")
+                continue;
+            written = write(at, odd.position) && writer.addLineBreak(odd.lineBreak);
+            at = odd.position + 2;
+        }
+        if (written && write(at, text.size()) && writer.finish())
+            return true;
+        why = writer.failure(label_);
+        return false;
+    });
+}
+
+} // namespace korvel

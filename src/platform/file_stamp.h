@@ -1,0 +1,26 @@
+/// @file What tells one version of a file on disk from another without reading it.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace korvel {
+
+/// Identity, size and modification time of a file. Files the program writes are replaced by a
+/// new file (a new identity); a file changed in place changes its time, to the nanosecond where
+/// the file system keeps them.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// The stamp of the file at path (symbolic links followed); nothing when it cannot be read.
+std::optional<FileStamp> fileStamp(const QString& path);
+
+} // namespace korvel

@@ -1,0 +1,143 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "editor/search/hidden_memo.h"
+#include "support/file_bytes.h"
+
+using namespace korvel;
+using korvel::test::readAll;
+using korvel::test::writeAll;
+
+class TstHiddenMemo : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesAndKeepsEveryOtherByte_data();
+    void replacesAndKeepsEveryOtherByte();
+    void fileWithoutMatchIsNotHeld();
+    void unreadableFileChangesNothing();
+    void windows1252FileTakesUtf8WhenItMust();
+};
+
+void TstHiddenMemo::replacesAndKeepsEveryOtherByte_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("needle"); // as stored: folded unless case-sensitive
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("UTF-8 with LF")
+        << QByteArray("<b>caf\xC3\xA9</b>\n<B>x</B>\n") << "<b>" << false << "<STRONG>" << 0 << 2
+        << QByteArray("<STRONG>caf\xC3\xA9</b>\n<STRONG>x</B>\n");
+    QTest::newRow("UTF-8 with byte order mark and CR LF")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\nb a\r\n")
+        << "a" << true << "\xE2\x82\xAC" << 0 << 2
+        << QByteArray("\xEF\xBB\xBF"
+                      "\xE2\x82\xAC\r\nb \xE2\x82\xAC\r\n");
+    QTest::newRow("Windows-1252 stays Windows-1252")
+        << QByteArray("caf\xE9 \x80\r\nold\r\n") << "old" << true << "new \u20AC" << 0 << 1
+        << QByteArray("caf\xE9 \x80\r\nnew \x80\r\n");
+    QTest::newRow("from a position on")
+        << QByteArray("a a a") << "a" << true << "b" << 1 << 2 << QByteArray("a b b");
+    QTest::newRow("a by aa does not loop")
+        << QByteArray("a\na") << "a" << true << "aa" << 0 << 2 << QByteArray("aa\naa");
+    QTest::newRow("mixed line breaks stay where they were")
+        << QByteArray("a\r\nb\nc\r\nd\n\ne\r\n") << "b" << true << "bbb" << 0 << 1
+        << QByteArray("a\r\nbbb\nc\r\nd\n\ne\r\n");
+    QTest::newRow("mixed line breaks, replacements before and after the odd ones")
+        << QByteArray("x\nx\r\nx\nx\r\nx\n") << "x" << true << "yy" << 0 << 5
+        << QByteArray("yy\nyy\r\nyy\nyy\r\nyy\n");
+    QTest::newRow("lone CR breaks")
+        << QByteArray("a\rb\r") << "b" << true << "c" << 0 << 1 << QByteArray("a\rc\r");
+    QTest::newRow("replacement with a line break takes the usual style")
+        << QByteArray("a\r\nb\nc\nd\n") << "b" << true << "1\n2" << 0 << 1
+        << QByteArray("a\r\n1\n2\nc\nd\n");
+    QTest::newRow("match over an odd line break drops it")
+        << QByteArray("a\r\nb\nc\nd\n") << "a\r\nb" << true << "ab" << 0 << 1
+        << QByteArray("ab\nc\nd\n");
+    QTest::newRow("NUL and no-break space survive")
+        << QByteArray("a\0b\xC2\xA0z", 7) << "z" << true << "y" << 0 << 1
+        << QByteArray("a\0b\xC2\xA0y", 7);
+}
+
+void TstHiddenMemo::replacesAndKeepsEveryOtherByte() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, needle);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, replacement);
+    QFETCH(int, from);
+    QFETCH(int, count);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.htm"));
+    QVERIFY(writeAll(page, before));
+
+    HiddenMemo hidden;
+    QCOMPARE(hidden.label(), u"FilenameLabel"_qs);
+    QCOMPARE(hidden.load(page, needle, caseSensitive), HiddenMemo::Load::Loaded);
+    QCOMPARE(hidden.label(), page);
+    QCOMPARE(hidden.memo().selStart(), 0);
+    QVERIFY(!hidden.isModified());
+    QCOMPARE(hidden.replaceFrom(from, needle, caseSensitive, replacement), count);
+    QCOMPARE(hidden.isModified(), count > 0);
+    QVERIFY(hidden.fitsEncoding());
+    QVERIFY(hidden.save().ok);
+    QCOMPARE(readAll(page), after);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("page.BAK"))), before);
+}
+
+void TstHiddenMemo::fileWithoutMatchIsNotHeld() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.htm"));
+    const QString b = dir.filePath(QStringLiteral("b.htm"));
+    QVERIFY(writeAll(a, "<P>the text</P>"));
+    QVERIFY(writeAll(b, "<P>other</P>"));
+    HiddenMemo hidden;
+    QCOMPARE(hidden.load(a, u"TEXT", false), HiddenMemo::Load::Loaded);
+    QCOMPARE(hidden.load(b, u"text", false), HiddenMemo::Load::HoldsNoMatch);
+    QCOMPARE(hidden.label(), u"FilenameLabel"_qs);
+    QVERIFY(!hidden.holdsFile());
+    QCOMPARE(hidden.memo().textLength(), 0);
+}
+
+void TstHiddenMemo::unreadableFileChangesNothing() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.htm"));
+    QVERIFY(writeAll(a, "text"));
+    HiddenMemo hidden;
+    QCOMPARE(hidden.load(a, u"text", true), HiddenMemo::Load::Loaded);
+    QCOMPARE(hidden.load(dir.filePath(QStringLiteral("gone.htm")), u"text", true),
+             HiddenMemo::Load::Failed);
+    QCOMPARE(hidden.load(dir.path(), u"text", true), HiddenMemo::Load::Failed);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(hidden.load(pipe, u"text", true), HiddenMemo::Load::Failed);
+    const QString device = dir.filePath(QStringLiteral("zero.htm"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+    QCOMPARE(hidden.load(device, u"text", true), HiddenMemo::Load::Failed);
+    QCOMPARE(hidden.label(), a);
+    QCOMPARE(hidden.memo().text(), u"text"_qs);
+}
+
+void TstHiddenMemo::windows1252FileTakesUtf8WhenItMust() {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.htm"));
+    QVERIFY(writeAll(page, "caf\xE9 X\n"));
+    HiddenMemo hidden;
+    QCOMPARE(hidden.load(page, u"x", false), HiddenMemo::Load::Loaded);
+    hidden.replaceFrom(0, u"x", false, QStringLiteral("\u0100"));
+    QVERIFY(!hidden.fitsEncoding());
+    QVERIFY(!hidden.save().ok);
+    QCOMPARE(readAll(page), QByteArray("caf\xE9 X\n"));
+    hidden.switchToUtf8();
+    QVERIFY(hidden.save().ok);
+    QCOMPARE(readAll(page), QByteArray("caf\xC3\xA9 \xC4\x80\n"));
+}
+
+QTEST_GUILESS_MAIN(TstHiddenMemo)
+#include "tst_hidden_memo.moc"
