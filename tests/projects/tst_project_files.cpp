@@ -200,6 +200,12 @@ void TstProjectFiles::entriesFollowTheListOnDisk() {
     recordProjectEntry(list, u"y.htm"_qs);
     QCOMPARE(entries.read(list), (QStringList{u"x.htm"_qs, u"z.htm"_qs, u"y.htm"_qs}));
 
+    // Entries that leave the root name no file of the project.
+    for (const QString& outside :
+         {u"..\\up.htm"_qs, u"pages\\..\\..\\up.htm"_qs, u"\\etc\\passwd"_qs})
+        listProjectEntry(list, outside);
+    QCOMPARE(entries.read(list), (QStringList{u"x.htm"_qs, u"z.htm"_qs, u"y.htm"_qs}));
+
     QVERIFY(QFile::remove(list));
     QCOMPARE(entries.read(list), QStringList());
 }

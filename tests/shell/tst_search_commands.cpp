@@ -134,6 +134,7 @@ private slots:
     void dialogsOpenEmptyWithTheirDefaults();
     void thisFileFindsThenSays();
     void cancelledReplaceKeepsTheSearch();
+    void textsOfAnyLengthPassTheDialog();
     void openFilesWithoutMatchVisitsTwoAndThreeWindows_data();
     void openFilesWithoutMatchVisitsTwoAndThreeWindows();
     void openFilesFindsInTheNextWindow();
@@ -218,6 +219,17 @@ void TstSearchCommands::cancelledReplaceKeepsTheSearch() {
     command(form, "FindNext1");
     QCOMPARE(selectionOf(form), u"8+3"_qs);
     QVERIFY(frame->findAndReplace().state().caseSensitive);
+}
+
+void TstSearchCommands::textsOfAnyLengthPassTheDialog() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    const QString longText(40000, u'x');
+    TEditForm& form = window(*frame, u"<"_qs + longText + u">"_qs);
+    home.asker.fillForm(filling({longText, 0, true, false, QString(50000, u'y'), false}));
+    home.asker.expect(u"Searchstring "_qs + longText + u" was not found"_qs);
+    command(form, "Replace1");
+    QCOMPARE(form.memo().text(), u"<"_qs + QString(50000, u'y') + u">"_qs);
 }
 
 void TstSearchCommands::openFilesWithoutMatchVisitsTwoAndThreeWindows_data() {

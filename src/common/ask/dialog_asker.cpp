@@ -92,13 +92,20 @@ QString startPath(const FileRequest& request) {
 
 } // namespace
 
-Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons buttons) {
-    QMessageBox box(iconOf(kind), titleOf(kind), text, buttonsOf(buttons), parent_);
+std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, Buttons buttons,
+                                        QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(iconOf(kind), titleOf(kind), text, buttonsOf(buttons),
+                                             parent);
+    box->setTextFormat(Qt::PlainText);
     if (buttons == Buttons::YesNoCancel)
-        box.setEscapeButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons == Buttons::YesNo)
-        box.setEscapeButton(QMessageBox::No);
-    return answerOf(box.exec());
+        box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons buttons) {
+    return answerOf(messageBox(kind, text, buttons, parent_)->exec());
 }
 
 std::optional<QString> DialogAsker::openFileName(const FileRequest& request) {

@@ -1,8 +1,11 @@
 /// @file The Asker that shows the platform's dialogs.
 #pragma once
 
+#include <memory>
+
 #include "common/ask/asker.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace korvel {
@@ -23,6 +26,11 @@ public:
 private:
     QWidget* parent_ = nullptr;
 };
+
+/// The box DialogAsker::message shows. Its text is plain, never read as markup: a message that
+/// quotes what the user typed, such as "Searchstring <b> was not found", shows it as typed.
+std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, Buttons buttons,
+                                        QWidget* parent);
 
 /// The font the font dialog starts on to show font: named by the style the
 /// font engine chose for it, so that the dialog selects that very style

@@ -108,11 +108,8 @@ void FindAndReplace::FindNext() {
         return;
     }
     QString place;
-    if (state_.scope == SearchScope::ProjectFiles) {
-        place = NextSearchFilename();
-        if (SearchNextInMemo(place))
-            place.clear();
-    }
+    if (state_.scope == SearchScope::ProjectFiles && !projectPlace(place))
+        return;
     FindUntilFound(place);
 }
 
@@ -174,17 +171,23 @@ bool FindAndReplace::moveOn(QString& place) {
     }
     case SearchScope::ProjectFiles:
         ++state_.fileCounter;
-        place = NextSearchFilename();
-        if (!place.isEmpty()) {
-            if (SearchNextInMemo(place))
-                place.clear();
-            return true;
-        }
+        return projectPlace(place);
+    }
+    return false;
+}
+
+bool FindAndReplace::projectPlace(QString& place) {
+    place = NextSearchFilename();
+    if (place.isEmpty()) {
+        // No file is left. The active window need not be a project file, so it is not searched
+        // in place of one: the run ends.
         leaveHiddenMemo();
         user_.inform(notFound());
         return false;
     }
-    return false;
+    if (SearchNextInMemo(place))
+        place.clear();
+    return true;
 }
 
 FindAndReplace::Match FindAndReplace::FindString(const QString& place) {
@@ -234,11 +237,15 @@ QString FindAndReplace::NextSearchFilename() {
 }
 
 bool FindAndReplace::SearchNextInMemo(const QString& place) {
-    if (place.isEmpty() || !windows_.isRetained(place))
+    if (place.isEmpty())
         return false;
+    // Any window that shows the file is searched, also one the retained-file list does not
+    // name (opened with Open, or a new project file saved there): changing the file on disk
+    // behind it would leave two versions, and saving the window would undo the replacements.
     if (windows_.activateFile(place))
         return true;
-    user_.inform(QStringLiteral("Oh, oh... Child got lost!"));
+    if (windows_.isRetained(place))
+        user_.inform(QStringLiteral("Oh, oh... Child got lost!"));
     return false;
 }
 

@@ -65,6 +65,10 @@ private:
     /// After nothing more was found where the run looked: place becomes the next place to look
     /// at (empty for the active window); false when the run ends here, after its message.
     bool moveOn(QString& place);
+    /// The place of the project file the search file counter stands at: empty for the window
+    /// that shows it, else its path for the hidden memo. False when no file is left, after the
+    /// message that ends the run.
+    bool projectPlace(QString& place);
     Match FindString(const QString& place);
     QString NextSearchFilename();
     bool SearchNextInMemo(const QString& place);

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace korvel {
 
 namespace {
@@ -16,6 +18,13 @@ namespace {
 template <typename Control> Control* named(Control* control, const char* name) {
     control->setObjectName(QString::fromLatin1(name));
     return control;
+}
+
+/// A text edit that takes a text of any length: a pasted text is never cut short.
+QLineEdit* textEdit(const char* name) {
+    auto* edit = named(new QLineEdit, name);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
 }
 
 } // namespace
@@ -33,11 +42,11 @@ TFindForm::TFindForm(Kind kind, QWidget* parent)
 
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    FindEdit = named(new QLineEdit, "FindEdit");
+    FindEdit = textEdit("FindEdit");
     layout->addWidget(FindEdit, 0, 0, 1, 2);
     if (replace) {
         auto* label = new QLabel(QStringLiteral("Replace by:"));
-        ReplaceEdit = named(new QLineEdit, "ReplaceEdit");
+        ReplaceEdit = textEdit("ReplaceEdit");
         label->setBuddy(ReplaceEdit);
         layout->addWidget(label, 1, 0, 1, 2);
         layout->addWidget(ReplaceEdit, 2, 0, 1, 2);

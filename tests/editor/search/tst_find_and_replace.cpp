@@ -388,6 +388,11 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
     QCOMPARE(s.search.hiddenMemo().label(), u"FilenameLabel"_qs);
     QCOMPARE(s.search.state().fileCounter, 4);
     QVERIFY(s.search.state().replaceMode);
+
+    // F3 after the last file: no file is left, and the window, no project file, stays as it is.
+    s.search.FindNext();
+    QCOMPARE(start.text(), u"<b>"_qs);
+    QCOMPARE(s.user.said, (QStringList{finished(u"<b>"_qs), finished(u"<b>"_qs)}));
 }
 
 void TstFindAndReplace::projectReadOnlyFileIsWarnedAndKept() {
@@ -440,17 +445,23 @@ void TstFindAndReplace::projectOpenWindowIsSearchedFromItsCaret() {
     Search s;
     s.addFile(u"a.htm"_qs, "x x x");
     s.addFile(u"b.htm"_qs, "x");
+    s.addFile(u"c.htm"_qs, "x x");
     const QString a = s.path(u"a.htm"_qs);
     s.windows.add(u"x x x"_qs, a).memo.setCaret(1);
     s.windows.retained << a;
     s.windows.add(u"other"_qs);
+    // Open, but not on the retained-file list (opened with Open): still searched in its window.
+    s.windows.add(u"x x"_qs, s.path(u"c.htm"_qs));
     s.search.Replace(replacing(u"x"_qs, u"y"_qs, SearchScope::ProjectFiles, false),
                      s.windows.memo(1));
     s.search.FindNext();
     QCOMPARE(s.windows.memo(0).text(), u"x y y"_qs);
+    QCOMPARE(s.windows.memo(2).text(), u"y y"_qs);
     QCOMPARE(s.file(u"a.htm"_qs), QByteArray("x x x"));
     QCOMPARE(s.file(u"b.htm"_qs), QByteArray("y"));
-    QCOMPARE(s.windows.log, QStringList{u"activate 0"_qs});
+    QCOMPARE(s.file(u"c.htm"_qs), QByteArray("x x"));
+    QVERIFY(!s.hasBackup(u"c.htm"_qs));
+    QCOMPARE(s.windows.log, (QStringList{u"activate 0"_qs, u"activate 2"_qs}));
 }
 
 void TstFindAndReplace::projectPromptGoesOnInTheWindowThatOpens() {
