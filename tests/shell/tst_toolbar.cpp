@@ -69,8 +69,8 @@ const char* const menuButtons[][2] = {
 /// Buttons whose commands come with later parts of the program, with the menu
 /// item of the same command, which is disabled as well.
 const char* const unbuiltButtons[][2] = {
-    {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},     {"LinkButton1", "URL1"},
-    {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"},    {"LinkButton4", "Email1"},
+    {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},  {"LinkButton1", "URL1"},
+    {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"}, {"LinkButton4", "Email1"},
     {"LinkButton5", "Newsgroup1"},
 };
 
