@@ -148,6 +148,8 @@ void TInstallForm::InitiatePage7() {
     PreviousButton->setEnabled(true);
     NextButton->setEnabled(false);
     FinishButton->setEnabled(true);
+    // The focus leaves the disabled Next for Finish, not for Cancel.
+    FinishButton->setFocus();
     showPage(7);
 
     GroupListBox->clear();
