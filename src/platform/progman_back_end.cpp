@@ -35,8 +35,9 @@ public:
         if (item.compare(QStringLiteral("progman"), Qt::CaseInsensitive) != 0)
             return std::nullopt;
         QString answer;
-        for (const QString& group : menu_.groups())
-            answer += group + QStringLiteral("\r\n");
+        // A name holding a line break would read as two groups.
+        for (QString group : menu_.groups())
+            answer += group.replace(u'\r', u' ').replace(u'\n', u' ') + QStringLiteral("\r\n");
         return answer;
     }
 

@@ -182,19 +182,19 @@ void TstProgmanBackEnd::hostileNamesStayInTheirFiles() {
     const QString oddFolder = home.dir.filePath(u"a $HOME `x` \"q\" 100% \\ (1)"_qs);
     QVERIFY(QDir().mkpath(oddFolder));
     const QString odd = oddFolder + u"/page.htm"_qs;
-    const QString group = u"../../up/..\x01 tab\there"_qs;
+    const QString group = u"../../up/..\x01 tab\there\nnext"_qs;
     const QString request = progmanCommand(u"CreateGroup"_qs, {group}) +
                             progmanCommand(u"AddItem"_qs, {odd, u"../x/\nName=evil"_qs}) +
                             progmanCommand(u"CreateGroup"_qs, {u"x)][AddItem(/bin/sh)]"_qs});
     QVERIFY(home.execute(request));
     QCOMPARE(home.files(),
-             (QStringList{u"config/menus/applications-merged/korvel-up-tab-here.menu"_qs,
+             (QStringList{u"config/menus/applications-merged/korvel-up-tab-here-next.menu"_qs,
                           u"config/menus/applications-merged/korvel-x-AddItem-bin-sh.menu"_qs,
-                          u"data/applications/korvel-up-tab-here/x-Name-evil.desktop"_qs,
-                          u"data/desktop-directories/korvel-up-tab-here.directory"_qs,
+                          u"data/applications/korvel-up-tab-here-next/x-Name-evil.desktop"_qs,
+                          u"data/desktop-directories/korvel-up-tab-here-next.directory"_qs,
                           u"data/desktop-directories/korvel-x-AddItem-bin-sh.directory"_qs}));
     checkAllFiles(home);
-    QCOMPARE(home.groups(), u"../../up/..  tab\there\r\nx)][AddItem(/bin/sh)]\r\n"_qs);
+    QCOMPARE(home.groups(), u"../../up/..  tab\there next\r\nx)][AddItem(/bin/sh)]\r\n"_qs);
 }
 
 void TstProgmanBackEnd::secondRunReplacesItsItemsAndGroupsKeepTheirNames() {
