@@ -5,6 +5,7 @@
 
 #include "platform/conversation.h"
 #include "platform/paths.h"
+#include "platform/progman_back_end.h"
 #include "setup/finish_setup.h"
 #include "setup/import_entries.h"
 #include "setup/install_files.h"
@@ -68,6 +69,7 @@ private slots:
     void refusedCopyStopsFinish();
     void noStopItSendsNoGroup();
     void programGroupCommands();
+    void menuThatCannotBeWrittenIsReported();
     void ftpGuess_data();
     void ftpGuess();
     void pages_data();
@@ -184,6 +186,25 @@ void TstSetupFiles::programGroupCommands() {
                               home.editorDir() + u"korvel)]\r\n[AddItem("_qs + home.editorDir() +
                               u"README.TXT, Read Me!)]\r\n"_qs,
                           u"close Progman|Progman"_qs}));
+}
+
+// The menu service is there but cannot write its files: the user hears of it,
+// and Finish still ends.
+void TstSetupFiles::menuThatCannotBeWrittenIsReported() {
+    SetupHome home;
+    const QString blocked = home.dir.filePath(u"blocked"_qs);
+    writeAll(blocked, "a file where the menu folders should be");
+    ConversationServices services;
+    services.add(u"Progman"_qs, std::make_unique<ProgmanBackEnd>(MenuPlaces{blocked, blocked}));
+    DdeClientConv conversation(services);
+    QStringList warnings;
+    const std::optional<QString> error =
+        finishSetup(home.choices(), PathPolicy(CaseRule::Keep), conversation,
+                    [&warnings](const QString& text) { warnings << text; });
+    QVERIFY(!error);
+    QCOMPARE(
+        warnings.last(),
+        u"Korvel could not be added to the program group \"Korvel's rebuilding the web!\"."_qs);
 }
 
 void TstSetupFiles::ftpGuess_data() {
