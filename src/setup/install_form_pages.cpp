@@ -168,7 +168,7 @@ void TInstallForm::buildPage6() {
     for (Browser b : allBrowsers) {
         const auto k = static_cast<std::size_t>(b);
         const QString name = browserName(b);
-        // The design's caption of the first radio ends with a blank.
+        // The Netscape caption ends with a blank, as it always has.
         auto* radio =
             named(new QRadioButton(b == Browser::Netscape ? name + u' ' : name), radios[k]);
         radio->setEnabled(false);

@@ -62,7 +62,7 @@ struct SetupHome {
 class TstSetupFiles : public QObject {
     Q_OBJECT
 private slots:
-    void finishWritesTheDesignedFiles();
+    void finishWritesTheExpectedFiles();
     void secondRunLeavesTheSettingsAlone();
     void missingFilesAreWarnedAboutAndTheRestCopied();
     void sameDirectoryCopiesNothingAndRootsThere();
@@ -78,7 +78,7 @@ private slots:
     void importDrops();
 };
 
-void TstSetupFiles::finishWritesTheDesignedFiles() {
+void TstSetupFiles::finishWritesTheExpectedFiles() {
     SetupHome home;
     for (const QString& name : installedFiles().mid(1))
         writeAll(home.setupDir() + name, name.toUtf8());
@@ -304,7 +304,7 @@ void TstSetupFiles::importDrops() {
     const ImportDrop drop = importDrop(dropped, importDir, listed, PathPolicy(CaseRule::Keep));
     QCOMPARE(drop.entries, entries);
     QCOMPARE(drop.refusal, refusal);
-    // Where case is ignored, entries are lower case as the design stores them.
+    // Where the file system ignores case, entries are lower case.
     if (QByteArray(QTest::currentDataTag()) == "root and below")
         QCOMPARE(importDrop(dropped, importDir, listed, PathPolicy(CaseRule::Ignore)).entries,
                  (QStringList{u"index.htm"_qs, u"news\\may.htm"_qs}));
