@@ -2,8 +2,13 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
+#include "browser/browser_conversation.h"
+#include "browser/devtools_back_end.h"
+#include "browser/headless_chromium.h"
 #include "platform/conversation.h"
+#include "platform/ini_file.h"
 #include "setup/finish_setup.h"
 #include "setup/install_files.h"
 #include "setup/setup_choices.h"
@@ -41,6 +46,21 @@ PageLinks linksOf(const QString& page) {
     return links;
 }
 
+/// Finish with the presets into home, as a new user's first run of setup
+/// does, leaving the menu alone.
+void installInto(const EditorHome& home) {
+    SetupChoices choices = SetupChoices::presets(built, home.path(QString()));
+    choices.addToGroup = false;
+    ConversationServices none;
+    DdeClientConv conversation(none);
+    QCOMPARE(finishSetup(choices, PathPolicy(), conversation,
+                         [](const QString& warning) { QFAIL(qPrintable(warning)); })
+                 .value_or(QString()),
+             QString());
+    for (const QString& name : installedFiles())
+        QCOMPARE(readAll(home.path(name)), readAll(QDir(built).filePath(name)));
+}
+
 } // namespace
 
 class TstManual : public QObject {
@@ -49,6 +69,7 @@ private slots:
     void everyInternalLinkResolves();
     void everyPageIsReachedFromTheIndex();
     void helpIndexOpensTheManualSetupInstalled();
+    void theManualOpensInChromium();
 };
 
 void TstManual::everyInternalLinkResolves() {
@@ -93,16 +114,9 @@ void TstManual::everyPageIsReachedFromTheIndex() {
 // that setup copied there.
 void TstManual::helpIndexOpensTheManualSetupInstalled() {
     EditorHome home;
-    SetupChoices choices = SetupChoices::presets(built, home.path(QString()));
-    choices.addToGroup = false;
-    ConversationServices none;
-    DdeClientConv conversation(none);
-    QCOMPARE(finishSetup(choices, PathPolicy(), conversation,
-                         [](const QString& warning) { QFAIL(qPrintable(warning)); })
-                 .value_or(QString()),
-             QString());
-    for (const QString& name : installedFiles())
-        QCOMPARE(readAll(home.path(name)), readAll(QDir(built).filePath(name)));
+    installInto(home);
+    if (QTest::currentTestFailed())
+        return;
 
     QDir().mkpath(home.path(u"bin"_qs));
     writeAll(home.path(u"bin/chromium"_qs), "#!/bin/sh\n");
@@ -116,6 +130,40 @@ void TstManual::helpIndexOpensTheManualSetupInstalled() {
     QCOMPARE(
         home.conversations.log().filter(u"request"_qs),
         QStringList{u"request Mosaic|WWW_OpenURL \""_qs + address + u"\",,0xFFFFFFFF,0x4,,,"_qs});
+}
+
+// The manual shows in a real browser: Help > Index reaches a running Chromium
+// through its DevTools endpoint, which then shows the contents page by title.
+void TstManual::theManualOpensInChromium() {
+    if (HeadlessChromium::program().isEmpty())
+        QSKIP("chromium is not installed (Debian package chromium): the test with a real "
+              "browser did not run");
+    HeadlessChromium chromium;
+    QVERIFY2(chromium.port() != 0, qPrintable(chromium.output()));
+    EditorHome home;
+    installInto(home);
+    if (QTest::currentTestFailed())
+        return;
+    home.services = addBrowserServices;
+    IniFile settings(home.settingsPath());
+    settings.writeBool(u"Browsers"_qs, u"RunNetscape"_qs, true);
+    settings.writeString(u"Browsers"_qs, u"Netscape"_qs, home.path(u"no such browser"_qs));
+    settings.writeInteger(u"Browsers"_qs, u"NetscapePort"_qs, chromium.port());
+    auto frame = home.start();
+    frame->findChild<QAction*>(u"Index1"_qs)->trigger();
+
+    DdeClientConv conversation(frame->conversations());
+    const auto windowInfo = [&]() -> QString {
+        conversation.setLink(u"Netscape"_qs, topicWindowInfo);
+        if (!conversation.openLink())
+            return u"<not open>"_qs;
+        const std::optional<QString> reply = conversation.requestData(u"\"0xFFFFFFFF\""_qs);
+        conversation.closeLink();
+        return reply.value_or(u"<no answer>"_qs);
+    };
+    const QString address =
+        QUrl::fromLocalFile(home.path(u"manual.htm"_qs)).toString(QUrl::FullyEncoded);
+    QTRY_COMPARE_WITH_TIMEOUT(windowInfo(), windowInfoReply(address, u"Korvel manual"_qs), 20000);
 }
 
 QTEST_MAIN(TstManual)
