@@ -291,13 +291,10 @@ void TMakeForm::SelectProject1Click() {
 }
 
 void TMakeForm::RunButtonClick(QObject* sender) {
+    const OverrideCursor hourglass(Qt::WaitCursor);
     AssemblyDefinition shown = fields();
-    std::optional<QString> page;
-    {
-        const OverrideCursor hourglass(Qt::WaitCursor);
-        AssemblyAsker user(host_.asker());
-        page = runAssembly(shown, host_.projectRoot(), user);
-    }
+    AssemblyAsker user(host_.asker());
+    const std::optional<QString> page = runAssembly(shown, host_.projectRoot(), user);
     showFields(shown);
     if (!page)
         return;
