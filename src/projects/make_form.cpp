@@ -249,7 +249,8 @@ void TMakeForm::accept() {
 }
 
 void TMakeForm::BitBtn1Click() {
-    if (!TargetEditCheck() || ComboBox1->currentText().isEmpty())
+    // With no definition to store there is no target to check either.
+    if (ComboBox1->currentText().isEmpty() || !TargetEditCheck())
         return;
     try {
         writeDefinition(listPath_, ComboBox1->currentText(), fields());
