@@ -103,7 +103,8 @@ void TEditForm::buildMenus() {
     assistants.addSeparator();
     QAction* assembly = addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                                 QKeySequence(Qt::Key_F4));
-    disable({documentColors, fontColor, table, wordweb, assembly});
+    passOn(assembly, FrameCommand::FileAssembly);
+    disable({documentColors, fontColor, table, wordweb});
 
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     QAction* browsers = addItem(options, "Browsers1", QStringLiteral("&Browsers..."));

@@ -24,6 +24,7 @@ enum class FrameCommand {
     OpenFile,
     CloseAll,
     Browsers,
+    FileAssembly,
     FindNext,
     Exit
 };

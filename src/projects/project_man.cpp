@@ -13,6 +13,7 @@
 #include "common/ask/asker.h"
 #include "common/dialogs/default_dir.h"
 #include "common/dialogs/get_string_form.h"
+#include "common/forms/dialog_field.h"
 #include "common/forms/screen_centre.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
@@ -46,26 +47,6 @@ QPushButton* newButton(QHBoxLayout& row, const char* name, const QString& captio
     return button;
 }
 
-/// Keys that move between controls or end the dialog, and modifiers pressed
-/// on their own: they never count as typing into a field.
-bool navigationKey(const QKeyEvent& key) {
-    switch (key.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// Keys that would type into or edit the text of the project box.
 bool typingKey(const QKeyEvent& key) {
     if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
@@ -92,10 +73,8 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     setWindowTitle(QStringLiteral("Project Manager"));
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     EmailEdit->setToolTip(QStringLiteral("Will be used for the email tag"));
-    for (QLineEdit* chosen : {RootEdit, HTMLEdit, ImagesEdit}) {
-        chosen->setReadOnly(true);
-        chosen->installEventFilter(this);
-    }
+    for (QLineEdit* chosen : {RootEdit, HTMLEdit, ImagesEdit})
+        fillThroughDialog(*chosen, [this, chosen] { EditClick(chosen); });
     ComboBox1->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -259,22 +238,10 @@ void TProjectMan::BitBtn1Click() {
 }
 
 bool TProjectMan::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ComboBox1) {
-        const bool typed =
-            event->type() == QEvent::KeyPress && typingKey(*static_cast<QKeyEvent*>(event));
-        if (typed || event->type() == QEvent::MouseButtonDblClick) {
-            RenameButtonClick();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    const bool clicked = event->type() == QEvent::MouseButtonRelease &&
-                         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     const bool typed =
-        event->type() == QEvent::KeyPress && !navigationKey(*static_cast<QKeyEvent*>(event));
-    if (field && (clicked || typed)) {
-        EditClick(field);
+        event->type() == QEvent::KeyPress && typingKey(*static_cast<QKeyEvent*>(event));
+    if (watched == ComboBox1 && (typed || event->type() == QEvent::MouseButtonDblClick)) {
+        RenameButtonClick();
         return true;
     }
     return QDialog::eventFilter(watched, event);

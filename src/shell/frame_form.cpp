@@ -278,6 +278,9 @@ void TFrameForm::run(FrameCommand command) {
     case FrameCommand::Browsers:
         Browsers1Click();
         break;
+    case FrameCommand::FileAssembly:
+        FileAssembly1Click();
+        break;
     case FrameCommand::Exit:
         close();
         break;

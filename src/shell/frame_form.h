@@ -84,6 +84,7 @@ public:
 
     QString GetIniPathName() const override;
     const QString& projectRoot() const override { return settings_.project.root; }
+    const PathPolicy& paths() const override { return paths_; }
     /// The root check: on success path becomes its entry below the project root.
     bool CheckForRoot(QString& path) override;
     bool ProjectIni(const QString& entry) override;
@@ -102,6 +103,8 @@ public:
     void SelectProjectFile1Click(QObject* sender);
     void AddFile1Click();
     void RemoveFile1Click();
+    /// Assistants > File Assembly: the Assembly Assistent, with the main window hidden.
+    void FileAssembly1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,10 +1,9 @@
 // The main window's browser commands: showing pages and addresses, the help
 // page and the Test Preferences dialog.
-#include <QGuiApplication>
-
 #include "browser/browser_form.h"
 #include "browser/page_test.h"
 #include "common/ask/asker.h"
+#include "common/forms/override_cursor.h"
 #include "platform/program_start.h"
 #include "shell/frame_form.h"
 
@@ -13,9 +12,8 @@ namespace korvel {
 void TFrameForm::Test(QObject*, const QString& fileName) {
     showInBrowsers(fileName, settings_.browsers, DdeClientConv1,
                    [](const QString& program, const QString& address) {
-                       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                       const OverrideCursor hourglass(Qt::WaitCursor);
                        startProgram(program, address);
-                       QGuiApplication::restoreOverrideCursor();
                    });
 }
 

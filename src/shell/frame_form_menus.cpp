@@ -54,8 +54,9 @@ void TFrameForm::buildMenus() {
     connect(exit, &QAction::triggered, this, &TFrameForm::close);
 
     QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));
-    addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"), QKeySequence(Qt::Key_F4))
-        ->setEnabled(false);
+    connect(addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
+                    QKeySequence(Qt::Key_F4)),
+            &QAction::triggered, this, &TFrameForm::FileAssembly1Click);
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     connect(addItem(options, "Browsers1", QStringLiteral("&Browsers")), &QAction::triggered, this,
             &TFrameForm::Browsers1Click);

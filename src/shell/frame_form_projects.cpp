@@ -1,8 +1,9 @@
 // The main window's project commands: the Project Manager with the project
-// switch, and the project file commands of the File menu.
+// switch, the project file commands of the File menu, and file assembly.
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
+#include "projects/make_form.h"
 #include "projects/project_man.h"
 #include "projects/root_paths.h"
 #include "projects/select_file_form.h"
@@ -63,6 +64,17 @@ void TFrameForm::SelectProjectFile1Click(QObject* sender) {
 
 void TFrameForm::RemoveFile1Click() {
     SelectProjectFile1Click(removeFileItem_);
+}
+
+void TFrameForm::FileAssembly1Click() {
+    if (settings_.project.number <= 0) {
+        asker_.error(QStringLiteral("Sorry, you need to select a project first."));
+        return;
+    }
+    TMakeForm form(*this, this);
+    hide();
+    asker_.showForm(form);
+    show();
 }
 
 void TFrameForm::AddFile1Click() {

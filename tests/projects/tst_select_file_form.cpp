@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 #include "projects/project_files.h"
 #include "projects/project_host.h"
 #include "projects/select_file_form.h"
@@ -26,9 +27,13 @@ public:
     Asker& asker() const override { return asker_; }
     QString GetIniPathName() const override { return listPath_; }
     const QString& projectRoot() const override { return root_; }
+    QString htmlDirectory() const override { return root_; }
+    const PathPolicy& paths() const override { return paths_; }
     bool CheckForRoot(QString&) override { return false; }
+    bool ProjectIni(const QString&) override { return false; }
     void OpenChildWith(const QString& entry) override { opened << entry; }
     void KillChild(const QString& path) override { killed << path; }
+    void Test(QObject*, const QString&) override {}
 
     mutable ScriptedAsker asker_;
     QStringList opened;
@@ -38,6 +43,7 @@ private:
     QTemporaryDir dir_;
     const QString listPath_ = projectListPath(dir_.path(), 1);
     const QString root_ = QStringLiteral("/site");
+    const PathPolicy paths_;
 };
 
 QListWidget* list(QDialog& form) {
