@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
 #include "support/editor_home.h"
+#include "support/file_drop.h"
 
 using namespace korvel;
 using korvel::test::EditorHome;
@@ -77,22 +77,6 @@ void answerLinkDialog(ScriptedAsker& asker, const LinkEntry& entry, LinkDialog* 
             target->setEditText(entry.target);
         return entry.ok;
     });
-}
-
-void drop(TEditForm& form, const QStringList& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls << QUrl::fromLocalFile(file);
-    data.setUrls(urls);
-    QWidget* target = form.memoControl().viewport();
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
-    QVERIFY(dropped.isAccepted());
 }
 
 } // namespace
@@ -339,7 +323,7 @@ void TstLinkCommands::droppedShortcutsBecomeLinks() {
     QStringList paths;
     for (const QString& file : files)
         paths << home.path(file);
-    drop(form, paths);
+    test::dropFiles(*form.memoControl().viewport(), paths);
     QTEST(form.memo().text(), "result");
     QVERIFY(home.asker.allAnswersUsed());
 }
@@ -351,7 +335,7 @@ void TstLinkCommands::droppedShortcutThroughTheLinkDialog() {
     TEditForm& form = documentWith(*frame, QString(), 0, 0);
     LinkDialog seen;
     answerLinkDialog(home.asker, {{}, {}, u"Hi"_qs, {}, {}, true}, &seen);
-    drop(form, {home.path(u"Site.url"_qs)});
+    test::dropFiles(*form.memoControl().viewport(), {home.path(u"Site.url"_qs)});
     QCOMPARE(seen.offeredURL, u"http://x/"_qs);
     QCOMPARE(seen.offeredName, u"Site.url"_qs);
     QCOMPARE(
