@@ -22,6 +22,8 @@ QLineEdit* field(const char* name, const QString& text) {
     auto* edit = new QLineEdit(text);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // Room for an address of some length.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
     return edit;
 }
 
@@ -40,8 +42,10 @@ TURLForm::TURLForm(const QString& url, const QString& linkText, const Remembered
 
     auto* essential = new QGroupBox(tr("Essential"));
     auto* essentials = new QFormLayout(essential);
-    essentials->addRow(tr("Name:"), NameEdit);
-    essentials->addRow(tr("URL:"), URLEdit);
+    auto* name = new QLabel(tr("Name:"));
+    auto* address = new QLabel(tr("URL:"));
+    essentials->addRow(name, NameEdit);
+    essentials->addRow(address, URLEdit);
 
     auto* advanced = new QGroupBox(tr("Advanced"));
     auto* advances = new QFormLayout(advanced);
@@ -57,6 +61,13 @@ TURLForm::TURLForm(const QString& url, const QString& linkText, const Remembered
                               QStringLiteral("Contents"), QStringLiteral("Main")});
     TargetComboBox->setEditText(target.target);
     advances->addRow(TargetCheckBox, TargetComboBox);
+    // The fields of both groups start at one edge.
+    const QList<QWidget*> labels = {name, address, description, TargetCheckBox};
+    int width = 0;
+    for (const QWidget* label : labels)
+        width = std::max(width, label->sizeHint().width());
+    for (QWidget* label : labels)
+        label->setMinimumWidth(width);
 
     auto* hint = new QLabel(tr("Hint: use _Top for jumping out of a frameset."));
     hint->setObjectName(QStringLiteral("HintLabel"));
@@ -77,7 +88,6 @@ TURLForm::TURLForm(const QString& url, const QString& linkText, const Remembered
     layout->addWidget(hint);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(420);
     centreOnScreen(*this);
 }
 
