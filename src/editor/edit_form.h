@@ -9,6 +9,7 @@
 #include "platform/text_file.h"
 
 class QMenu;
+class QMimeData;
 
 namespace korvel {
 
@@ -105,6 +106,12 @@ public:
     /// A link to the page the browser shows.
     void GetURLClick(QObject* sender);
     void Image1Click(QObject* sender);
+    /// The files of a drag that a document window takes: local files only,
+    /// none for any other drag.
+    static QList<QUrl> droppableFiles(const QMimeData* data);
+    /// Each internet shortcut among files becomes a link at the caret; every
+    /// other file is refused with a message.
+    void dropFiles(const QList<QUrl>& files);
 
 signals:
     void statusNoteChanged();
@@ -131,8 +138,6 @@ private:
     bool confirmEncoding();
     /// "Get URL" is offered only while the browser answers on its window topic.
     void enableGetURL(QAction& getURL);
-    /// Each internet shortcut among files becomes a link at the caret.
-    void dropFiles(const QList<QUrl>& files);
     /// Replaces the selection by a link, through the link dialog when the
     /// URL dialog option is on.
     void insertLink(const QString& url, const QString& linkText);

@@ -23,17 +23,6 @@ using Handler = void (TEditForm::*)(QObject*);
 
 const QString closeLink = QStringLiteral("</A>");
 
-/// Local files of a drag, or none when it carries anything else.
-QList<QUrl> droppedFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls())
-        return {};
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls)
-        if (!url.isLocalFile())
-            return {};
-    return urls;
-}
-
 } // namespace
 
 void TEditForm::buildLinksMenu(QMenu& links) {
@@ -120,14 +109,14 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (droppedFiles(drag->mimeData()).isEmpty())
+        if (droppableFiles(drag->mimeData()).isEmpty())
             return false;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QList<QUrl> files = droppedFiles(drop->mimeData());
+        const QList<QUrl> files = droppableFiles(drop->mimeData());
         if (files.isEmpty())
             return false;
         drop->acceptProposedAction();
@@ -137,6 +126,16 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+QList<QUrl> TEditForm::droppableFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (!url.isLocalFile())
+            return {};
+    return urls;
 }
 
 void TEditForm::dropFiles(const QList<QUrl>& files) {

@@ -9,6 +9,7 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "shell/client_area_drops.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
 #include "shell/toolbar.h"
@@ -35,6 +36,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     layout->addWidget(toolbar_);
     layout->addWidget(mdiArea_, 1);
     setCentralWidget(central);
+    new ClientAreaDrops(*this, *mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::updateMenuBar);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::showStatusNote);
 

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include "editor/edit_form.h"
@@ -96,6 +98,7 @@ private slots:
     void droppedShortcutsBecomeLinks_data();
     void droppedShortcutsBecomeLinks();
     void droppedShortcutThroughTheLinkDialog();
+    void dropBesideTheWindowsGoesToTheNewest();
     void localLinksListsTheProjectFiles();
 };
 
@@ -341,6 +344,26 @@ void TstLinkCommands::droppedShortcutThroughTheLinkDialog() {
     QCOMPARE(
         form.memo().text(),
         u"<A HREF=\"http://x/\" onMouseOver=\"window.status='Hi!'; return true\">Site.url</A>"_qs);
+}
+
+void TstLinkCommands::dropBesideTheWindowsGoesToTheNewest() {
+    EditorHome home;
+    home.writeFile(u"Site.url"_qs, "[InternetShortcut]\r\nURL=page.htm\r\n");
+    auto frame = startWith(home, false);
+    QWidget& area = *frame->clientArea().viewport();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(home.path(u"Site.url"_qs))});
+    QDragEnterEvent refused(area.rect().center(), Qt::CopyAction, &files, Qt::LeftButton,
+                            Qt::NoModifier);
+    QCoreApplication::sendEvent(&area, &refused);
+    QVERIFY(!refused.isAccepted()); // no document window to take it
+
+    TEditForm& older = documentWith(*frame, u"a"_qs, 1, 0);
+    TEditForm& newest = documentWith(*frame, u"b"_qs, 1, 0);
+    frame->clientArea().setActiveSubWindow(&older);
+    test::dropFiles(area, {home.path(u"Site.url"_qs)});
+    QCOMPARE(older.memo().text(), u"a"_qs);
+    QCOMPARE(newest.memo().text(), u"b<A HREF=\"page.htm\">Site.url</A>"_qs);
 }
 
 void TstLinkCommands::localLinksListsTheProjectFiles() {
