@@ -9,7 +9,6 @@
 #include "platform/text_file.h"
 
 class QMenu;
-class QMimeData;
 
 namespace korvel {
 
@@ -106,12 +105,9 @@ public:
     /// A link to the page the browser shows.
     void GetURLClick(QObject* sender);
     void Image1Click(QObject* sender);
-    /// The files of a drag that a document window takes: local files only,
-    /// none for any other drag.
-    static QList<QUrl> droppableFiles(const QMimeData* data);
-    /// Each internet shortcut among files becomes a link at the caret; every
-    /// other file is refused with a message.
-    void dropFiles(const QList<QUrl>& files);
+    /// Takes a drag of local files and their drop into window: true when
+    /// event was one, which is then accepted.
+    static bool takeFileDrop(QEvent* event, TEditForm& window);
 
 signals:
     void statusNoteChanged();
@@ -138,6 +134,9 @@ private:
     bool confirmEncoding();
     /// "Get URL" is offered only while the browser answers on its window topic.
     void enableGetURL(QAction& getURL);
+    /// Each internet shortcut among files becomes a link at the caret; every
+    /// other file is refused with a message.
+    void dropFiles(const QList<QUrl>& files);
     /// Replaces the selection by a link, through the link dialog when the
     /// URL dialog option is on.
     void insertLink(const QString& url, const QString& linkText);

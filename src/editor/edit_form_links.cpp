@@ -23,6 +23,18 @@ using Handler = void (TEditForm::*)(QObject*);
 
 const QString closeLink = QStringLiteral("</A>");
 
+/// The files of a drag from the file manager; none when it carries anything
+/// but local files.
+QList<QUrl> localFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (!url.isLocalFile())
+            return {};
+    return urls;
+}
+
 } // namespace
 
 void TEditForm::buildLinksMenu(QMenu& links) {
@@ -103,39 +115,23 @@ void TEditForm::GetURLClick(QObject*) {
 }
 
 bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Memo1->viewport())
-        return QMdiSubWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (droppableFiles(drag->mimeData()).isEmpty())
-            return false;
-        drag->acceptProposedAction();
+    if (watched == Memo1->viewport() && takeFileDrop(event, *this))
         return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QList<QUrl> files = droppableFiles(drop->mimeData());
-        if (files.isEmpty())
-            return false;
-        drop->acceptProposedAction();
-        dropFiles(files);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
-QList<QUrl> TEditForm::droppableFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls())
-        return {};
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls)
-        if (!url.isLocalFile())
-            return {};
-    return urls;
+bool TEditForm::takeFileDrop(QEvent* event, TEditForm& window) {
+    // Entering, moving over and dropping all come as drop events.
+    auto* drop = dynamic_cast<QDropEvent*>(event);
+    if (!drop)
+        return false;
+    const QList<QUrl> files = localFiles(drop->mimeData());
+    if (files.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        window.dropFiles(files);
+    return true;
 }
 
 void TEditForm::dropFiles(const QList<QUrl>& files) {

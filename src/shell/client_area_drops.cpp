@@ -16,18 +16,10 @@ ClientAreaDrops::ClientAreaDrops(TFrameForm& frame, QMdiArea& area)
 }
 
 bool ClientAreaDrops::eventFilter(QObject*, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    if (!dynamic_cast<QDropEvent*>(event))
         return false;
-    auto* drop = static_cast<QDropEvent*>(event);
     const QList<TEditForm*> windows = frame_.children();
-    const QList<QUrl> files = TEditForm::droppableFiles(drop->mimeData());
-    if (windows.isEmpty() || files.isEmpty())
-        return false;
-    drop->acceptProposedAction();
-    if (type == QEvent::Drop)
-        windows.last()->dropFiles(files);
-    return true;
+    return !windows.isEmpty() && TEditForm::takeFileDrop(event, *windows.last());
 }
 
 } // namespace korvel
