@@ -6,10 +6,12 @@ namespace {
 
 const QString openUrlTail = QStringLiteral(",,0xFFFFFFFF,0x%1,,,");
 
-QString quoted(QString text) {
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'"', QStringLiteral("\\\""));
-    return u'"' + text + u'"';
+QString linkText(QString title) {
+    title.replace(u'&', QStringLiteral("&amp;"));
+    title.replace(u'<', QStringLiteral("&lt;"));
+    title.replace(u'>', QStringLiteral("&gt;"));
+    title.replace(u']', QStringLiteral("&#93;"));
+    return title;
 }
 
 QString unquoted(const QString& text) {
@@ -57,7 +59,9 @@ QString windowOfItem(const QString& item) {
 }
 
 QString windowInfoReply(const QString& address, const QString& title) {
-    return quoted(address) + u',' + quoted(title);
+    QString quotable = address;
+    quotable.replace(u'"', QStringLiteral("%22"));
+    return u'"' + quotable + QStringLiteral("\",\"[") + linkText(title) + QStringLiteral("]\"");
 }
 
 } // namespace korvel

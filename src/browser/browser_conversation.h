@@ -38,8 +38,11 @@ std::optional<QString> addressOfOpenUrlItem(const QString& item);
 /// "\"0xFFFFFFFF\"" give 0xFFFFFFFF), without quotes.
 QString windowOfItem(const QString& item);
 
-/// The answer to WWW_GetWindowInfo: "<address>","<title>", a double quote or
-/// backslash inside either written with a backslash before it.
+/// The answer to WWW_GetWindowInfo: "<address>","[<title>]". The reader
+/// takes the address up to the next double quote and the title up to the
+/// next "]", so the address has its double quotes as "%22", and the title,
+/// which becomes the text of a link, is written as HTML text with "&", "<",
+/// ">" and "]" as character references.
 QString windowInfoReply(const QString& address, const QString& title);
 
 } // namespace korvel

@@ -51,6 +51,7 @@ TEditForm::TEditForm(EditorHost& host)
     buildMenus();
     Memo1->giveUpKeys(shortcutsOf(menus_));
     // The pop-up menu is made when first wanted: most windows never need it.
+    Memo1->viewport()->installEventFilter(this);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu().popup(Memo1->viewport()->mapToGlobal(at)); });

@@ -3,6 +3,7 @@
 
 #include <QMdiSubWindow>
 
+#include "assistants/link_tags.h"
 #include "editor/memo/scintilla_memo.h"
 #include "platform/conversation.h"
 #include "platform/text_file.h"
@@ -94,17 +95,35 @@ public:
     void UserDefClick(QObject* sender);
     void RemoveTagsClick(QObject* sender);
 
+    // Link and image commands.
+    /// URL, Relative URL, Anchor, Email and Newsgroup.
+    void URL1Click(QObject* sender);
+    /// Shows the link dialog with url and linkText. On OK url holds the open
+    /// tag and linkText the link text, the target is remembered, and the
+    /// result is true; on Cancel nothing changes.
+    bool DoURLDialog(QString& url, QString& linkText);
+    /// A link to the page the browser shows.
+    void GetURLClick(QObject* sender);
+    void Image1Click(QObject* sender);
+    /// Takes a drag of local files and their drop into window: true when
+    /// event was one, which is then accepted.
+    static bool takeFileDrop(QEvent* event, TEditForm& window);
+
 signals:
     void statusNoteChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Files dropped onto the memo.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     /// The Tags menu, and the tag command that opens the Assistants menu.
     void buildTagsMenu(QMenu& tags, QMenu& assistants);
     void buildPopupMenu();
+    /// Tags > Hyperlinks.
+    void buildLinksMenu(QMenu& links);
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
     void applyWordWrap(bool wrap);
@@ -115,6 +134,12 @@ private:
     bool confirmEncoding();
     /// "Get URL" is offered only while the browser answers on its window topic.
     void enableGetURL(QAction& getURL);
+    /// Each internet shortcut among files becomes a link at the caret; every
+    /// other file is refused with a message.
+    void dropFiles(const QList<QUrl>& files);
+    /// Replaces the selection by a link, through the link dialog when the
+    /// URL dialog option is on.
+    void insertLink(const QString& url, const QString& linkText);
 
     EditorHost& host_;
     MemoEditor* Memo1;
@@ -128,6 +153,8 @@ private:
     QMenu* popup_ = nullptr;
     /// Conversations of this window's commands with the browser.
     DdeClientConv DdeClientConv1;
+    /// The target the link dialog offers, as last confirmed in this window.
+    RememberedTarget target_;
     QString statusNote_;
     bool discarded_ = false;
 };

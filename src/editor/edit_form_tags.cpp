@@ -152,12 +152,7 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
     }
 
     QMenu& links = *addSubmenu(tags, "Hyperlinks1", QStringLiteral("H&yperlinks"));
-    addLaterItem(links, "URL1", QStringLiteral("&URL"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    addLaterItem(links, "RelativeURL1", QStringLiteral("&Relative URL"))->setVisible(false);
-    addLaterItem(links, "Anchor1", QStringLiteral("&Anchor"));
-    addLaterItem(links, "Email1", QStringLiteral("&Email"));
-    addLaterItem(links, "Newsgroup1", QStringLiteral("&Newsgroup"));
-    addLaterItem(links, "Image1", QStringLiteral("&Image"));
+    buildLinksMenu(links);
     addLaterItem(links, "Target1", QStringLiteral("&Target"))->setVisible(false);
 
     QMenu& forms = *addSubmenu(tags, "Forms1", QStringLiteral("&Forms"));
@@ -197,7 +192,9 @@ void TEditForm::buildPopupMenu() {
     for (const PlainTag& tag : paragraphTags)
         paragraph.addAction(item(QString::fromLatin1(tag.name)));
     QAction* getURL = addItem(*popup_, "GetURL1", QStringLiteral("Get URL"));
-    addLaterItem(*popup_, "PopupImage1", QStringLiteral("Image"));
+    connect(getURL, &QAction::triggered, this, [this, getURL] { GetURLClick(getURL); });
+    QAction* image = addItem(*popup_, "PopupImage1", QStringLiteral("Image"));
+    connect(image, &QAction::triggered, this, [this, image] { Image1Click(image); });
     addLaterItem(*popup_, "LocalURL1", QStringLiteral("Local URL"))->setVisible(false);
     popup_->addSeparator();
     connect(addItem(*popup_, "Cut2", QStringLiteral("Cut")), &QAction::triggered, this,

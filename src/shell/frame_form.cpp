@@ -9,6 +9,7 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "shell/client_area_drops.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
 #include "shell/toolbar.h"
@@ -35,6 +36,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     layout->addWidget(toolbar_);
     layout->addWidget(mdiArea_, 1);
     setCentralWidget(central);
+    new ClientAreaDrops(*this, *mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::updateMenuBar);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TFrameForm::showStatusNote);
 
@@ -89,11 +91,23 @@ void TFrameForm::writeSettings() {
     }
 }
 
-QString TFrameForm::htmlDirectory() const {
-    const CurrentProject& project = settings_.project;
-    if (project.root.isEmpty() && project.htmlDir.isEmpty())
+namespace {
+
+/// A directory of the project as file dialogs start in it.
+QString projectDirectory(const CurrentProject& project, const QString& below) {
+    if (project.root.isEmpty() && below.isEmpty())
         return {};
-    return nativeBelowRoot(project.root, project.htmlDir);
+    return nativeBelowRoot(project.root, below);
+}
+
+} // namespace
+
+QString TFrameForm::htmlDirectory() const {
+    return projectDirectory(settings_.project, settings_.project.htmlDir);
+}
+
+QString TFrameForm::imagesDirectory() const {
+    return projectDirectory(settings_.project, settings_.project.imagesDir);
 }
 
 void TFrameForm::removeRetained(const QString& path) {

@@ -19,7 +19,7 @@ private slots:
 
 // File > Test in a page's window reaches a running Chromium through its
 // DevTools endpoint, in the Netscape place; the page it opened is then the
-// one WWW_GetWindowInfo names, with its title, and the pop-up offers Get URL.
+// one WWW_GetWindowInfo names, with its title, and Get URL links it.
 void TstChromium::testShowsThePageThatWindowInfoThenNames() {
     if (HeadlessChromium::program().isEmpty())
         QSKIP("chromium is not installed (Debian package chromium): the test with a real "
@@ -58,8 +58,14 @@ void TstChromium::testShowsThePageThatWindowInfoThenNames() {
 
     QMenu* popup = &form->popupMenu();
     popup->popup(QPoint());
-    QVERIFY(popup->findChild<QAction*>(u"GetURL1"_qs)->isEnabled());
+    QAction* getURL = popup->findChild<QAction*>(u"GetURL1"_qs);
+    QVERIFY(getURL->isEnabled());
     popup->close();
+
+    // Get URL in a new page links the page the browser shows, titled.
+    TEditForm* links = frame->NewChild(nullptr);
+    links->GetURLClick(getURL);
+    QCOMPARE(links->memo().text(), u"<A HREF=\""_qs + address + u"\">Ann's \"first\" page</A>"_qs);
 }
 
 QTEST_MAIN(TstChromium)

@@ -137,7 +137,7 @@ void TstDevToolsBackEnd::answersTheMostRecentPage() {
     auto channel = endpoint.open(topicWindowInfo);
     QVERIFY(channel);
     QCOMPARE(channel->request(u"\"0xFFFFFFFF\""_qs, conversationLimit),
-             u"\"file:///home/ann/my%20page.htm\",\"My \\\"page\\\" <b> &amp; Ann's\""_qs);
+             u"\"file:///home/ann/my%20page.htm\",\"[My \"page\" &lt;b&gt; &amp;amp; Ann's]\""_qs);
     QCOMPARE(channel->request(u"\"0x00000002\""_qs, conversationLimit), std::nullopt);
 }
 

@@ -120,10 +120,12 @@ void TstPageTest::openUrlItemsRoundTrip() {
     QCOMPARE(windowOfItem(u"\"0xFFFFFFFF\""_qs), u"0xFFFFFFFF"_qs);
 }
 
+// The reply is read as Get URL reads it: the address up to the next double
+// quote, the title from "[" to the next "]", both whole.
 void TstPageTest::windowInfoReplyQuotes() {
-    QCOMPARE(windowInfoReply(u"file:///a.htm"_qs, u"Home"_qs), u"\"file:///a.htm\",\"Home\""_qs);
-    QCOMPARE(windowInfoReply(u"http://x/"_qs, u"Say \"hi\" \\o/"_qs),
-             u"\"http://x/\",\"Say \\\"hi\\\" \\\\o/\""_qs);
+    QCOMPARE(windowInfoReply(u"file:///a.htm"_qs, u"Home"_qs), u"\"file:///a.htm\",\"[Home]\""_qs);
+    QCOMPARE(windowInfoReply(u"http://x/?q=\"a\""_qs, u"Say \"hi\" [1] <b>&</b>"_qs),
+             u"\"http://x/?q=%22a%22\",\"[Say \"hi\" [1&#93; &lt;b&gt;&amp;&lt;/b&gt;]\""_qs);
 }
 
 void TstPageTest::netscapeRunningGetsTheAddressThenActivate() {

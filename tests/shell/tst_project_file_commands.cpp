@@ -1,12 +1,10 @@
 #include <QDir>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
 
 #include "editor/edit_form.h"
+#include "support/file_drop.h"
 #include "support/projects_home.h"
 
 using namespace korvel;
@@ -55,19 +53,6 @@ void runSelect(SiteHome& home, TFrameForm& frame, const char* item,
         return ok;
     });
     frame.findChild<QAction*>(QString::fromLatin1(item))->trigger();
-}
-
-void drop(QDialog& form, const QStringList& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &event);
 }
 
 } // namespace
@@ -252,9 +237,9 @@ void TstProjectFileCommands::dropOfThreeWithTheSecondOutside() {
         home, *frame, "SelectProjectFile1",
         [&](QDialog& form) {
             home.asker.expect(notInRoot);
-            drop(form, {first, outside, third});
+            test::dropFiles(form, {first, outside, third});
             QCOMPARE(listed(form), (QStringList{u"index.htm"_qs, longName.mid(5)}));
-            drop(form, {first, third});
+            test::dropFiles(form, {first, third});
             QCOMPARE(listed(form), (QStringList{u"b.htm"_qs, u"index.htm"_qs, longName.mid(5)}));
         },
         false);
@@ -273,7 +258,7 @@ void TstProjectFileCommands::dropOfAnUnlistableName() {
             home.asker.expect(u"Cannot add "_qs + odd +
                               u" to the project: its list cannot hold a name beginning with "
                               "\"[\"."_qs);
-            drop(form, {odd});
+            test::dropFiles(form, {odd});
             QCOMPARE(listed(form), QStringList{u"index.htm"_qs});
         },
         false);

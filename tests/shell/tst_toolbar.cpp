@@ -64,21 +64,25 @@ const char* const menuButtons[][2] = {
     {"ParagraphButton1", "LineBreak1"},
     {"ParagraphButton2", "Paragraph2"},
     {"ParagraphButton3", "HorizontalRule1"},
+    {"LinkButton1", "URL1"},
+    {"LinkButton3", "Anchor1"},
+    {"LinkButton4", "Email1"},
+    {"LinkButton5", "Newsgroup1"},
 };
 
 /// Buttons whose commands come with later parts of the program, with the menu
 /// item of the same command, which is disabled as well.
 const char* const unbuiltButtons[][2] = {
-    {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},  {"LinkButton1", "URL1"},
-    {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"}, {"LinkButton4", "Email1"},
-    {"LinkButton5", "Newsgroup1"},
+    {"FTPButton", "Upload1"},
+    {"FormButton2", "Input1"},
 };
 
-/// Buttons of the project commands, which ask the user first: the button asks
-/// what its menu item asks.
-const char* const projectButtons[][2] = {
+/// Buttons of commands that ask the user first (the project commands and
+/// Image): the button asks what its menu item asks.
+const char* const askingButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
+    {"LinkButton2", "Image1"},
 };
 
 /// ReplaceSection's buttons with their captions: they decide a replacement that waits (the
@@ -128,8 +132,8 @@ private slots:
     void buttonDoesWhatItsMenuItemDoes_data();
     void buttonDoesWhatItsMenuItemDoes();
     void unbuiltCommandsAreDisabled();
-    void projectButtonAsksWhatItsMenuItemAsks_data();
-    void projectButtonAsksWhatItsMenuItemAsks();
+    void askingButtonAsksWhatItsMenuItemAsks_data();
+    void askingButtonAsksWhatItsMenuItemAsks();
     void replaceSectionWaitsHiddenOverEditSection();
     void userButtonInsertsItsTag_data();
     void userButtonInsertsItsTag();
@@ -152,7 +156,7 @@ void TstToolbar::everyButtonIsInATable() {
         inTables << QString::fromLatin1(row[0]);
     for (const char* name : browserButtons)
         inTables << QString::fromLatin1(name);
-    for (const auto& row : projectButtons)
+    for (const auto& row : askingButtons)
         inTables << QString::fromLatin1(row[0]);
     for (const auto& row : replaceButtons)
         inTables << QString::fromLatin1(row[0]);
@@ -204,14 +208,14 @@ void TstToolbar::unbuiltCommandsAreDisabled() {
     }
 }
 
-void TstToolbar::projectButtonAsksWhatItsMenuItemAsks_data() {
+void TstToolbar::askingButtonAsksWhatItsMenuItemAsks_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("item");
-    for (const auto& row : projectButtons)
+    for (const auto& row : askingButtons)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
 }
 
-void TstToolbar::projectButtonAsksWhatItsMenuItemAsks() {
+void TstToolbar::askingButtonAsksWhatItsMenuItemAsks() {
     QFETCH(QString, button);
     QFETCH(QString, item);
     EditorHome home;
@@ -219,7 +223,7 @@ void TstToolbar::projectButtonAsksWhatItsMenuItemAsks() {
     TEditForm& form = documentWith(*frame, u"abc"_qs, 1, 1);
     QTRY_COMPARE(frame->activeChild(), &form);
     const auto cancel = [&] {
-        if (item == u"AddFile1")
+        if (item == u"AddFile1" || item == u"Image1")
             home.asker.answerFile(std::nullopt);
         else
             home.asker.fillForm([](QDialog&) { return false; });

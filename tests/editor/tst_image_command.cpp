@@ -1,0 +1,178 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+#include "assistants/root_dir.h"
+#include "editor/edit_form.h"
+#include "support/editor_home.h"
+#include "support/file_bytes.h"
+
+using namespace korvel;
+using korvel::test::ProjectHome;
+
+namespace {
+
+/// The first ten bytes of a GIF of width by height pixels.
+QByteArray gifHeader(quint16 width, quint16 height) {
+    QByteArray header("GIF89a");
+    for (const quint16 n : {width, height})
+        header += char(n & 0xFF), header += char(n >> 8);
+    return header;
+}
+
+/// A project "Site" with its root in site/ and its images directory in
+/// site/Images, with images of several kinds there and outside the root.
+struct ImageHome : ProjectHome {
+    ImageHome() {
+        writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\nRoot=" +
+                                        path(u"site"_qs).toUtf8() +
+                                        "\nImages=Project_Root:\\Images\n");
+        QDir().mkpath(sitePath(u"Images"_qs));
+        QDir().mkpath(path(u"art"_qs));
+        test::writeAll(sitePath(u"Images/Logo.GIF"_qs), gifHeader(320, 200) + "rest");
+        test::writeAll(sitePath(u"Images/short.gif"_qs), "GIF89a\x40\x01");
+        test::writeAll(sitePath(u"Images/raw.bmp"_qs), "BM");
+        QImage(3, 2, QImage::Format_RGB32).save(sitePath(u"Images/dot.png"_qs));
+        QImage(5, 4, QImage::Format_RGB32).save(sitePath(u"Images/photo.jpeg"_qs), "JPEG");
+        test::writeAll(path(u"art/a.gif"_qs), gifHeader(1, 2));
+        addFile(u"pages\\index.htm"_qs, "<P>");
+    }
+};
+
+/// The window of a project page, or of a page outside any project.
+TEditForm& pageWindow(ImageHome& home, TFrameForm& frame, bool project) {
+    const QString page = home.sitePath(u"pages/index.htm"_qs);
+    if (project)
+        frame.OpenProjectFile(page);
+    else
+        frame.openPlainFile(page);
+    return *frame.children().last();
+}
+
+} // namespace
+
+class TstImageCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void insertsTheImageTag_data();
+    void insertsTheImageTag();
+    void unreadableGIFInsertsNothing();
+    void unsavedProjectPageAsksToSaveFirst();
+    void cancelInsertsNothing();
+    void popupMenuReachesTheCommand();
+};
+
+void TstImageCommand::insertsTheImageTag_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QString>("image"); // below the editor directory
+    QTest::addColumn<QString>("tag");   // <home>: the editor directory as a file address has it
+    QTest::addColumn<QString>("message");
+    const int keep = int(CaseRule::Keep);
+    const int ignore = int(CaseRule::Ignore);
+    QTest::newRow("GIF in a project page")
+        << keep << true << "site/Images/Logo.GIF"
+        << "<IMG HEIGHT=\"200\" WIDTH=\"320\" SRC=\"../Images/Logo.GIF\" ALT=\"\">"
+        << "";
+    QTest::newRow("GIF, case ignored")
+        << ignore << true << "site/Images/Logo.GIF"
+        << "<IMG HEIGHT=\"200\" WIDTH=\"320\" SRC=\"../images/logo.gif\" ALT=\"\">"
+        << "";
+    QTest::newRow("PNG") << keep << true << "site/Images/dot.png"
+                         << "<IMG HEIGHT=\"2\" WIDTH=\"3\" SRC=\"../Images/dot.png\" ALT=\"\">"
+                         << "";
+    QTest::newRow("JPEG") << keep << true << "site/Images/photo.jpeg"
+                          << "<IMG HEIGHT=\"4\" WIDTH=\"5\" SRC=\"../Images/photo.jpeg\" ALT=\"\">"
+                          << "";
+    QTest::newRow("a kind without size") << keep << true << "site/Images/raw.bmp"
+                                         << "<IMG HEIGHT=\"\" WIDTH=\"\" SRC=\"../Images/raw.bmp\" "
+                                            "ALT=\"\">"
+                                         << "";
+    QTest::newRow("image outside the root")
+        << keep << true << "art/a.gif"
+        << "<IMG HEIGHT=\"2\" WIDTH=\"1\" SRC=\"file:///<home>/art/a.gif\" ALT=\"\">"
+        << "Imagefile is not in the root";
+    QTest::newRow("page outside any project")
+        << keep << false << "site/Images/Logo.GIF"
+        << "<IMG SRC=\"file:///<home>/site/Images/Logo.GIF\" ALT=\"\">"
+        << "";
+}
+
+// The tag goes in at the caret, which then stands between the quotes of ALT.
+void TstImageCommand::insertsTheImageTag() {
+    QFETCH(int, rule);
+    QFETCH(bool, project);
+    QFETCH(QString, image);
+    QFETCH(QString, tag);
+    QFETCH(QString, message);
+    ImageHome home;
+    auto frame = home.start(CaseRule(rule));
+    TEditForm& form = pageWindow(home, *frame, project);
+    home.asker.answerFile(home.path(image));
+    if (!message.isEmpty())
+        home.asker.expect(message);
+    form.item(u"Image1"_qs)->trigger();
+
+    QString home_ = ToUnix(QFileInfo(home.settingsPath()).path());
+    if (rule == int(CaseRule::Ignore))
+        home_ = home_.toLower();
+    tag.replace(u"<home>"_qs, home_);
+    QCOMPARE(form.memo().text(), tag + u"<P>"_qs);
+    QCOMPARE(form.memo().selStart(), tag.size() - 2);
+    QCOMPARE(form.memo().selLength(), 0);
+    const test::Question& asked = home.asker.questions().at(0);
+    QCOMPARE(asked.file.filter, imageFilter);
+    // The root as the main window holds it, folded by the case policy.
+    QCOMPARE(asked.file.initialDirectory,
+             PathPolicy(CaseRule(rule)).fold(home.path(u"site"_qs)) + u"/Images"_qs);
+    if (!message.isEmpty())
+        QCOMPARE(home.asker.questions().at(1).messageKind, MessageKind::Information);
+}
+
+void TstImageCommand::unreadableGIFInsertsNothing() {
+    ImageHome home;
+    auto frame = home.start();
+    TEditForm& form = pageWindow(home, *frame, true);
+    for (const QString& name : {u"site/Images/short.gif"_qs, u"site/Images/none.gif"_qs}) {
+        home.asker.answerFile(home.path(name));
+        home.asker.expect(name.endsWith(u"short.gif")
+                              ? home.path(name) + u" is too short for a GIF image."_qs
+                              : u"Cannot open file "_qs + home.path(name));
+        form.item(u"Image1"_qs)->trigger();
+        QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+        QCOMPARE(form.memo().text(), u"<P>"_qs);
+    }
+}
+
+void TstImageCommand::unsavedProjectPageAsksToSaveFirst() {
+    ImageHome home;
+    auto frame = home.start();
+    TEditForm& form = *frame->NewChild(frame->newProjectFileCommand());
+    home.asker.expect(imageSaveMessage);
+    form.item(u"Image1"_qs)->trigger();
+    QCOMPARE(home.asker.questions().size(), 1);
+    QCOMPARE(form.memo().text(), QString());
+}
+
+void TstImageCommand::cancelInsertsNothing() {
+    ImageHome home;
+    auto frame = home.start();
+    TEditForm& form = pageWindow(home, *frame, true);
+    home.asker.answerFile(std::nullopt);
+    form.item(u"Image1"_qs)->trigger();
+    QCOMPARE(form.memo().text(), u"<P>"_qs);
+}
+
+void TstImageCommand::popupMenuReachesTheCommand() {
+    ImageHome home;
+    auto frame = home.start();
+    TEditForm& form = pageWindow(home, *frame, false);
+    home.asker.answerFile(home.path(u"art/a.gif"_qs));
+    form.popupMenu().findChild<QAction*>(u"PopupImage1"_qs)->trigger();
+    QVERIFY(form.memo().text().startsWith(u"<IMG SRC=\"file:///"_qs));
+}
+
+QTEST_MAIN(TstImageCommand)
+#include "tst_image_command.moc"
