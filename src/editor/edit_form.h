@@ -94,6 +94,13 @@ public:
     void UserDefClick(QObject* sender);
     void RemoveTagsClick(QObject* sender);
 
+    // Assistants: each builds its tags in a dialog of its own.
+    void Table3Click();
+    void Input1Click();
+    void HorizontalRulePlus1Click();
+    void Characters1Click();
+    void Wordweb1Click();
+
 signals:
     void statusNoteChanged();
 

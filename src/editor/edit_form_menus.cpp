@@ -103,7 +103,10 @@ void TEditForm::buildMenus() {
     assistants.addSeparator();
     QAction* assembly = addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                                 QKeySequence(Qt::Key_F4));
-    disable({documentColors, fontColor, table, wordweb, assembly});
+    connect(table, &QAction::triggered, this, &TEditForm::Table3Click);
+    connect(wordweb, &QAction::triggered, this, &TEditForm::Wordweb1Click);
+    wordweb->setVisible(host_.options().wordWeb);
+    disable({documentColors, fontColor, assembly});
 
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     QAction* browsers = addItem(options, "Browsers1", QStringLiteral("&Browsers..."));
