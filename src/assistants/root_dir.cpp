@@ -1,0 +1,121 @@
+#include "assistants/root_dir.h"
+
+#include <QDir>
+
+#include "projects/root_paths.h"
+
+namespace korvel {
+
+namespace {
+
+const QString fileScheme = QStringLiteral("file:///");
+
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
+
+/// "." stays, ".." climbs one level, "..." two (the older way of writing it).
+int levelsOf(const QString& step) {
+    return step.size() - 1;
+}
+
+bool allDots(const QString& step) {
+    return !step.isEmpty() && step.count(u'.') == step.size();
+}
+
+/// The file a "file:///" address names.
+QString fileOfAddress(const QString& address) {
+    QString path = address.mid(fileScheme.size());
+    if (!QDir::isAbsolutePath(path))
+        path.prepend(u'/');
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+} // namespace
+
+void TRootDir::SetRoot(const QString& dir) {
+    root_ = QDir::fromNativeSeparators(dir);
+    if (!root_.endsWith(u'/'))
+        root_ += u'/';
+    root_ = QDir::toNativeSeparators(root_);
+}
+
+QString TRootDir::belowRoot(const QString& path) const {
+    const std::optional<RootEntry> below = entryBelowRoot(path, root_, paths_);
+    return below ? below->entry : QString();
+}
+
+bool TRootDir::IsInRoot(const QString& path) const {
+    return !belowRoot(path).isEmpty();
+}
+
+QString TRootDir::RelativePath(const QString& fromFile, const QString& toFile) const {
+    const QStringList from = fromFile.split(u'\\');
+    const QStringList to = toFile.split(u'\\');
+    const qsizetype fromDirs = from.size() - 1;
+    qsizetype shared = 0;
+    while (shared < fromDirs && shared < to.size() - 1 && paths_.same(from[shared], to[shared]))
+        ++shared;
+    QString path = QStringLiteral("..\\").repeated(fromDirs - shared);
+    path += to.mid(shared).join(u'\\');
+    return paths_.fold(path);
+}
+
+QString TRootDir::ToSlashes(QString path) {
+    return path.replace(u'\\', u'/');
+}
+
+QString TRootDir::ResolvePath(const QString& relPath, const QString& baseFile) const {
+    if (relPath.startsWith(fileScheme, Qt::CaseInsensitive))
+        return fileOfAddress(relPath);
+    QStringList steps;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= relPath.size(); ++i)
+        if (i == relPath.size() || isSeparator(relPath[i])) {
+            steps << relPath.mid(start, i - start);
+            start = i + 1;
+        }
+    qsizetype climb = 0;
+    qsizetype first = 0;
+    for (; first < steps.size() - 1 && (steps[first].isEmpty() || allDots(steps[first])); ++first)
+        climb += allDots(steps[first]) ? levelsOf(steps[first]) : 0;
+
+    QString dir = QDir::fromNativeSeparators(baseFile);
+    dir.truncate(dir.lastIndexOf(u'/') + 1);
+    // Climbing stops at the top of the file system, as it does in a browser.
+    for (; climb > 0 && dir.size() > 1; --climb)
+        dir.truncate(dir.lastIndexOf(u'/', -2) + 1);
+    return QDir::toNativeSeparators(QDir::cleanPath(dir + steps.mid(first).join(u'/')));
+}
+
+ImageAddress TRootDir::ImageURL(const QString& imageFile, const QString& pageFile) const {
+    ImageAddress address{fileScheme + ToUnix(imageFile), {}, false};
+    if (pageFile.isEmpty()) {
+        address.notice = QStringLiteral(
+            "The file has not been saved yet. The relative path can not be determined.");
+        return address;
+    }
+    const QString page = belowRoot(pageFile);
+    if (page.isEmpty()) {
+        address.notice = QStringLiteral("Hey, this is not a real project file!");
+        address.error = true;
+        return address;
+    }
+    const QString image = belowRoot(imageFile);
+    if (image.isEmpty()) {
+        address.notice = QStringLiteral("Imagefile is not in the root");
+        return address;
+    }
+    address.url = ToSlashes(RelativePath(page, image));
+    return address;
+}
+
+QString ToUnix(const QString& path) {
+    QString unix = QDir::fromNativeSeparators(path);
+    unix.replace(u'\\', u'/');
+    if (unix.startsWith(u'/'))
+        unix.remove(0, 1);
+    return unix;
+}
+
+} // namespace korvel
