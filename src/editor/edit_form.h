@@ -100,6 +100,11 @@ public:
     void HorizontalRulePlus1Click();
     void Characters1Click();
     void Wordweb1Click();
+    void DocumentColors1Click();
+    void FontColor1Click();
+    /// Sender is "BodyPlain1" or "BodyBackground1".
+    void Body1Click(QObject* sender);
+    void DocumentStyle1Click();
 
 signals:
     void statusNoteChanged();

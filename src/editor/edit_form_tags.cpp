@@ -122,8 +122,11 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
     addTagItem(*this, structure, structureTags[0], &TEditForm::HTML1Click);
     addTagItem(*this, structure, structureTags[1], &TEditForm::Head1Click);
     addTagItem(*this, structure, structureTags[2], &TEditForm::Title1Click);
-    addLaterItem(structure, "BodyPlain1", QStringLiteral("Body &Plain"));
-    addLaterItem(structure, "BodyBackground1", QStringLiteral("Body &Background"));
+    for (const auto& [name, caption] : {std::pair{"BodyPlain1", "Body &Plain"},
+                                        std::pair{"BodyBackground1", "Body &Background"}}) {
+        QAction* action = addItem(structure, name, QString::fromLatin1(caption));
+        connect(action, &QAction::triggered, this, [this, action] { Body1Click(action); });
+    }
 
     QMenu& style = *addSubmenu(tags, "Style1", QStringLiteral("St&yle"));
     addTagItems(*this, *addSubmenu(style, "Header1", QStringLiteral("&Header")), headerTags,

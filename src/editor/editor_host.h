@@ -9,6 +9,7 @@ namespace korvel {
 
 class Asker;
 class ConversationServices;
+class PathPolicy;
 class FindAndReplace;
 struct AssistantResults;
 struct EditorOptions;
@@ -46,6 +47,16 @@ public:
     /// The project root followed by the project HTML directory: where file
     /// dialogs start.
     virtual QString htmlDirectory() const = 0;
+    /// The project root (empty without a project) and how paths compare.
+    virtual const QString& projectRoot() const = 0;
+    virtual const PathPolicy& pathPolicy() const = 0;
+    /// The project root followed by the project images directory: where the
+    /// image dialog starts.
+    virtual QString imagesDirectory() const = 0;
+    /// The project e-mail address as the settings hold it ("None" when unset).
+    virtual const QString& emailAddress() const = 0;
+    /// The current project's list file.
+    virtual QString GetIniPathName() const = 0;
     /// The root check: on success path becomes its entry below the root.
     virtual bool CheckForRoot(QString& path) = 0;
     /// Records entry in the project list file; false when that failed (and

@@ -89,11 +89,23 @@ void TFrameForm::writeSettings() {
     }
 }
 
-QString TFrameForm::htmlDirectory() const {
-    const CurrentProject& project = settings_.project;
-    if (project.root.isEmpty() && project.htmlDir.isEmpty())
+namespace {
+
+/// A directory of the project as file dialogs start in it.
+QString projectDirectory(const CurrentProject& project, const QString& below) {
+    if (project.root.isEmpty() && below.isEmpty())
         return {};
-    return nativeBelowRoot(project.root, project.htmlDir);
+    return nativeBelowRoot(project.root, below);
+}
+
+} // namespace
+
+QString TFrameForm::htmlDirectory() const {
+    return projectDirectory(settings_.project, settings_.project.htmlDir);
+}
+
+QString TFrameForm::imagesDirectory() const {
+    return projectDirectory(settings_.project, settings_.project.imagesDir);
 }
 
 void TFrameForm::removeRetained(const QString& path) {

@@ -57,6 +57,9 @@ public:
     /// The project root followed by the project HTML directory: where file
     /// dialogs start.
     QString htmlDirectory() const override;
+    QString imagesDirectory() const override;
+    const QString& emailAddress() const override { return settings_.project.email; }
+    const PathPolicy& pathPolicy() const override { return paths_; }
 
     /// The retained-file list: paths of open project files, for the next start.
     const QStringList& childList() const { return settings_.retainedFiles; }

@@ -22,9 +22,8 @@ void TstSmallTags::inputTags_data() {
     QTest::newRow("password with sizes")
         << InputChoices{Type::Password, u"pw"_qs, u"x"_qs, u"20"_qs, u"1"_qs, u"8"_qs, true}
         << u"<INPUT TYPE=\"PASSWORD\" NAME=\"pw\" VALUE=\"x\" SIZE=20,1 MAXLENGTH=8>"_qs;
-    QTest::newRow("hidden")
-        << InputChoices{Type::Hidden, u"h"_qs, u"v"_qs, u"20"_qs, {}, {}, true}
-        << u"<INPUT TYPE=\"HIDDEN\" NAME=\"h\" VALUE=\"v\">"_qs;
+    QTest::newRow("hidden") << InputChoices{Type::Hidden, u"h"_qs, u"v"_qs, u"20"_qs, {}, {}, true}
+                            << u"<INPUT TYPE=\"HIDDEN\" NAME=\"h\" VALUE=\"v\">"_qs;
     QTest::newRow("checkbox checked")
         << InputChoices{Type::Checkbox, u"c1"_qs, u"yes"_qs, {}, {}, {}, true}
         << u"<INPUT TYPE=\"CHECKBOX\" NAME=\"c1\" VALUE=\"yes\" CHECKED>"_qs;
@@ -56,8 +55,8 @@ void TstSmallTags::ruleTags_data() {
         << RuleChoices{u"3"_qs, std::pair{u"5"_qs, u"0"_qs}, u"center"_qs, true}
         << u"<HR size=3 width=50% align=center noshade>"_qs;
     QTest::newRow("nothing ticked") << RuleChoices{} << u"<HR>"_qs;
-    QTest::newRow("align right only") << RuleChoices{{}, {}, u"right"_qs, false}
-                                      << u"<HR align=right>"_qs;
+    QTest::newRow("align right only")
+        << RuleChoices{{}, {}, u"right"_qs, false} << u"<HR align=right>"_qs;
 }
 
 void TstSmallTags::ruleTags() {

@@ -82,13 +82,13 @@ private slots:
 void TstTableForm::dragAcrossTheGridMergesCells_data() {
     QTest::addColumn<QList<QPoint>>("path");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("top row")
-        << QList<QPoint>{{10, 10}, {150, 12}, {290, 14}}
-        << QStringList{"<TR><TD COLSPAN=3>Cell</TD></TR>", row3, row3};
+    QTest::newRow("top row") << QList<QPoint>{{10, 10}, {150, 12}, {290, 14}}
+                             << QStringList{"<TR><TD COLSPAN=3>Cell</TD></TR>", row3, row3};
     QTest::newRow("first column, leaving the box below")
         << QList<QPoint>{{10, 10}, {12, 100}, {14, 260}}
         << QStringList{"<TR><TD ROWSPAN=3>Cell</TD><TD>Cell</TD><TD>Cell</TD></TR>",
-                       "<TR><TD>Cell</TD><TD>Cell</TD></TR>", "<TR><TD>Cell</TD><TD>Cell</TD></TR>"};
+                       "<TR><TD>Cell</TD><TD>Cell</TD></TR>",
+                       "<TR><TD>Cell</TD><TD>Cell</TD></TR>"};
     QTest::newRow("leaving the box to the right and above")
         << QList<QPoint>{{150, 100}, {400, 100}, {400, -50}}
         << QStringList{"<TR><TD>Cell</TD><TD COLSPAN=2 ROWSPAN=2>Cell</TD></TR>",
@@ -123,10 +123,9 @@ void TstTableForm::identicalRowsGoWithAMessage() {
     // Rows are taller now: a press low in the box finds the second row.
     drag(*form, {{10, 190}, {150, 190}});
     click(*form, "OKButton");
-    QCOMPARE(form->lines(), (QStringList{"<CENTER><TABLE BORDER=1 WIDTH=90%>",
-                                         "<TR><TD COLSPAN=3>Cell</TD></TR>",
-                                         "<TR><TD COLSPAN=2>Cell</TD><TD>Cell</TD></TR>",
-                                         "</TABLE></CENTER>"}));
+    QCOMPARE(form->lines(),
+             (QStringList{"<CENTER><TABLE BORDER=1 WIDTH=90%>", "<TR><TD COLSPAN=3>Cell</TD></TR>",
+                          "<TR><TD COLSPAN=2>Cell</TD><TD>Cell</TD></TR>", "</TABLE></CENTER>"}));
 }
 
 void TstTableForm::countBoxesKeepTheirLimits_data() {
@@ -192,10 +191,9 @@ void TstTableForm::pagesAndTheirControls() {
     click(*form, "PreviousButton");
     QVERIFY(!previous->isEnabled());
     click(*form, "OKButton");
-    QCOMPARE(form->lines(),
-             QStringList{"<TABLE WIDTH=55% CELLPADDING=42 ALIGN=RIGHT>",
-                         "<CAPTION ALIGN=BOTTOM>This is your caption</CAPTION>"} +
-                 QStringList{row3, row3, row3, "</TABLE>"});
+    QCOMPARE(form->lines(), QStringList{"<TABLE WIDTH=55% CELLPADDING=42 ALIGN=RIGHT>",
+                                        "<CAPTION ALIGN=BOTTOM>This is your caption</CAPTION>"} +
+                                QStringList{row3, row3, row3, "</TABLE>"});
 }
 
 void TstTableForm::previewWritesTheTableWithItsTitle() {

@@ -18,8 +18,7 @@ using korvel::test::EditorHome;
 namespace {
 
 /// A document window holding text with [start, start + length) selected.
-TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start,
-                        qsizetype length) {
+TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length) {
     TEditForm* form = frame.NewChild(nullptr);
     form->memo().replaceSelection(text);
     form->memo().setSelection(start, length);
@@ -54,7 +53,8 @@ protected:
         if (event->type() == QEvent::Show && watched->objectName() == u"WordWebForm" && !shown) {
             shown = true;
             auto* form = static_cast<QDialog*>(watched);
-            QMetaObject::invokeMethod(this, [this, form] { answer_(*form); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, form] { answer_(*form); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -129,9 +129,9 @@ void TstAssistantCommands::inputFieldGoesBeforeTheSelection_data() {
     const QStringList all{"NameEdit", "ValueEdit", "SizeEdit", "SizeByEdit", "MaxLengthEdit"};
     QTest::newRow("defaults") << u"TextRadio"_qs << QStringList{} << false << all
                               << u"<INPUT TYPE=\"TEXT\" NAME=\"\" VALUE=\"\" SIZE=, MAXLENGTH=>"_qs;
-    QTest::newRow("password") << u"PasswordRadio"_qs << QStringList{"p", "", "8", "1", "12"} << true
-                              << all
-                              << u"<INPUT TYPE=\"PASSWORD\" NAME=\"p\" VALUE=\"\" SIZE=8,1 MAXLENGTH=12>"_qs;
+    QTest::newRow("password")
+        << u"PasswordRadio"_qs << QStringList{"p", "", "8", "1", "12"} << true << all
+        << u"<INPUT TYPE=\"PASSWORD\" NAME=\"p\" VALUE=\"\" SIZE=8,1 MAXLENGTH=12>"_qs;
     QTest::newRow("hidden") << u"HiddenRadio"_qs << QStringList{"h", "v", "8"} << true
                             << QStringList{"NameEdit", "ValueEdit"}
                             << u"<INPUT TYPE=\"HIDDEN\" NAME=\"h\" VALUE=\"v\">"_qs;
@@ -139,14 +139,14 @@ void TstAssistantCommands::inputFieldGoesBeforeTheSelection_data() {
         << u"CheckboxRadio"_qs << QStringList{"c1", "yes", "20", "2", "9"} << true
         << QStringList{"NameEdit", "ValueEdit", "CheckedBox"}
         << u"<INPUT TYPE=\"CHECKBOX\" NAME=\"c1\" VALUE=\"yes\" CHECKED>"_qs;
-    QTest::newRow("radio not ticked")
-        << u"RadioRadio"_qs << QStringList{"r", "1"} << false
-        << QStringList{"NameEdit", "ValueEdit", "CheckedBox"}
-        << u"<INPUT TYPE=\"RADIO\" NAME=\"r\" VALUE=\"1\">"_qs;
+    QTest::newRow("radio not ticked") << u"RadioRadio"_qs << QStringList{"r", "1"} << false
+                                      << QStringList{"NameEdit", "ValueEdit", "CheckedBox"}
+                                      << u"<INPUT TYPE=\"RADIO\" NAME=\"r\" VALUE=\"1\">"_qs;
     QTest::newRow("submit") << u"SubmitRadio"_qs << QStringList{"s", "Go"} << true
-                            << QStringList{"ValueEdit"} << u"<INPUT TYPE=\"SUBMIT\" VALUE=\"Go\">"_qs;
-    QTest::newRow("reset") << u"ResetRadio"_qs << QStringList{} << false
-                           << QStringList{"ValueEdit"} << u"<INPUT TYPE=\"RESET\" VALUE=\"\">"_qs;
+                            << QStringList{"ValueEdit"}
+                            << u"<INPUT TYPE=\"SUBMIT\" VALUE=\"Go\">"_qs;
+    QTest::newRow("reset") << u"ResetRadio"_qs << QStringList{} << false << QStringList{"ValueEdit"}
+                           << u"<INPUT TYPE=\"RESET\" VALUE=\"\">"_qs;
 }
 
 void TstAssistantCommands::inputFieldGoesBeforeTheSelection() {
@@ -204,7 +204,8 @@ void TstAssistantCommands::charactersWithBothMouseButtons_data() {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
     const auto letter = [](const char* base, const char* accent) {
-        const QString lower = QStringLiteral("&%1%2;").arg(QLatin1String(base), QLatin1String(accent));
+        const QString lower =
+            QStringLiteral("&%1%2;").arg(QLatin1String(base), QLatin1String(accent));
         QTest::addRow("%s%s", base, accent)
             << QStringLiteral("%1%2Button").arg(QLatin1String(base), QLatin1String(accent)) << lower
             << lower.left(2).toUpper() + lower.mid(2);
@@ -300,7 +301,8 @@ void TstAssistantCommands::wordwebReplacesTheSelectionWithTheChosenSynonym() {
             meanings << meaningList->item(i)->text();
         meaningList->setCurrentRow(1);
         auto* synonyms = child<QListWidget>(thesaurus, u"SynonymList"_qs);
-        const QList<QListWidgetItem*> found = synonyms->findItems(u"felicitous"_qs, Qt::MatchExactly);
+        const QList<QListWidgetItem*> found =
+            synonyms->findItems(u"felicitous"_qs, Qt::MatchExactly);
         if (!found.isEmpty())
             synonyms->setCurrentItem(found.first());
         QTest::mouseClick(child<QPushButton>(thesaurus, u"ReplaceButton"_qs), Qt::LeftButton);
