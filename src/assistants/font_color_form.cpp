@@ -141,10 +141,10 @@ void TFontColorForm::readBodyTag(const QString& bodyTag) {
     const BodyAttributes attributes = readBodyAttributes(bodyTag);
     backgroundAttribute_ = attributes.background;
     if (!backgroundAttribute_.isEmpty()) {
-        QString file = backgroundFile(backgroundAttribute_);
-        if (!setup_.page.documentFile.isEmpty())
-            file = TRootDir(setup_.page.paths).ResolvePath(file, setup_.page.documentFile);
-        showBackground(file);
+        // A relative name is seen from the page; a file address names its file.
+        showBackground(
+            TRootDir(setup_.page.paths)
+                .ResolvePath(backgroundFile(backgroundAttribute_), setup_.page.documentFile));
     }
     if (!PaintBox->showsPicture()) {
         colours_.background = attributes.bgcolor.value_or(0xFFFFFF);

@@ -29,6 +29,15 @@ const QString section = QStringLiteral("TableAssistant");
 const QString offsetY = QStringLiteral("OFFSETY");
 const QString offsetX = QStringLiteral("OFFSETX");
 
+/// The system's temporary folder, also while it does not exist (the
+/// toolkit's answer is then empty): TMPDIR or /tmp.
+QString temporaryFolder() {
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty())
+        return folder;
+    return QDir::cleanPath(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")));
+}
+
 QGroupBox* group(const QString& caption, QLayout* layout) {
     auto* box = new QGroupBox(caption);
     box->setLayout(layout);
@@ -99,11 +108,12 @@ TTableForm::TTableForm(const QString& editorDirectory, Asker& asker,
     top_ = settings.readInteger(section, offsetY, 2);
     left_ = settings.readInteger(section, offsetX, 2);
     takeCounts();
-    previewFile_ = QDir::tempPath() + QStringLiteral("/TABLE.HTM");
-    if (!QDir().mkpath(QDir::tempPath()))
+    const QString folder = temporaryFolder();
+    previewFile_ = folder + QStringLiteral("/TABLE.HTM");
+    if (!QDir().mkpath(folder))
         asker_.message(MessageKind::Warning,
                        tr("Failed to find %1. Preview will not function.")
-                           .arg(QDir::toNativeSeparators(QDir::tempPath())),
+                           .arg(QDir::toNativeSeparators(folder)),
                        Buttons::Ok);
 }
 

@@ -3,6 +3,7 @@
 #include "common/menus/menu_items.h"
 #include "editor/edit_form.h"
 #include "editor/editor_host.h"
+#include "editor/editor_settings.h"
 
 namespace korvel {
 

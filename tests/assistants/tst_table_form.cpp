@@ -44,6 +44,12 @@ void click(QWidget& form, const char* button) {
     QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
 }
 
+/// Clicks a check box or radio button on its box.
+void tick(QWidget& form, const char* box) {
+    QWidget* b = child<QWidget>(form, box);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
 /// Presses the grid at the first point, drags through the others and
 /// releases at the last.
 void drag(QWidget& form, const QList<QPoint>& points) {
@@ -59,6 +65,7 @@ void typeAndLeave(QWidget& form, const char* edit, const QString& text, const ch
     auto* box = child<QLineEdit>(form, edit);
     box->setFocus();
     box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
     child<QWidget>(form, next)->setFocus();
 }
@@ -172,28 +179,28 @@ void TstTableForm::pagesAndTheirControls() {
     auto* previous = child<QPushButton>(*form, "PreviousButton");
     QVERIFY(!previous->isEnabled());
     QVERIFY(!child<QWidget>(*form, "LeftRadio")->isEnabled());
-    QTest::mouseClick(child<QWidget>(*form, "AlignedRadio"), Qt::LeftButton);
+    tick(*form, "AlignedRadio");
     QVERIFY(child<QWidget>(*form, "LeftRadio")->isEnabled());
-    QTest::mouseClick(child<QWidget>(*form, "RightRadio"), Qt::LeftButton);
+    tick(*form, "RightRadio");
     click(*form, "NextButton");
     QVERIFY(previous->isEnabled());
     QVERIFY(child<QWidget>(*form, "BorderList")->isVisible());
-    QTest::mouseClick(child<QWidget>(*form, "BorderBox"), Qt::LeftButton);
+    tick(*form, "BorderBox");
     QVERIFY(!child<QWidget>(*form, "BorderList")->isVisible());
     QVERIFY(!child<QWidget>(*form, "BottomRadio")->isEnabled());
-    QTest::mouseClick(child<QWidget>(*form, "CaptionBox"), Qt::LeftButton);
-    QTest::mouseClick(child<QWidget>(*form, "BottomRadio"), Qt::LeftButton);
+    tick(*form, "CaptionBox");
+    tick(*form, "BottomRadio");
     child<QComboBox>(*form, "TensList")->setCurrentIndex(4);
     child<QComboBox>(*form, "UnitsList")->setCurrentIndex(5);
     QVERIFY(!child<QWidget>(*form, "CellPaddingEdit")->isEnabled());
-    QTest::mouseClick(child<QWidget>(*form, "CellPaddingBox"), Qt::LeftButton);
+    tick(*form, "CellPaddingBox");
     typeAndLeave(*form, "CellPaddingEdit", u"4x2"_qs, "NarrowBox");
     click(*form, "PreviousButton");
     QVERIFY(!previous->isEnabled());
     click(*form, "OKButton");
-    QCOMPARE(form->lines(), QStringList{"<TABLE WIDTH=55% CELLPADDING=42 ALIGN=RIGHT>",
-                                        "<CAPTION ALIGN=BOTTOM>This is your caption</CAPTION>"} +
-                                QStringList{row3, row3, row3, "</TABLE>"});
+    QCOMPARE(form->lines(), (QStringList{"<TABLE WIDTH=55% CELLPADDING=42 ALIGN=RIGHT>",
+                                         "<CAPTION ALIGN=BOTTOM>This is your caption</CAPTION>",
+                                         row3, row3, row3, "</TABLE>"}));
 }
 
 void TstTableForm::previewWritesTheTableWithItsTitle() {

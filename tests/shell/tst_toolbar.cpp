@@ -69,16 +69,16 @@ const char* const menuButtons[][2] = {
 /// Buttons whose commands come with later parts of the program, with the menu
 /// item of the same command, which is disabled as well.
 const char* const unbuiltButtons[][2] = {
-    {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},     {"LinkButton1", "URL1"},
-    {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"},    {"LinkButton4", "Email1"},
-    {"LinkButton5", "Newsgroup1"},
+    {"FTPButton", "Upload1"},   {"LinkButton1", "URL1"},   {"LinkButton2", "Image1"},
+    {"LinkButton3", "Anchor1"}, {"LinkButton4", "Email1"}, {"LinkButton5", "Newsgroup1"},
 };
 
-/// Buttons of the project commands, which ask the user first: the button asks
-/// what its menu item asks.
+/// Buttons whose commands ask the user first (the project commands, the
+/// input field): the button asks what its menu item asks.
 const char* const projectButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
+    {"FormButton2", "Input1"},
 };
 
 /// ReplaceSection's buttons with their captions: they decide a replacement that waits (the
