@@ -7,9 +7,15 @@ namespace korvel {
 
 namespace {
 
+/// The pixels of r, less inset on every side.
 QRect asRect(const PixelRect& r, int inset = 0) {
     return QRect(QPoint(r.left + inset, r.top + inset),
                  QPoint(r.right - 1 - inset, r.bottom - 1 - inset));
+}
+
+bool within(const PixelRect& inner, const PixelRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 } // namespace
@@ -35,14 +41,19 @@ void SpanGridBox::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), panel);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(panel);
+    // A cell's outline runs along its own first and last pixels.
     for (const GridCell& cell : grid_.cells())
-        painter.drawRect(asRect(selection_.rectOf(cell)));
-    for (const PixelRect& cell : highlighted_)
-        painter.fillRect(asRect(cell, 1), Qt::white);
+        painter.drawRect(asRect(selection_.rectOf(cell)).adjusted(0, 0, -1, -1));
+    // While the button is down every cell in the selection is highlighted,
+    // also those a quick drag passed over.
+    if (selection_.held())
+        for (const GridCell& cell : grid_.cells())
+            if (within(selection_.rectOf(cell), selection_.selection()))
+                painter.fillRect(asRect(selection_.rectOf(cell), 1), Qt::white);
 }
 
 void SpanGridBox::press(const QPoint& point) {
-    highlighted_ << selection_.press(point.x(), point.y());
+    selection_.press(point.x(), point.y());
     update();
 }
 
@@ -60,7 +71,6 @@ void SpanGridBox::mouseReleaseEvent(QMouseEvent*) {
     if (!selection_.held())
         return;
     const int removed = selection_.release();
-    highlighted_.clear();
     update();
     merged_(removed);
 }

@@ -1,7 +1,6 @@
 /// @file The table assistant's picture of the span grid, merged by click and drag.
 #pragma once
 
-#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -11,9 +10,9 @@
 namespace korvel {
 
 /// Draws the cells of the span grid and lets the mouse select and merge
-/// them: each cell reached while the button is down is highlighted in
-/// white; on release the selection is merged and merged() told how many
-/// redundant rows went.
+/// them: the cells of the selection are highlighted in white while the
+/// button is down; on release the selection is merged and merged() told how
+/// many redundant rows went.
 class SpanGridBox : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +32,6 @@ private:
     SpanGrid& grid_;
     GridSelection& selection_;
     std::function<void(int)> merged_;
-    QList<PixelRect> highlighted_;
 };
 
 } // namespace korvel
