@@ -69,6 +69,7 @@ class TstAssistantCommands : public QObject {
     Q_OBJECT
 private slots:
     void tableInsertsItsLinesEachWithABlankLine();
+    void tablePreviewGoesToTheBrowsers();
     void cancelledAssistantsChangeNothing_data();
     void cancelledAssistantsChangeNothing();
     void inputFieldGoesBeforeTheSelection_data();
@@ -98,6 +99,29 @@ void TstAssistantCommands::tableInsertsItsLinesEachWithABlankLine() {
     QCOMPARE(form.memo().text(), u"before <CENTER><TABLE BORDER=1 WIDTH=90%>\r\n\r\n"_qs +
                                      row.repeated(3) + u"</TABLE></CENTER>\r\n\r\nafter"_qs);
     QCOMPARE(home.asker.questions().last().text, u"TableForm"_qs);
+}
+
+void TstAssistantCommands::tablePreviewGoesToTheBrowsers() {
+    EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs, "[Browsers]\nRunNetscape=1\nNetscape=/opt/netscape\n");
+    home.conversations.answer(u"Netscape"_qs, u"WWW_OpenURL"_qs);
+    home.conversations.answer(u"Netscape"_qs, u"WWW_Activate"_qs);
+    qputenv("TMPDIR", home.path(u"tmp"_qs).toUtf8());
+    auto frame = home.startWithoutProject();
+    TEditForm& form = documentWith(*frame, u"text"_qs, 0, 0);
+    home.asker.fillForm([&](QDialog& table) {
+        QTest::mouseClick(child<QPushButton>(table, u"PreviewButton"_qs), Qt::LeftButton);
+        return false;
+    });
+    form.item(u"Table3"_qs)->trigger();
+    qunsetenv("TMPDIR");
+    const QString preview = home.path(u"tmp/TABLE.HTM"_qs);
+    QVERIFY(
+        home.readFile(u"tmp/TABLE.HTM"_qs).startsWith("<TITLE>Preview of your new table</TITLE>"));
+    QVERIFY2(home.conversations.log().contains(u"request Netscape|WWW_OpenURL file:///"_qs +
+                                               preview.mid(1) + u",,0xFFFFFFFF,0x0,,,"_qs),
+             qPrintable(home.conversations.log().join(u'\n')));
+    QCOMPARE(form.memo().text(), u"text"_qs);
 }
 
 void TstAssistantCommands::cancelledAssistantsChangeNothing_data() {
@@ -328,10 +352,14 @@ void TstAssistantCommands::wordwebReplacesTheSelectionWithTheChosenSynonym() {
 void TstAssistantCommands::wordwebWithoutTheLibrarySaysSo() {
     EditorHome home;
     home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nWordWeb=1\n");
-    // A library of that name without the entry point is no thesaurus either.
-    QVERIFY(QFile::copy(QStringLiteral(NO_ENTRY_POINT_PATH), home.path(u"libwweb32.so"_qs)));
     auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, QString(300, u'w'), 0, 300);
+    home.asker.expect(u"WordWeb could not be found."_qs);
+    form.item(u"Wordweb1"_qs)->trigger();
+    QCOMPARE(form.memo().selectedText(), QString(300, u'w'));
+
+    // A library of that name without the entry point is no thesaurus either.
+    QVERIFY(QFile::copy(QStringLiteral(NO_ENTRY_POINT_PATH), home.path(u"libwweb32.so"_qs)));
     home.asker.expect(u"WordWeb could not be found."_qs);
     form.item(u"Wordweb1"_qs)->trigger();
     QCOMPARE(form.memo().selectedText(), QString(300, u'w'));
