@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <functional>
+
 #include "assistants/small_tags.h"
 
 namespace korvel {

@@ -21,6 +21,7 @@ private slots:
     void lookupIgnoresCaseAndBlanks();
     void unknownWordHasNoMeanings();
     void missingDataOpensNothing();
+    void synonymNotesAreNotPartOfTheWord();
 };
 
 void TstThesaurus::happyHasMeaningsAndSynonyms() {
@@ -58,6 +59,14 @@ void TstThesaurus::missingDataOpensNothing() {
                               QStringLiteral("/nonexistent/th.dat"));
     QVERIFY(!thesaurus.isOpen());
     QVERIFY(thesaurus.lookup(u"happy"_qs).isEmpty());
+}
+
+void TstThesaurus::synonymNotesAreNotPartOfTheWord() {
+    QCOMPARE(wordOf(u"travel (generic term)"_qs), u"travel"_qs);
+    QCOMPARE(wordOf(u"unhappy (antonym)"_qs), u"unhappy"_qs);
+    QCOMPARE(wordOf(u"glad"_qs), u"glad"_qs);
+    QCOMPARE(wordOf(u"(noun)"_qs), u"(noun)"_qs);
+    QCOMPARE(wordOf(u"Den Haag"_qs), u"Den Haag"_qs);
 }
 
 QTEST_GUILESS_MAIN(TstThesaurus)

@@ -309,6 +309,7 @@ void TstAssistantCommands::wordwebItemFollowsTheOption() {
     QCOMPARE(wordweb->shortcut(), QKeySequence(Qt::Key_F7));
 }
 
+// The thesaurus notes a synonym's kind after it; the page gets the word alone.
 void TstAssistantCommands::wordwebReplacesTheSelectionWithTheChosenSynonym() {
     EditorHome home;
     QVERIFY(QFile::link(QStringLiteral(WWEB32_PATH), home.path(u"libwweb32.so"_qs)));
@@ -326,7 +327,7 @@ void TstAssistantCommands::wordwebReplacesTheSelectionWithTheChosenSynonym() {
         meaningList->setCurrentRow(1);
         auto* synonyms = child<QListWidget>(thesaurus, u"SynonymList"_qs);
         const QList<QListWidgetItem*> found =
-            synonyms->findItems(u"felicitous"_qs, Qt::MatchExactly);
+            synonyms->findItems(u"fortunate (similar term)"_qs, Qt::MatchExactly);
         if (!found.isEmpty())
             synonyms->setCurrentItem(found.first());
         QTest::mouseClick(child<QPushButton>(thesaurus, u"ReplaceButton"_qs), Qt::LeftButton);
@@ -335,10 +336,10 @@ void TstAssistantCommands::wordwebReplacesTheSelectionWithTheChosenSynonym() {
     QVERIFY(answer.shown);
     QCOMPARE(looked, u"happy"_qs);
     QCOMPARE(meanings.size(), 4);
-    QCOMPARE(form.memo().text(), u"a felicitous day "_qs + longWord);
+    QCOMPARE(form.memo().text(), u"a fortunate day "_qs + longWord);
 
     // A long selection reaches the thesaurus whole; Cancel there leaves the text.
-    form.memo().setSelection(17, 300);
+    form.memo().setSelection(16, 300);
     ThesaurusAnswer cancel([&](QDialog& thesaurus) {
         looked = child<QLineEdit>(thesaurus, u"WordEdit"_qs)->text();
         QTest::mouseClick(child<QPushButton>(thesaurus, u"CancelButton"_qs), Qt::LeftButton);
@@ -346,7 +347,7 @@ void TstAssistantCommands::wordwebReplacesTheSelectionWithTheChosenSynonym() {
     form.item(u"Wordweb1"_qs)->trigger();
     QVERIFY(cancel.shown);
     QCOMPARE(looked, longWord);
-    QCOMPARE(form.memo().text(), u"a felicitous day "_qs + longWord);
+    QCOMPARE(form.memo().text(), u"a fortunate day "_qs + longWord);
 }
 
 void TstAssistantCommands::wordwebWithoutTheLibrarySaysSo() {

@@ -6,6 +6,16 @@
 
 namespace korvel {
 
+QString wordOf(const QString& synonym) {
+    QString word = synonym.trimmed();
+    if (word.endsWith(u')')) {
+        const qsizetype open = word.lastIndexOf(QStringLiteral(" ("));
+        if (open > 0)
+            word.truncate(open);
+    }
+    return word.trimmed();
+}
+
 Thesaurus::Thesaurus(const QString& indexPath, const QString& dataPath) {
     if (!QFileInfo(indexPath).isReadable() || !QFileInfo(dataPath).isReadable())
         return;

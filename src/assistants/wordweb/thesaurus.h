@@ -20,6 +20,10 @@ struct Meaning {
     bool operator==(const Meaning&) const = default;
 };
 
+/// The word of a synonym as the thesaurus lists it, without the note in
+/// parentheses after it ("travel (generic term)" gives "travel").
+QString wordOf(const QString& synonym);
+
 /// A MyThes thesaurus (an index file and a data file) opened for lookups.
 class Thesaurus {
 public:

@@ -72,14 +72,13 @@ QString TWordWebForm::chosenWord() const {
 }
 
 void TWordWebForm::LookUpClick() {
+    meanings_ = thesaurus_.lookup(WordEdit->text());
     if (!thesaurus_.isOpen())
         NoteLabel->setText(tr("The thesaurus data could not be found."));
-    meanings_ = thesaurus_.lookup(WordEdit->text());
-    if (thesaurus_.isOpen())
-        NoteLabel->setText(
-            meanings_.isEmpty()
-                ? tr("\"%1\" is not in the thesaurus.").arg(WordEdit->text().trimmed())
-                : QString());
+    else if (meanings_.isEmpty())
+        NoteLabel->setText(tr("\"%1\" is not in the thesaurus.").arg(WordEdit->text().trimmed()));
+    else
+        NoteLabel->clear();
     MeaningList->clear();
     for (const Meaning& meaning : meanings_)
         MeaningList->addItem(meaning.definition);
@@ -97,7 +96,7 @@ void TWordWebForm::MeaningListChange() {
 
 void TWordWebForm::SynonymListChange() {
     if (const QListWidgetItem* item = SynonymList->currentItem())
-        ChosenEdit->setText(item->text());
+        ChosenEdit->setText(wordOf(item->text()));
 }
 
 } // namespace korvel
