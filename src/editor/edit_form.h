@@ -108,6 +108,17 @@ public:
     /// Takes a drag of local files and their drop into window: true when
     /// event was one, which is then accepted.
     static bool takeFileDrop(QEvent* event, TEditForm& window);
+    // Assistants: each builds its tags in a dialog of its own.
+    void Table3Click();
+    void Input1Click();
+    void HorizontalRulePlus1Click();
+    void Characters1Click();
+    void Wordweb1Click();
+    void DocumentColors1Click();
+    void FontColor1Click();
+    /// Sender is "BodyPlain1" or "BodyBackground1".
+    void Body1Click(QObject* sender);
+    void DocumentStyle1Click();
 
 signals:
     void statusNoteChanged();

@@ -3,6 +3,7 @@
 #include "common/menus/menu_items.h"
 #include "editor/edit_form.h"
 #include "editor/editor_host.h"
+#include "editor/editor_settings.h"
 
 namespace korvel {
 
@@ -88,9 +89,9 @@ void TEditForm::buildMenus() {
     QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));
     buildTagsMenu(tags, assistants);
     assistants.addSeparator();
-    addItem(assistants, "DocumentStyle1", QStringLiteral("Document &Style"),
-            QKeySequence(Qt::Key_F8))
-        ->setVisible(false);
+    QAction* documentStyle = addItem(assistants, "DocumentStyle1",
+                                     QStringLiteral("Document &Style"), QKeySequence(Qt::Key_F8));
+    documentStyle->setVisible(false);
     QAction* documentColors =
         addItem(assistants, "DocumentColors1", QStringLiteral("&Document Colors"),
                 QKeySequence(Qt::SHIFT | Qt::Key_F8));
@@ -103,8 +104,13 @@ void TEditForm::buildMenus() {
     assistants.addSeparator();
     QAction* assembly = addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                                 QKeySequence(Qt::Key_F4));
+    connect(documentStyle, &QAction::triggered, this, &TEditForm::DocumentStyle1Click);
+    connect(documentColors, &QAction::triggered, this, &TEditForm::DocumentColors1Click);
+    connect(fontColor, &QAction::triggered, this, &TEditForm::FontColor1Click);
+    connect(table, &QAction::triggered, this, &TEditForm::Table3Click);
+    connect(wordweb, &QAction::triggered, this, &TEditForm::Wordweb1Click);
+    wordweb->setVisible(host_.options().wordWeb);
     passOn(assembly, FrameCommand::FileAssembly);
-    disable({documentColors, fontColor, table, wordweb});
 
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     QAction* browsers = addItem(options, "Browsers1", QStringLiteral("&Browsers..."));

@@ -122,8 +122,11 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
     addTagItem(*this, structure, structureTags[0], &TEditForm::HTML1Click);
     addTagItem(*this, structure, structureTags[1], &TEditForm::Head1Click);
     addTagItem(*this, structure, structureTags[2], &TEditForm::Title1Click);
-    addLaterItem(structure, "BodyPlain1", QStringLiteral("Body &Plain"));
-    addLaterItem(structure, "BodyBackground1", QStringLiteral("Body &Background"));
+    for (const auto& [name, caption] : {std::pair{"BodyPlain1", "Body &Plain"},
+                                        std::pair{"BodyBackground1", "Body &Background"}}) {
+        QAction* action = addItem(structure, name, QString::fromLatin1(caption));
+        connect(action, &QAction::triggered, this, [this, action] { Body1Click(action); });
+    }
 
     QMenu& style = *addSubmenu(tags, "Style1", QStringLiteral("St&yle"));
     addTagItems(*this, *addSubmenu(style, "Header1", QStringLiteral("&Header")), headerTags,
@@ -140,7 +143,8 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
     addTagItem(*this, paragraph, paragraphTags[0], &TEditForm::Paragraph2Click);
     addTagItem(*this, paragraph, paragraphTags[1], &TEditForm::LineBreak1Click);
     addTagItem(*this, paragraph, paragraphTags[2], &TEditForm::HorizontalRule1Click);
-    addLaterItem(paragraph, "HorizontalRulePlus1", QStringLiteral("Horizontal &Rule +"));
+    connect(addItem(paragraph, "HorizontalRulePlus1", QStringLiteral("Horizontal &Rule +")),
+            &QAction::triggered, this, &TEditForm::HorizontalRulePlus1Click);
     addTagItem(*this, paragraph, blockquoteTag, &TEditForm::Blockquote1Click);
 
     QMenu& lists = *addSubmenu(tags, "Lists1", QStringLiteral("&Lists"));
@@ -157,7 +161,8 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
 
     QMenu& forms = *addSubmenu(tags, "Forms1", QStringLiteral("&Forms"));
     addTagItems(*this, forms, formTags, &TEditForm::FormsClick);
-    addLaterItem(forms, "Input1", QStringLiteral("&Input"));
+    connect(addItem(forms, "Input1", QStringLiteral("&Input")), &QAction::triggered, this,
+            &TEditForm::Input1Click);
     QMenu& selection = *addSubmenu(forms, "Selection1", QStringLiteral("&Selection"));
     addTagItems(*this, selection, selectionTags, &TEditForm::FormsClick);
     selection.actions().constLast()->setStatusTip(QStringLiteral("Only as part of a box"));
@@ -166,8 +171,9 @@ void TEditForm::buildTagsMenu(QMenu& tags, QMenu& assistants) {
     addTagItems(*this, *addSubmenu(tags, "Table1", QStringLiteral("T&able")), tableTags,
                 &TEditForm::TablesClick);
     addLaterItem(tags, "Frames1", QStringLiteral("Fra&mes"))->setVisible(false);
-    addLaterItem(tags, "Characters1", QStringLiteral("Cha&racters"),
-                 QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(addItem(tags, "Characters1", QStringLiteral("Cha&racters"),
+                    QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, &TEditForm::Characters1Click);
 }
 
 QMenu& TEditForm::popupMenu() {

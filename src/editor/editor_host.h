@@ -11,6 +11,7 @@ class Asker;
 class ConversationServices;
 class PathPolicy;
 class FindAndReplace;
+struct AssistantResults;
 struct EditorOptions;
 struct UserTag;
 
@@ -38,6 +39,9 @@ public:
 
     virtual Asker& asker() const = 0;
     virtual EditorOptions& options() = 0;
+    virtual AssistantResults& assistantResults() = 0;
+    /// Where the program's own files are.
+    virtual const QString& editorDirectory() const = 0;
     /// User tag 1 to 4.
     virtual const UserTag& userTag(int number) const = 0;
 

@@ -26,4 +26,12 @@ struct EditorOptions {
     bool htmlColors = true;
 };
 
+/// What the assistants leave in the main window for the commands that use it.
+struct AssistantResults {
+    /// Six hexadecimal digits, blue, green and red.
+    QString lastChosenColour = QStringLiteral("FFFFFF");
+    QString builtBodyTag;
+    QString builtInputTag;
+};
+
 } // namespace korvel

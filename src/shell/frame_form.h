@@ -51,7 +51,8 @@ public:
     Asker& asker() const override { return asker_; }
     EditorOptions& options() override { return settings_.options; }
     const UserTag& userTag(int number) const override { return settings_.userTags[number - 1]; }
-    const QString& editorDirectory() const { return editorDirectory_; }
+    AssistantResults& assistantResults() override { return assistantResults_; }
+    const QString& editorDirectory() const override { return editorDirectory_; }
     QString settingsPath() const;
     /// The project root followed by the project HTML directory: where file
     /// dialogs start.
@@ -141,6 +142,7 @@ private:
     const PathPolicy paths_;
     const BrowserEnvironment browsers_;
     ProgramSettings settings_;
+    AssistantResults assistantResults_;
     bool reopenPending_ = false;
     ConversationServices services_;
     DdeClientConv DdeClientConv1;

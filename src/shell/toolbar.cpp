@@ -56,7 +56,7 @@ const ButtonEntry buttons[] = {
     {"TagSection", "ListButton4", 0, "DL", "Definition list", &TEditForm::List1Click,
      "Definition1"},
     {"TagSection", "FormButton1", 0, "Frm", "Form", &TEditForm::FormsClick, "Form1"},
-    {"TagSection", "FormButton2", 0, "Inp", "Input field", nullptr, nullptr, true},
+    {"TagSection", "FormButton2", 0, "Inp", "Input field", nullptr, "Input1"},
     {"TagSection", "FormButton3", 0, "Txt", "Text", &TEditForm::FormsClick, "TextArea1"},
     {"TagSection", "FormButton4", 0, "Sel", "Selection", &TEditForm::FormsClick, "Listbox1"},
     {"TagSection", "FormButton5", 0, "Opt", "Option (part of selection)", &TEditForm::FormsClick,

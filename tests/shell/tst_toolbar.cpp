@@ -74,15 +74,15 @@ const char* const menuButtons[][2] = {
 /// item of the same command, which is disabled as well.
 const char* const unbuiltButtons[][2] = {
     {"FTPButton", "Upload1"},
-    {"FormButton2", "Input1"},
 };
 
-/// Buttons of commands that ask the user first (the project commands and
-/// Image): the button asks what its menu item asks.
+/// Buttons of commands that ask the user first (the project commands, Image
+/// and the input field): the button asks what its menu item asks.
 const char* const askingButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
     {"LinkButton2", "Image1"},
+    {"FormButton2", "Input1"},
 };
 
 /// ReplaceSection's buttons with their captions: they decide a replacement that waits (the

@@ -1,0 +1,30 @@
+/// @file The Extended Characters palette: entities of accented letters and signs.
+#pragma once
+
+#include <QDialog>
+
+namespace korvel {
+
+/// A panel of character buttons. Releasing a letter button with the left
+/// mouse button chooses its entity, with the right button its capital's;
+/// the sign buttons answer a left click. A click on the panel beside the
+/// buttons closes the palette without a choice.
+class TExtendedForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TExtendedForm(QWidget* parent = nullptr);
+
+    /// The chosen entity, after OK.
+    QString entity() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void choose(const QString& recorded, bool upperCase);
+
+    QString recorded_;
+    bool upperCase_ = false;
+};
+
+} // namespace korvel
