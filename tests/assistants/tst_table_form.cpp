@@ -8,9 +8,11 @@
 #include "assistants/table_form.h"
 #include "platform/ini_file.h"
 #include "support/file_bytes.h"
+#include "support/form_control.h"
 #include "support/scripted_asker.h"
 
 using namespace korvel;
+using korvel::test::child;
 using korvel::test::ScriptedAsker;
 
 namespace {
@@ -32,13 +34,6 @@ struct TableHome {
                                             [this](const QString& file) { tested << file; });
     }
 };
-
-template <typename T> T* child(QWidget& form, const char* name) {
-    auto* found = form.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 void click(QWidget& form, const char* button) {
     QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);

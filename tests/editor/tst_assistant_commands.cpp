@@ -11,26 +11,14 @@
 
 #include "editor/edit_form.h"
 #include "support/editor_home.h"
+#include "support/form_control.h"
 
 using namespace korvel;
+using korvel::test::child;
+using korvel::test::documentWith;
 using korvel::test::EditorHome;
 
 namespace {
-
-/// A document window holding text with [start, start + length) selected.
-TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length) {
-    TEditForm* form = frame.NewChild(nullptr);
-    form->memo().replaceSelection(text);
-    form->memo().setSelection(start, length);
-    return *form;
-}
-
-template <typename T> T* child(QObject& form, const QString& name) {
-    auto* found = form.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 /// Fills the next form of ours with fill and presses OK.
 void fillAndConfirm(EditorHome& home, std::function<void(QDialog&)> fill) {

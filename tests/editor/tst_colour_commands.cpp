@@ -8,26 +8,15 @@
 #include "assistants/colour_preview.h"
 #include "editor/edit_form.h"
 #include "support/editor_home.h"
+#include "support/form_control.h"
 
 using namespace korvel;
+using korvel::test::child;
+using korvel::test::documentWith;
 using korvel::test::EditorHome;
 using korvel::test::ProjectHome;
 
 namespace {
-
-TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length) {
-    TEditForm* form = frame.NewChild(nullptr);
-    form->memo().replaceSelection(text);
-    form->memo().setSelection(start, length);
-    return *form;
-}
-
-template <typename T> T* child(QObject& form, const char* name) {
-    auto* found = form.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 void setRgb(QDialog& form, int red, int green, int blue) {
     child<QSpinBox>(form, "RedSpinEdit")->setValue(red);

@@ -14,6 +14,7 @@
 #include "support/file_drop.h"
 
 using namespace korvel;
+using korvel::test::documentWith;
 using korvel::test::EditorHome;
 using korvel::test::ScriptedAsker;
 
@@ -31,13 +32,6 @@ std::unique_ptr<TFrameForm> startWith(EditorHome& home, bool urlDialog) {
             "\n[Project1]\nName=Site\nRoot=" + home.path(u"site"_qs).toUtf8() +
             "\nEmail=ann@example.org\n");
     return home.start();
-}
-
-TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length) {
-    TEditForm* form = frame.NewChild(nullptr);
-    form->memo().replaceSelection(text);
-    form->memo().setSelection(start, length);
-    return *form;
 }
 
 /// What a user types into the link dialog; a null field is left as it is.

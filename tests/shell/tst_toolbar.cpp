@@ -10,16 +10,10 @@
 #include "support/editor_home.h"
 
 using namespace korvel;
+using korvel::test::documentWith;
 using korvel::test::EditorHome;
 
 namespace {
-
-TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length) {
-    TEditForm* form = frame.NewChild(nullptr);
-    form->memo().replaceSelection(text);
-    form->memo().setSelection(start, length);
-    return *form;
-}
 
 void click(TFrameForm& frame, const QString& button) {
     QToolButton* b = frame.toolbar().button(button);

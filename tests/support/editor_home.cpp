@@ -20,10 +20,23 @@ QByteArray EditorHome::readFile(const QString& name) const {
     return readAll(path(name));
 }
 
+void EditorHome::writeSettings(const QList<std::pair<QString, QString>>& projects,
+                               int current) const {
+    QByteArray ini = "[VovAzadadi]\nProjectCount=" + QByteArray::number(projects.size()) +
+                     "\nCurrentProject=" + QByteArray::number(current) + "\n";
+    int n = 1;
+    for (const auto& [name, folder] : projects) {
+        QDir().mkpath(path(folder));
+        ini += "[Project" + QByteArray::number(n++) + "]\nName=" + name.toUtf8() +
+               "\nRoot=" + path(folder).toUtf8() +
+               "\nHTML=Project_Root:\\\nImages=Project_Root:\\\n";
+    }
+    writeFile(QStringLiteral("KORVEL.INI"), ini);
+}
+
 ProjectHome::ProjectHome() {
+    writeSettings({{u"Site"_qs, u"site"_qs}}, 1);
     QDir().mkpath(path(u"site/pages"_qs));
-    writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\nRoot=" +
-                                    path(u"site"_qs).toUtf8() + "\n");
 }
 
 void ProjectHome::addFile(const QString& entry, const QByteArray& bytes) const {
@@ -48,6 +61,13 @@ std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
 std::unique_ptr<TFrameForm> EditorHome::startWithoutProject(CaseRule rule) {
     asker.expect(QStringLiteral("No default project available."));
     return start(rule);
+}
+
+TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length) {
+    TEditForm* form = frame.NewChild(nullptr);
+    form->memo().replaceSelection(text);
+    form->memo().setSelection(start, length);
+    return *form;
 }
 
 QStringList shownFiles(TFrameForm& frame) {

@@ -1,9 +1,11 @@
 /// @file An editor directory of its own for one test, and a main window on it.
 #pragma once
 
+#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 #include "platform/paths.h"
 #include "shell/frame_form.h"
@@ -22,6 +24,9 @@ public:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString settingsPath() const { return path(QStringLiteral("KORVEL.INI")); }
     void writeFile(const QString& name, const QByteArray& bytes) const;
+    /// Settings naming projects (name, root folder) in number order, and the
+    /// current one; the root folders are made.
+    void writeSettings(const QList<std::pair<QString, QString>>& projects, int current) const;
     QByteArray readFile(const QString& name) const;
 
     /// Creates the main window (reading the settings file) and shows it.
@@ -44,6 +49,10 @@ private:
 
     QTemporaryDir dir_;
 };
+
+/// A new document window of frame holding text with [start, start + length)
+/// selected.
+TEditForm& documentWith(TFrameForm& frame, const QString& text, qsizetype start, qsizetype length);
 
 /// The file names, without directories, of the document windows on screen,
 /// in the order they were opened.
