@@ -1,5 +1,6 @@
 #include "publish/ftp.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "publish/ftp_data.h"
@@ -290,6 +291,17 @@ void TFtp::Quit() {
     success_ = true;
     clientState_ = ClientState::Busy;
     SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
+}
+
+void TFtp::Abort() {
+    Close();
+    connected_ = false;
+    stopTransfer();
+    replyPhase_ = ReplyPhase::Done;
+    pending_ = Completion::None;
+    clientState_ = ClientState::Idle;
+    // What was posted before belongs to the session that has just ended.
+    QCoreApplication::removePostedEvents(notificationWindow());
 }
 
 void TFtp::StoreFile() {
@@ -692,6 +704,9 @@ void TFtp::dataAccepted(int slot) {
             return;
         transferTime_ = clock_() - startTick_;
         info(fiProgress, QString());
+        // The owner may have ended the session from its progress handler.
+        if (!alive || transfer != transferSerial_)
+            return;
         left -= block;
     }
     finishData();

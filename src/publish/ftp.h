@@ -39,6 +39,10 @@ public:
     void MakeDirectory(const QString& name);
     void StoreFile();
     void Quit();
+    /// Ends the session at once, as destroying the client would: both
+    /// connections closed, a transfer under way stopped where it stands, and
+    /// nothing more reported. The client is idle again.
+    void Abort();
 
     QString FtpServer() const { return ftpServer_; }
     /// Also makes the text the socket's host name (when it starts with a
@@ -78,6 +82,8 @@ public:
     QString Version() const { return QStringLiteral("TFtp 1.4.1"); }
     bool Success() const { return success_; }
     FtpInfo LastError() const { return lastError_; }
+    /// The control connection is established.
+    bool Connected() const { return connected_; }
     TFTPServerType ServerType() const { return serverType_; }
     qint64 BytesTransferred() const { return bytesTransferred_; }
     qint64 TransferTime() const { return transferTime_; }
