@@ -52,8 +52,8 @@ void TEditForm::buildMenus() {
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
     connect(test, &QAction::triggered, this, &TEditForm::Test1Click);
+    passOn(upload, FrameCommand::Upload);
     passOn(exit, FrameCommand::Exit);
-    disable({upload});
 
     QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
     QAction* cut =

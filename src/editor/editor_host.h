@@ -25,6 +25,7 @@ enum class FrameCommand {
     CloseAll,
     Browsers,
     FindNext,
+    Upload,
     Exit
 };
 

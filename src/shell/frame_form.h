@@ -102,6 +102,8 @@ public:
     void SelectProjectFile1Click(QObject* sender);
     void AddFile1Click();
     void RemoveFile1Click();
+    /// File > Upload: the Upload Manager over the files changed since the last upload.
+    void Upload1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

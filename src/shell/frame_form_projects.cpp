@@ -1,11 +1,12 @@
 // The main window's project commands: the Project Manager with the project
-// switch, and the project file commands of the File menu.
+// switch, the project file commands of the File menu, and Upload.
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_man.h"
 #include "projects/root_paths.h"
 #include "projects/select_file_form.h"
+#include "publish/upload_command.h"
 #include "shell/frame_form.h"
 
 namespace korvel {
@@ -63,6 +64,11 @@ void TFrameForm::SelectProjectFile1Click(QObject* sender) {
 
 void TFrameForm::RemoveFile1Click() {
     SelectProjectFile1Click(removeFileItem_);
+}
+
+void TFrameForm::Upload1Click() {
+    korvel::Upload1Click({asker_, *this, settingsPath(), GetIniPathName(), settings_.project.number,
+                          settings_.project.root, settings_.options.htmToHtml, paths_});
 }
 
 void TFrameForm::AddFile1Click() {

@@ -34,7 +34,7 @@ const ButtonEntry buttons[] = {
     {"EditSection", "FileButton1", 0, "Prj", "Open project file", nullptr, "SelectProjectFile1"},
     {"EditSection", "FileButton2", 0, "Add", "Add file to project", nullptr, "AddFile1"},
     {"EditSection", "TestButton", 0, "Tst", "Test", nullptr, "Test1"},
-    {"EditSection", "FTPButton", 0, "FTP", "Upload", nullptr, nullptr, true},
+    {"EditSection", "FTPButton", 0, "FTP", "Upload", nullptr, "Upload1"},
     {"EditSection", "CutButton", 1, "Cut", "Cut", nullptr, "Cut1"},
     {"EditSection", "CopyButton", 1, "Cpy", "Copy", nullptr, "Copy1"},
     {"EditSection", "PasteButton", 1, "Pst", "Paste", nullptr, "Paste1"},

@@ -69,9 +69,8 @@ const char* const menuButtons[][2] = {
 /// Buttons whose commands come with later parts of the program, with the menu
 /// item of the same command, which is disabled as well.
 const char* const unbuiltButtons[][2] = {
-    {"FTPButton", "Upload1"},      {"FormButton2", "Input1"},     {"LinkButton1", "URL1"},
-    {"LinkButton2", "Image1"},     {"LinkButton3", "Anchor1"},    {"LinkButton4", "Email1"},
-    {"LinkButton5", "Newsgroup1"},
+    {"FormButton2", "Input1"},  {"LinkButton1", "URL1"},   {"LinkButton2", "Image1"},
+    {"LinkButton3", "Anchor1"}, {"LinkButton4", "Email1"}, {"LinkButton5", "Newsgroup1"},
 };
 
 /// Buttons of the project commands, which ask the user first: the button asks
@@ -79,6 +78,7 @@ const char* const unbuiltButtons[][2] = {
 const char* const projectButtons[][2] = {
     {"FileButton1", "SelectProjectFile1"},
     {"FileButton2", "AddFile1"},
+    {"FTPButton", "Upload1"},
 };
 
 /// ReplaceSection's buttons with their captions: they decide a replacement that waits (the
@@ -221,6 +221,8 @@ void TstToolbar::projectButtonAsksWhatItsMenuItemAsks() {
     const auto cancel = [&] {
         if (item == u"AddFile1")
             home.asker.answerFile(std::nullopt);
+        else if (item == u"Upload1")
+            home.asker.expect(u"Select a project first."_qs);
         else
             home.asker.fillForm([](QDialog&) { return false; });
     };
