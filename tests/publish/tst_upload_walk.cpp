@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fake_winsock.h"
+#include "loopback_port.h"
 #include "publish/ftp.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
@@ -59,7 +61,8 @@ public:
 /// A site on disk and a walk of its files to a server.
 class SiteUpload {
 public:
-    SiteUpload() = default;
+    explicit SiteUpload(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load())
+        : client(std::move(library)) {}
 
     void write(const QString& entry, const QByteArray& bytes) {
         const QString path = site_.filePath(QString(entry).replace(u'\\', u'/'));
@@ -73,8 +76,14 @@ public:
     bool run(const RealFtpServer& server, const QStringList& entries, const QString& base = {},
              bool htmToHtml = true,
              const QString& password = QString::fromLatin1(RealFtpServer::kPassword)) {
-        client.setFtpServer(QStringLiteral("127.0.0.1"));
-        client.FtpPort = server.port();
+        return run(QStringLiteral("127.0.0.1"), server.port(), entries, base, htmToHtml, password);
+    }
+
+    bool run(const QString& address, quint16 port, const QStringList& entries,
+             const QString& base = {}, bool htmToHtml = true,
+             const QString& password = QString::fromLatin1(RealFtpServer::kPassword)) {
+        client.setFtpServer(address);
+        client.FtpPort = port;
         client.UserName = QString::fromLatin1(RealFtpServer::kUser);
         client.BlockSize = kBlock;
         lists.fill(entries);
@@ -162,6 +171,7 @@ private slots:
     void missingFileStopsTheWalkAndUploadStartsAgain();
     void progressComesPerBlock();
     void cancelEndsATransferAtOnce();
+    void connectionFailuresStopTheWalk();
 };
 
 void TstUploadWalk::initTestCase() {
@@ -372,6 +382,24 @@ void TstUploadWalk::cancelEndsATransferAtOnce() {
     QVERIFY(upload.again());
     QVERIFY(upload.view.done);
     QCOMPARE(QFileInfo(server.home() + u"/huge.bin"_qs).size(), size);
+}
+
+void TstUploadWalk::connectionFailuresStopTheWalk() {
+    {
+        SiteUpload upload(libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
+        QVERIFY(upload.run(u"ftp.example.com"_qs, 21, {u"index.htm"_qs}));
+        QCOMPARE(upload.view.notes, QStringList{u"error: Invalid Server"_qs});
+        QVERIFY(!upload.walk->running());
+    }
+    {
+        const test::BoundLoopbackPort refusing;
+        SiteUpload upload;
+        QVERIFY(upload.run(u"127.0.0.1"_qs, refusing.port(), {u"index.htm"_qs}));
+        QVERIFY(upload.view.notes.isEmpty());
+        QCOMPARE(upload.view.log, QStringList{u"Upload stopped: no connection to the server."_qs});
+        QVERIFY(!upload.walk->running());
+        QCOMPARE(upload.lists.full(), QStringList{u"index.htm"_qs});
+    }
 }
 
 QTEST_GUILESS_MAIN(TstUploadWalk)
