@@ -28,6 +28,8 @@ TFtp::TFtp(std::shared_ptr<const WinsockLibrary> library, TickClock clock, QObje
     , data_(new TFtpData(library, this)) {
     OnApplicationMessage = [this](const WindowMessage& message) { applicationMessage(message); };
     data_->StartWinsock();
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, &TFtp::timedOut);
 }
 
 TFtp::~TFtp() {
@@ -77,10 +79,35 @@ bool TFtp::refusedAsBusy() {
 }
 
 void TFtp::PostReady() {
+    disarm();
     PostMessage(notificationWindow(), WM_FTPREADY);
 }
 
+void TFtp::arm() {
+    if (Timeout > 0)
+        watchdog_.start(Timeout);
+}
+
+void TFtp::disarm() {
+    watchdog_.stop();
+}
+
+void TFtp::timedOut() {
+    // Only a session that waits for the server can time out; a transfer
+    // stalled in its send loop learns from the closed connection.
+    if (!connected_ && clientState_ != ClientState::Busy)
+        return;
+    // QUIT is answered, but the server does not close: close as it would.
+    if (replyPhase_ == ReplyPhase::Done) {
+        serverClosing();
+        return;
+    }
+    info(fiTimeout, QStringLiteral("Timed out"));
+    AbortConnection(fiTimeout);
+}
+
 void TFtp::AbortConnection(FtpInfo kind) {
+    disarm();
     Close();
     connected_ = false;
     stopTransfer();
@@ -156,6 +183,7 @@ void TFtp::applicationMessage(const WindowMessage& message) {
 bool TFtp::SendLine(const QString& text, const QString& reported) {
     QByteArray bytes = text.toUtf8() + "\r\n";
     QPointer<TFtp> alive(this);
+    arm();
     info(fiCommandSent, reported);
     if (!alive)
         return false;
@@ -234,6 +262,7 @@ void TFtp::Login() {
         return;
     }
     clientState_ = ClientState::Busy;
+    arm();
 }
 
 void TFtp::openFailed(FtpInfo kind) {
@@ -294,6 +323,7 @@ void TFtp::Quit() {
 }
 
 void TFtp::Abort() {
+    disarm();
     Close();
     connected_ = false;
     stopTransfer();
@@ -417,6 +447,8 @@ void TFtp::controlRead() {
         while (reader_.takeLine(line, endsReply)) {
             reading_ = true;
             const QString text = QString::fromUtf8(line);
+            if (replyPhase_ != ReplyPhase::Done)
+                arm();
             info(fiReplyLine, text);
             if (endsReply)
                 actOnReply(text);
@@ -703,6 +735,7 @@ void TFtp::dataAccepted(int slot) {
         if (!alive || transfer != transferSerial_)
             return;
         transferTime_ = clock_() - startTick_;
+        arm();
         info(fiProgress, QString());
         // The owner may have ended the session from its progress handler.
         if (!alive || transfer != transferSerial_)

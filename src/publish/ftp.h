@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFile>
+#include <QTimer>
 
 #include "publish/dude_zazu.h"
 #include "publish/ftp_reply_reader.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int kBlockSize = 2048;
     /// Reply lines handled before the event loop has its next turn.
     static constexpr int kLinesPerTurn = 64;
+    /// What Timeout is unless set otherwise.
+    static constexpr int kTimeout = 60000;
 
     explicit TFtp(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
                   TickClock clock = monotonicTicks, QObject* parent = nullptr);
@@ -63,6 +66,10 @@ public:
     QString InitialDirectory;
     /// Bytes read from the file and sent per block.
     int BlockSize = kBlockSize;
+    /// Milliseconds the client waits for the connection, for each reply and
+    /// for each block of a file to be taken, before it gives the session up
+    /// with fiTimeout; 0 waits for ever.
+    int Timeout = kTimeout;
 
     TFtpInfoEvent OnFtpInfo;
     TFtpInfoNeededEvent OnFtpNeedInfo;
@@ -113,6 +120,10 @@ private:
     bool refusedAsBusy();
     void PostReady();
     void AbortConnection(FtpInfo kind);
+    /// Starts the wait for the server afresh; disarm() ends it.
+    void arm();
+    void disarm();
+    void timedOut();
     void info(FtpInfo kind, const QString& text);
     void ask(TFtpInfoNeeded need, QString& value);
     void applicationMessage(const WindowMessage& message);
@@ -158,6 +169,7 @@ private:
 
     TickClock clock_;
     TFtpData* data_;
+    QTimer watchdog_;
     QString ftpServer_;
     ClientState clientState_ = ClientState::Idle;
     ReplyPhase replyPhase_ = ReplyPhase::Done;

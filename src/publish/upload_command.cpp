@@ -49,11 +49,13 @@ void Upload1Click(const UploadContext& context) {
                           outside.join(u'\n'),
                       Buttons::Ok);
 
-    const UploadSetup setup{entries,
-                            orEmpty(read("LoginName")),
-                            address,
-                            {context.root, orEmpty(read("FTPDirectory")), context.htmToHtml},
-                            context.paths};
+    const UploadSetup setup{
+        entries,
+        orEmpty(read("LoginName")),
+        address,
+        {context.root, orEmpty(read("FTPDirectory")), context.htmToHtml},
+        context.paths,
+        settings.readInteger(section, QStringLiteral("FTPTimeout"), TFtp::kTimeout / 1000)};
     TUploadForm form(setup, asker, &context.mainWindow);
     context.mainWindow.hide();
     const bool ok = asker.showForm(form);

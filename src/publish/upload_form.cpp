@@ -99,6 +99,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     // Progress every 64 KiB, and the speed of a file copy on a fast line.
     Ftp1.BlockSize = 64 * 1024;
     Ftp1.UserName = setup.loginName;
+    // A day at most, which a millisecond count in an int holds.
+    Ftp1.Timeout = qBound(0, setup.timeoutSeconds, 24 * 3600) * 1000;
     Ftp1.setFtpServer(address.server);
 
     auto* files = new QGridLayout;

@@ -29,6 +29,8 @@ struct UploadSetup {
     QString ftpAddress;
     UploadSite site;
     PathPolicy paths;
+    /// How long the server may keep the upload waiting; 0 for ever.
+    int timeoutSeconds = TFtp::kTimeout / 1000;
 };
 
 /// The Upload Manager: the files to upload with Add and Remove, the project's

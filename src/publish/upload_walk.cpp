@@ -34,6 +34,8 @@ QString stopReason(FtpInfo kind, const TFtp& client) {
         return QStringLiteral("the server did not store ") + client.RemoteFile;
     case fiDisconnected:
         return QStringLiteral("the server closed the connection");
+    case fiTimeout:
+        return QStringLiteral("the server did not answer in time");
     case fiNoError:
         return QStringLiteral("the server did not end the session");
     default:

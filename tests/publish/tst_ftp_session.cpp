@@ -239,6 +239,8 @@ private slots:
     void failuresBeforeTheConversation();
     void refusedConnectEnds();
     void wrongStateIsRefused();
+    void silentServerTimesOut_data();
+    void silentServerTimesOut();
 };
 
 void TstFtpSession::scriptedConversation_data() {
@@ -899,6 +901,51 @@ void TstFtpSession::wrongStateIsRefused() {
              (QStringList{"error fiDisconnected", "error fiDisconnected", "error fiDisconnected",
                           "error fiDisconnected", "ready", "fileStored", "error fiBusy"}));
     QCOMPARE(recorder.events.at(7), QStringLiteral("info fiConnected 127.0.0.1"));
+}
+
+void TstFtpSession::silentServerTimesOut_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("lastError");
+    const QStringList timedOut{"info fiTimeout Timed out", "error fiTimeout", "ready"};
+    const QStringList ended{"info fiAvailable Available", "quit"};
+    QTest::newRow("no greeting") << Script{"!wait"} << QString()
+                                 << QStringList{"info fiConnected 127.0.0.1"} + timedOut + ended
+                                 << int(fiTimeout);
+    QTest::newRow("no answer to CWD")
+        << kLogin + Script{"?", "!wait"} << u"cwd www"_qs
+        << kLoginEvents + timedOut + QStringList{"directoryChanged"} + ended << int(fiTimeout);
+    QTest::newRow("data not taken")
+        << kLogin + Script{"?", "200 type\r\n", "?",        "200 port\r\n",
+                           "?", "150 go\r\n",   "!connect", "!wait"}
+        << u"store 8388608"_qs
+        << kLoginEvents + QStringList{"info fiFileSize 8388608"} + timedOut +
+               QStringList{"fileStored"} + ended
+        << int(fiTimeout);
+    // The session has ended as far as the client is concerned: it closes.
+    QTest::newRow("no close after QUIT")
+        << kLogin + Script{"?", "221 bye\r\n", "!wait"} << u"quit"_qs << kLoginEvents + kQuitEvents
+        << int(fiNoError);
+}
+
+void TstFtpSession::silentServerTimesOut() {
+    QFETCH(Script, script);
+    QFETCH(QString, operation);
+    Session session(script);
+    session.client.Timeout = 300;
+    if (!operation.isEmpty())
+        session.queue(operation);
+    session.client.OnFtpQuit = [&](QObject*) {
+        session.recorder.events << u"quit"_qs;
+        session.server.release();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(session.run());
+    QVERIFY(timer.elapsed() < 5000);
+    QTEST(session.recorder.events, "events");
+    QTEST(int(session.client.LastError()), "lastError");
 }
 
 QTEST_GUILESS_MAIN(TstFtpSession)
