@@ -2,7 +2,8 @@
 // does: the dialog on an offscreen screen, Upload, the password, the walk
 // with its Log and progress, until OK comes back. Prints the seconds taken.
 //   upload_manager PORT USER PASSWORD ROOT [BASE]
-// Each file is an entry of its own; missing remote folders are made.
+// Each file is an entry of its own; missing remote folders are made. Data
+// connections are active (PORT), as in the other rows of upload_vs_curl.sh.
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
                             args[2],
                             u"127.0.0.1:"_qs + args[1],
                             {root, args.value(5), true},
-                            PathPolicy()};
+                            PathPolicy(),
+                            TFtp::kTimeout / 1000,
+                            false};
     TUploadForm form(setup, asker);
     form.show();
     auto* upload = form.findChild<QPushButton*>(QStringLiteral("Button1"));

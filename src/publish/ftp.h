@@ -63,6 +63,10 @@ public:
     QString RemoteFile;
     QString Ftp_URL;
     TTransferType TransferMode = BinaryTransfer;
+    /// Data connections go from the client to the server (EPSV, or PASV where
+    /// the server refuses EPSV), always to the address the control connection
+    /// is connected to; otherwise the server connects back (PORT).
+    bool Passive = false;
     QString InitialDirectory;
     /// Bytes read from the file and sent per block.
     int BlockSize = kBlockSize;
@@ -108,6 +112,8 @@ private:
         InitialDirectory,
         Type,
         Port,
+        ExtendedPassive,
+        Passive,
         Store,
         Simple,
         Quit,
@@ -153,7 +159,12 @@ private:
     void refuseLogin(const QString& text);
     void loggedIn();
     void systemReply(const QString& line);
+    /// Ready for the data connection of a store: both halves open, the data
+    /// component's events taken.
+    void prepareData();
     void openDataListener();
+    /// Connects to port of the server and sends STOR.
+    void connectData(int port);
     void armDataConnection();
     void storeReply(QChar code);
     /// Both halves of the store are done, or it has failed.

@@ -15,6 +15,14 @@ namespace {
 
 const QString none = QStringLiteral("None");
 
+/// FTPPassive of the project: nothing when the project has no such key.
+std::optional<bool> passiveMode(const IniFile& settings, const QString& section) {
+    const QString key = QStringLiteral("FTPPassive");
+    if (settings.readString(section, key, QString()).isEmpty())
+        return std::nullopt;
+    return settings.readBool(section, key, false);
+}
+
 } // namespace
 
 void Upload1Click(const UploadContext& context) {
@@ -55,7 +63,8 @@ void Upload1Click(const UploadContext& context) {
         address,
         {context.root, orEmpty(read("FTPDirectory")), context.htmToHtml},
         context.paths,
-        settings.readInteger(section, QStringLiteral("FTPTimeout"), TFtp::kTimeout / 1000)};
+        settings.readInteger(section, QStringLiteral("FTPTimeout"), TFtp::kTimeout / 1000),
+        passiveMode(settings, section)};
     TUploadForm form(setup, asker, &context.mainWindow);
     context.mainWindow.hide();
     const bool ok = asker.showForm(form);

@@ -99,6 +99,7 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     // Progress every 64 KiB, and the speed of a file copy on a fast line.
     Ftp1.BlockSize = 64 * 1024;
     Ftp1.UserName = setup.loginName;
+    Ftp1.Passive = setup.passive.value_or(false);
     // A day at most, which a millisecond count in an int holds.
     Ftp1.Timeout = qBound(0, setup.timeoutSeconds, 24 * 3600) * 1000;
     Ftp1.setFtpServer(address.server);
@@ -150,6 +151,11 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TUploadForm::BitBtn2Click);
 
+    if (!setup.passive)
+        Log->appendPlainText(
+            tr("This project sends its files as it always has: the server connects back for each "
+               "file (active mode). Behind a home router that often fails; FTPPassive=1 in the "
+               "project's section of KORVEL.INI makes the upload connect to the server instead."));
     lists_.fill(setup.entries);
     FormShow();
     openDirectory(root_);

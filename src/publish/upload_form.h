@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include "platform/paths.h"
 #include "publish/ftp.h"
 #include "publish/upload_lists.h"
@@ -31,6 +33,9 @@ struct UploadSetup {
     PathPolicy paths;
     /// How long the server may keep the upload waiting; 0 for ever.
     int timeoutSeconds = TFtp::kTimeout / 1000;
+    /// Passive data connections (the client connects); nothing when the
+    /// project has not chosen, which keeps active ones.
+    std::optional<bool> passive;
 };
 
 /// The Upload Manager: the files to upload with Add and Remove, the project's

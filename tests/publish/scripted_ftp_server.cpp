@@ -37,6 +37,7 @@ ScriptedFtpServer::~ScriptedFtpServer() {
     for (int& extra : extras_)
         closeFd(extra);
     closeFd(data_);
+    closeFd(dataListener_);
     closeFd(control_);
     closeFd(listener_);
 }
@@ -134,6 +135,25 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
     }
     if (action == "!connect") {
         data_ = connectToPort("127.0.0.1");
+        return data_ >= 0;
+    }
+    if (action.startsWith("!pasv ") || action == "!epsv") {
+        const quint16 port = listenForData();
+        const QByteArray reply =
+            action == "!epsv"
+                ? "229 Entering Extended Passive Mode (|||" + QByteArray::number(port) + "|)\r\n"
+                : "227 Entering Passive Mode (" + action.mid(6) + ',' +
+                      QByteArray::number(port / 256) + ',' + QByteArray::number(port % 256) +
+                      ")\r\n";
+        return sendAll(control_, reply);
+    }
+    if (action == "!accept") {
+        if (!waitReadable(dataListener_)) {
+            fail(QStringLiteral("no data connection came"));
+            return false;
+        }
+        data_ = ::accept4(dataListener_, nullptr, nullptr, SOCK_CLOEXEC);
+        closeFd(dataListener_);
         return data_ >= 0;
     }
     if (action.startsWith("!extra ")) {
@@ -260,6 +280,19 @@ bool ScriptedFtpServer::extrasEnded() {
     }
     extras_.clear();
     return true;
+}
+
+quint16 ScriptedFtpServer::listenForData() {
+    closeFd(dataListener_);
+    dataListener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(dataListener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(dataListener_, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(dataListener_, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
 }
 
 int ScriptedFtpServer::connectToPort(const char* fromAddress) {

@@ -241,6 +241,8 @@ private slots:
     void wrongStateIsRefused();
     void silentServerTimesOut_data();
     void silentServerTimesOut();
+    void passiveStoreConnectsToTheControlPeer_data();
+    void passiveStoreConnectsToTheControlPeer();
 };
 
 void TstFtpSession::scriptedConversation_data() {
@@ -946,6 +948,47 @@ void TstFtpSession::silentServerTimesOut() {
     QVERIFY(timer.elapsed() < 5000);
     QTEST(session.recorder.events, "events");
     QTEST(int(session.client.LastError()), "lastError");
+}
+
+void TstFtpSession::passiveStoreConnectsToTheControlPeer_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("events");
+    const Script send{"?", "!accept", "150 go\r\n", "!drain", "226 done\r\n"};
+    const QStringList stored{"info fiFileSize 5000", "info fiTransferDone Transfer done", "ready",
+                             "fileStored"};
+    QTest::newRow("EPSV") << kLogin + Script{"?", "200 type\r\n", "?", "!epsv"} + send + kQuit
+                          << kLoginCommands + QStringList{"TYPE I", "EPSV", "STOR f.bin", "QUIT"}
+                          << kLoginEvents + stored + kQuitEvents;
+    // The address PASV names is not where the data goes.
+    QTest::newRow("EPSV refused, PASV naming another host")
+        << kLogin + Script{"?", "200 type\r\n", "?", "500 no\r\n", "?", "!pasv 10,9,8,7"} + send +
+               kQuit
+        << kLoginCommands + QStringList{"TYPE I", "EPSV", "PASV", "STOR f.bin", "QUIT"}
+        << kLoginEvents + stored + kQuitEvents;
+    QTest::newRow("both refused") << kLogin + Script{"?", "200 type\r\n", "?", "500 no\r\n",
+                                                     "?", "502 no\r\n"}
+                                  << kLoginCommands + QStringList{"TYPE I", "EPSV", "PASV"}
+                                  << kLoginEvents + QStringList{"error fiRefused",
+                                                                "ready",
+                                                                "fileStored",
+                                                                "info fiAvailable Available",
+                                                                "quit",
+                                                                "error fiDisconnected"};
+}
+
+void TstFtpSession::passiveStoreConnectsToTheControlPeer() {
+    QFETCH(Script, script);
+    Session session(script);
+    session.client.Passive = true;
+    session.queue(u"store 5000"_qs);
+    session.queue(u"quit"_qs);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.failure(), QString());
+    QTEST(session.server.commands(), "commands");
+    QTEST(session.recorder.events, "events");
+    if (session.recorder.events.contains(u"fileStored"_qs) && session.client.Success())
+        QCOMPARE(session.server.stored(), session.original);
 }
 
 QTEST_GUILESS_MAIN(TstFtpSession)

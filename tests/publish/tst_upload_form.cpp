@@ -192,7 +192,8 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
     RealFtpServer server(u"vsftpd"_qs);
     QVERIFY2(server.start(), qPrintable(server.error()));
     const QStringList changed{u"index.htm"_qs, u"pages\\news.htm"_qs};
-    UploadHome home(u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www"_qs.arg(server.port()), changed);
+    UploadHome home(
+        u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nFTPPassive=1"_qs.arg(server.port()), changed);
     auto frame = home.start();
     QString log;
     home.asker.fillForm([&](QDialog& form) {
@@ -228,8 +229,9 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
     openUploadManager(*frame);
     QVERIFY(home.asker.allAnswersUsed());
     QVERIFY(frame->isVisible());
-    QVERIFY2(log.startsWith(u"Log\n"_qs) && log.contains(u"\nSTOR news.html\n"_qs) &&
-                 log.contains(u"\nPASS ******\n"_qs),
+    QVERIFY2(log.startsWith(u"Log\n220"_qs) && log.contains(u"\nSTOR news.html\n"_qs) &&
+                 log.contains(u"\nPASS ******\n"_qs) && log.contains(u"\nEPSV\n"_qs) &&
+                 !log.contains(u"PORT "_qs),
              qPrintable(log));
     QVERIFY(!log.contains(QLatin1String(RealFtpServer::kPassword)));
     QVERIFY(!home.readFile(u"KORVEL.INI"_qs).contains(RealFtpServer::kPassword));
@@ -257,7 +259,9 @@ void TstUploadForm::deniedLoginKeepsTheList() {
         // but OK stays disabled, as nothing was sent.
         const bool ended = QTest::qWaitFor([button] { return button->isEnabled(); }, kUploadMs);
         const QString log = control<QPlainTextEdit>(form, "Log")->toPlainText();
+        // A project from before passive mode says once how it uploads.
         denied = ended && log.contains(u"\nPASS ******\n"_qs) &&
+                 log.count(u"(active mode)"_qs) == 1 &&
                  !control<QPushButton>(form, "BitBtn1")->isEnabled() &&
                  lines(control<QListWidget>(form, "Upload")) == QStringList{u"index.htm"_qs};
         control<QPushButton>(form, "BitBtn2")->click();
