@@ -91,6 +91,9 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     FileProgress->setFormat(QString());
     TotalProgress->setFormat(tr("%v of %m files"));
     BitBtn1->setDefault(true);
+    logTimer_.setSingleShot(true);
+    logTimer_.setInterval(100);
+    connect(&logTimer_, &QTimer::timeout, this, &TUploadForm::flushLog);
 
     const FtpAddress address = splitFtpAddress(setup.ftpAddress);
     Ftp1.setObjectName(QStringLiteral("Ftp1"));
@@ -242,15 +245,36 @@ void TUploadForm::showLists() {
         ComboBox1->addItems(lists_.items());
     }
     ComboBox1->setCurrentIndex(lists_.chosen());
+    const QStringList& visible = lists_.visible();
+    // A file sent leaves the top of the list; nothing else changes.
+    bool topGone = Upload->count() == visible.size() + 1;
+    for (qsizetype row = 0; topGone && row < visible.size(); ++row)
+        topGone = Upload->item(static_cast<int>(row) + 1)->text() == visible.at(row);
+    if (topGone) {
+        delete Upload->takeItem(0);
+        return;
+    }
     Upload->clear();
-    Upload->addItems(lists_.visible());
+    Upload->addItems(visible);
 }
 
 void TUploadForm::logLine(const QString& line) {
-    Log->appendPlainText(line);
+    pendingLog_ << line;
+    if (!logTimer_.isActive())
+        logTimer_.start();
+}
+
+void TUploadForm::flushLog() {
+    logTimer_.stop();
+    if (pendingLog_.isEmpty())
+        return;
+    Log->appendPlainText(pendingLog_.join(u'\n'));
+    pendingLog_.clear();
 }
 
 void TUploadForm::note(UploadNote kind, const QString& text) {
+    // The box comes after what led to it.
+    flushLog();
     asker_.message(messageKind(kind), text, Buttons::Ok);
 }
 
@@ -270,6 +294,8 @@ void TUploadForm::progress(const UploadProgress& progress) {
 }
 
 void TUploadForm::sessionRunning(bool running) {
+    if (!running)
+        flushLog();
     for (QWidget* control : {static_cast<QWidget*>(Add), static_cast<QWidget*>(Remove),
                              static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Upload),
                              static_cast<QWidget*>(FileListBox1)})
@@ -278,6 +304,7 @@ void TUploadForm::sessionRunning(bool running) {
 }
 
 void TUploadForm::uploadDone() {
+    flushLog();
     BitBtn1->setEnabled(true);
 }
 

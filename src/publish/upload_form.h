@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <optional>
 
@@ -62,6 +63,8 @@ private:
     void Button1Click();
     void BitBtn2Click();
     void showLists();
+    /// Appends the lines logged since the last turn to the Log.
+    void flushLog();
 
     void logLine(const QString& line) override;
     void note(UploadNote kind, const QString& text) override;
@@ -77,6 +80,10 @@ private:
     UploadLists lists_;
     TFtp Ftp1;
     UploadWalk walk_;
+    /// Lines for the Log, written a few times a second rather than one by
+    /// one: thousands of lines a second would cost more than the upload.
+    QStringList pendingLog_;
+    QTimer logTimer_;
 
     QLabel* DirectoryLabel;
     QListWidget* DirectoryListBox1;
