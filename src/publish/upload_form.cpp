@@ -94,6 +94,9 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     logTimer_.setSingleShot(true);
     logTimer_.setInterval(100);
     connect(&logTimer_, &QTimer::timeout, this, &TUploadForm::flushLog);
+    progressTimer_.setSingleShot(true);
+    progressTimer_.setInterval(50);
+    connect(&progressTimer_, &QTimer::timeout, this, &TUploadForm::showProgress);
 
     const FtpAddress address = splitFtpAddress(setup.ftpAddress);
     Ftp1.setObjectName(QStringLiteral("Ftp1"));
@@ -283,6 +286,14 @@ void TUploadForm::listsChanged() {
 }
 
 void TUploadForm::progress(const UploadProgress& progress) {
+    progress_ = progress;
+    if (!progressTimer_.isActive())
+        progressTimer_.start();
+}
+
+void TUploadForm::showProgress() {
+    progressTimer_.stop();
+    const UploadProgress& progress = progress_;
     const int done = progress.fileSize > 0
                          ? static_cast<int>(progress.fileBytes * kFileSteps / progress.fileSize)
                          : 0;
@@ -294,8 +305,10 @@ void TUploadForm::progress(const UploadProgress& progress) {
 }
 
 void TUploadForm::sessionRunning(bool running) {
-    if (!running)
+    if (!running) {
         flushLog();
+        showProgress();
+    }
     for (QWidget* control : {static_cast<QWidget*>(Add), static_cast<QWidget*>(Remove),
                              static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Upload),
                              static_cast<QWidget*>(FileListBox1)})
@@ -305,6 +318,7 @@ void TUploadForm::sessionRunning(bool running) {
 
 void TUploadForm::uploadDone() {
     flushLog();
+    showProgress();
     BitBtn1->setEnabled(true);
 }
 

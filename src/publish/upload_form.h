@@ -65,6 +65,8 @@ private:
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
     void flushLog();
+    /// Shows the latest progress on the gauges.
+    void showProgress();
 
     void logLine(const QString& line) override;
     void note(UploadNote kind, const QString& text) override;
@@ -84,6 +86,10 @@ private:
     /// one: thousands of lines a second would cost more than the upload.
     QStringList pendingLog_;
     QTimer logTimer_;
+    /// The gauges likewise follow the progress reported after every block
+    /// a few times a second.
+    UploadProgress progress_;
+    QTimer progressTimer_;
 
     QLabel* DirectoryLabel;
     QListWidget* DirectoryListBox1;
