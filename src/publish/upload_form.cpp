@@ -278,11 +278,14 @@ void TUploadForm::flushLog() {
 void TUploadForm::note(UploadNote kind, const QString& text) {
     // The box comes after what led to it.
     flushLog();
+    showProgress();
     asker_.message(messageKind(kind), text, Buttons::Ok);
 }
 
 void TUploadForm::listsChanged() {
-    showLists();
+    listsChanged_ = true;
+    if (!progressTimer_.isActive())
+        progressTimer_.start();
 }
 
 void TUploadForm::progress(const UploadProgress& progress) {
@@ -293,6 +296,10 @@ void TUploadForm::progress(const UploadProgress& progress) {
 
 void TUploadForm::showProgress() {
     progressTimer_.stop();
+    if (listsChanged_) {
+        listsChanged_ = false;
+        showLists();
+    }
     const UploadProgress& progress = progress_;
     const int done = progress.fileSize > 0
                          ? static_cast<int>(progress.fileBytes * kFileSteps / progress.fileSize)
@@ -319,6 +326,9 @@ void TUploadForm::sessionRunning(bool running) {
 void TUploadForm::uploadDone() {
     flushLog();
     showProgress();
+    // The session may have ended while "Now logging out." was open, with
+    // the files still listed.
+    Button1->setEnabled(!walk_.running() && !lists_.full().isEmpty());
     BitBtn1->setEnabled(true);
 }
 

@@ -65,7 +65,8 @@ private:
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
     void flushLog();
-    /// Shows the latest progress on the gauges.
+    /// Shows the latest progress on the gauges, and the lists where the walk
+    /// has changed them.
     void showProgress();
 
     void logLine(const QString& line) override;
@@ -86,9 +87,11 @@ private:
     /// one: thousands of lines a second would cost more than the upload.
     QStringList pendingLog_;
     QTimer logTimer_;
-    /// The gauges likewise follow the progress reported after every block
-    /// a few times a second.
+    /// The gauges and the lists likewise follow the walk a few times a
+    /// second: a repaint after every block and every file would cost more
+    /// than the upload.
     UploadProgress progress_;
+    bool listsChanged_ = false;
     QTimer progressTimer_;
 
     QLabel* DirectoryLabel;
