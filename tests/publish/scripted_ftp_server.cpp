@@ -16,18 +16,24 @@ namespace {
 constexpr auto kStepTimeout = std::chrono::seconds(20);
 constexpr int kPollSliceMs = 50;
 
-} // namespace
-
-ScriptedFtpServer::ScriptedFtpServer(QList<QByteArray> script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+/// A socket listening on a free port of 127.0.0.1; port gets the port.
+int listenOnLoopback(int backlog, quint16& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 4);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd, backlog);
     socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+ScriptedFtpServer::ScriptedFtpServer(QList<QByteArray> script) : script_(std::move(script)) {
+    listener_ = listenOnLoopback(4, port_);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -284,15 +290,9 @@ bool ScriptedFtpServer::extrasEnded() {
 
 quint16 ScriptedFtpServer::listenForData() {
     closeFd(dataListener_);
-    dataListener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(dataListener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(dataListener_, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(dataListener_, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
+    quint16 port = 0;
+    dataListener_ = listenOnLoopback(1, port);
+    return port;
 }
 
 int ScriptedFtpServer::connectToPort(const char* fromAddress) {
