@@ -5,7 +5,9 @@
 #   - a tree of 2,000 files of 1-20 KB in 20 folders on one connection: seconds,
 #     and our time over curl's and lftp's (goal <= 1.2).
 # Our client runs with the 2048-byte blocks it uses by default and once with
-# 64 KiB blocks, to show what the block size costs.
+# 64 KiB blocks, to show what the block size costs; the Upload Manager (64 KiB
+# blocks, offscreen, with its Log and progress) uploads the same files as a
+# user does, making the folders as it goes.
 #   bench/publish/upload_vs_curl.sh BUILD_DIR [RUNS]    (as root: vsftpd needs it)
 set -euo pipefail
 
@@ -13,9 +15,12 @@ build=${1:?usage: upload_vs_curl.sh BUILD_DIR [RUNS]}
 runs=${2:-3}
 src=$(cd "$(dirname "$0")/../.." && pwd)
 client=$build/bench/publish/ftp_upload
+manager=$build/bench/publish/upload_manager
 user=ftptest
 password='S3cret!pw'
-[ -x "$client" ] || { echo "build the ftp_upload target first: $client" >&2; exit 2; }
+for program in "$client" "$manager"; do
+    [ -x "$program" ] || { echo "build the ftp_upload and upload_manager targets first" >&2; exit 2; }
+done
 [ "$(id -u)" = 0 ] || { echo "run as root (vsftpd needs a private mount namespace)" >&2; exit 2; }
 
 W=$(mktemp -d /dev/shm/korvel-ftp-bench.XXXXXX)
@@ -41,6 +46,8 @@ home=$W/server/home
 
 echo "preparing data in $W"
 head -c $((200 * 1024 * 1024)) /dev/urandom >"$W/big.bin"
+mkdir "$W/bigsite"
+ln "$W/big.bin" "$W/bigsite/big.bin"
 /usr/bin/python3 - "$W/tree" <<'PY'
 import os, random, sys
 random.seed(4)
@@ -91,9 +98,11 @@ check_big() { cmp -s "$W/big.bin" "$home/big.bin" || { echo "stored file differs
 curl_big() { curl -sS -u "$user:$password" --ftp-port 127.0.0.1 -T "$W/big.bin" "ftp://127.0.0.1:$port/big.bin"; }
 lftp_big() { lftp -u "$user,$password" -e "set ftp:passive-mode off; set cmd:fail-exit yes; put $W/big.bin -o big.bin; quit" "ftp://127.0.0.1:$port"; }
 ours_big() { "$client" "$port" "$user" "$password" --file "$W/big.bin" "$@"; }
+manager_big() { "$manager" "$port" "$user" "$password" "$W/bigsite"; }
 curl_tree() { curl -sS -u "$user:$password" --ftp-port 127.0.0.1 --ftp-create-dirs -K "$W/curl-tree.cfg"; }
 lftp_tree() { lftp -u "$user,$password" -e "set ftp:passive-mode off; set cmd:fail-exit yes; mirror -R $W/tree lftp; quit" "ftp://127.0.0.1:$port"; }
 ours_tree() { "$client" "$port" "$user" "$password" --tree "$W/tree" "$@"; }
+manager_tree() { "$manager" "$port" "$user" "$password" "$W/tree" manager; }
 
 mb=$((200 * 1024 * 1024))
 rate() { awk "BEGIN { printf \"%.1f\", $mb / $1 / 1000000 }"; }
@@ -104,10 +113,12 @@ t_curl=$(best_of curl_big); check_big
 t_lftp=$(best_of lftp_big); check_big
 t_ours=$(best_of ours_big); check_big
 t_ours64=$(best_of ours_big --block 65536); check_big
+t_manager=$(best_of manager_big); check_big
 printf "%-28s %7.3f s %8s MB/s\n" "curl" "$t_curl" "$(rate "$t_curl")"
 printf "%-28s %7.3f s %8s MB/s\n" "lftp put" "$t_lftp" "$(rate "$t_lftp")"
 printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel, 2048-byte blocks" "$t_ours" "$(rate "$t_ours")" "$(calc "$t_curl / $t_ours")"
 printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel, 64 KiB blocks" "$t_ours64" "$(rate "$t_ours64")" "$(calc "$t_curl / $t_ours64")"
+printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel Upload Manager" "$t_manager" "$(rate "$t_manager")" "$(calc "$t_curl / $t_manager")"
 
 kind=tree
 echo "== 2,000 files ($tree_bytes bytes) in 20 folders, one connection, best of $runs =="
@@ -116,7 +127,11 @@ t_lftp=$(best_of lftp_tree)
 t_ours=$(best_of ours_tree)
 cmp -s "$W/tree/d20/f100.htm" "$home/d20/f100.htm" || { echo "stored tree differs" >&2; exit 1; }
 t_ours64=$(best_of ours_tree --block 65536)
+t_manager=$(best_of manager_tree)
+cmp -s "$W/tree/d20/f100.htm" "$home/manager/d20/f100.html" || { echo "stored tree differs" >&2; exit 1; }
+[ "$(find "$home/manager" -type f | wc -l)" = 2000 ] || { echo "stored tree incomplete" >&2; exit 1; }
 printf "%-28s %7.3f s\n" "curl" "$t_curl"
 printf "%-28s %7.3f s\n" "lftp mirror -R" "$t_lftp"
 printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel, 2048-byte blocks" "$t_ours" "$(calc "$t_ours / $t_curl")" "$(calc "$t_ours / $t_lftp")"
 printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel, 64 KiB blocks" "$t_ours64" "$(calc "$t_ours64 / $t_curl")" "$(calc "$t_ours64 / $t_lftp")"
+printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel Upload Manager" "$t_manager" "$(calc "$t_manager / $t_curl")" "$(calc "$t_manager / $t_lftp")"

@@ -7,16 +7,6 @@
 
 namespace korvel {
 
-namespace {
-
-// Items whose commands come with later parts of the program.
-void disable(std::initializer_list<QAction*> items) {
-    for (QAction* action : items)
-        action->setEnabled(false);
-}
-
-} // namespace
-
 void TEditForm::buildMenus() {
     QMenu& file = *newMenu(this, "File1", tr("&File"));
     QAction* projectManager =
@@ -53,8 +43,8 @@ void TEditForm::buildMenus() {
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
     connect(test, &QAction::triggered, this, &TEditForm::Test1Click);
+    passOn(upload, FrameCommand::Upload);
     passOn(exit, FrameCommand::Exit);
-    disable({upload});
 
     QMenu& edit = *newMenu(this, "Edit1", tr("&Edit"));
     QAction* cut =

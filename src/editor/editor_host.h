@@ -28,6 +28,7 @@ enum class FrameCommand {
     Browsers,
     FileAssembly,
     FindNext,
+    Upload,
     Exit
 };
 

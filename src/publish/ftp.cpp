@@ -1,6 +1,8 @@
 #include "publish/ftp.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "publish/ftp_data.h"
 #include "publish/ftp_server_type.h"
@@ -19,6 +21,23 @@ bool injects(const QString& argument) {
 /// Receives of up to 2048 bytes each that one turn of reading takes.
 constexpr int kReceivesPerTurn = 8;
 
+/// "(|||port|)" of a 229 reply, with any one delimiter.
+const QRegularExpression extendedPassivePort(QStringLiteral("\\((.)\\1\\1(\\d{1,5})\\1\\)"));
+/// "h1,h2,h3,h4,p1,p2" of a 227 reply.
+const QRegularExpression passivePortNumbers(
+    QStringLiteral("(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3})"));
+
+/// The data port a passive reply names; 0 when it names none.
+int passivePort(const QString& reply, const QRegularExpression& pattern) {
+    const QRegularExpressionMatch match = pattern.match(reply);
+    if (!match.hasMatch())
+        return 0;
+    const int last = match.lastCapturedIndex();
+    const int port = last == 2 ? match.captured(2).toInt()
+                               : match.captured(5).toInt() * 256 + match.captured(6).toInt();
+    return port > 0 && port <= 65535 ? port : 0;
+}
+
 } // namespace
 
 TFtp::TFtp(std::shared_ptr<const WinsockLibrary> library, TickClock clock, QObject* parent)
@@ -27,6 +46,8 @@ TFtp::TFtp(std::shared_ptr<const WinsockLibrary> library, TickClock clock, QObje
     , data_(new TFtpData(library, this)) {
     OnApplicationMessage = [this](const WindowMessage& message) { applicationMessage(message); };
     data_->StartWinsock();
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, &TFtp::timedOut);
 }
 
 TFtp::~TFtp() {
@@ -76,10 +97,35 @@ bool TFtp::refusedAsBusy() {
 }
 
 void TFtp::PostReady() {
+    disarm();
     PostMessage(notificationWindow(), WM_FTPREADY);
 }
 
+void TFtp::arm() {
+    if (Timeout > 0)
+        watchdog_.start(Timeout);
+}
+
+void TFtp::disarm() {
+    watchdog_.stop();
+}
+
+void TFtp::timedOut() {
+    // Only a session that waits for the server can time out; a transfer
+    // stalled in its send loop learns from the closed connection.
+    if (!connected_ && clientState_ != ClientState::Busy)
+        return;
+    // QUIT is answered, but the server does not close: close as it would.
+    if (replyPhase_ == ReplyPhase::Done) {
+        serverClosing();
+        return;
+    }
+    info(fiTimeout, QStringLiteral("Timed out"));
+    AbortConnection(fiTimeout);
+}
+
 void TFtp::AbortConnection(FtpInfo kind) {
+    disarm();
     Close();
     connected_ = false;
     stopTransfer();
@@ -155,6 +201,7 @@ void TFtp::applicationMessage(const WindowMessage& message) {
 bool TFtp::SendLine(const QString& text, const QString& reported) {
     QByteArray bytes = text.toUtf8() + "\r\n";
     QPointer<TFtp> alive(this);
+    arm();
     info(fiCommandSent, reported);
     if (!alive)
         return false;
@@ -233,6 +280,7 @@ void TFtp::Login() {
         return;
     }
     clientState_ = ClientState::Busy;
+    arm();
 }
 
 void TFtp::openFailed(FtpInfo kind) {
@@ -290,6 +338,18 @@ void TFtp::Quit() {
     success_ = true;
     clientState_ = ClientState::Busy;
     SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
+}
+
+void TFtp::Abort() {
+    disarm();
+    Close();
+    connected_ = false;
+    stopTransfer();
+    replyPhase_ = ReplyPhase::Done;
+    pending_ = Completion::None;
+    clientState_ = ClientState::Idle;
+    // What was posted before belongs to the session that has just ended.
+    QCoreApplication::removePostedEvents(notificationWindow());
 }
 
 void TFtp::StoreFile() {
@@ -405,6 +465,8 @@ void TFtp::controlRead() {
         while (reader_.takeLine(line, endsReply)) {
             reading_ = true;
             const QString text = QString::fromUtf8(line);
+            if (replyPhase_ != ReplyPhase::Done)
+                arm();
             info(fiReplyLine, text);
             if (endsReply)
                 actOnReply(text);
@@ -480,8 +542,25 @@ void TFtp::actOnReply(const QString& line) {
         loggedIn();
         break;
     case ReplyPhase::Type:
-        if (completion)
+        if (!completion)
+            AbortConnection(fiRefused);
+        else if (Passive)
+            SendCommand(QStringLiteral("EPSV"), ReplyPhase::ExtendedPassive);
+        else
             openDataListener();
+        break;
+    case ReplyPhase::ExtendedPassive:
+        // 229 Entering Extended Passive Mode (|||port|)
+        if (const int port = passivePort(line, extendedPassivePort); completion && port > 0)
+            connectData(port);
+        else
+            SendCommand(QStringLiteral("PASV"), ReplyPhase::Passive);
+        break;
+    case ReplyPhase::Passive:
+        // 227 Entering Passive Mode (h1,h2,h3,h4,p1,p2): the address is not
+        // taken, so that a server cannot send the data elsewhere.
+        if (const int port = passivePort(line, passivePortNumbers); completion && port > 0)
+            connectData(port);
         else
             AbortConnection(fiRefused);
         break;
@@ -563,18 +642,39 @@ void TFtp::loggedIn() {
     PostReady();
 }
 
-void TFtp::openDataListener() {
+void TFtp::prepareData() {
     dataDone_ = false;
     replyDone_ = false;
     storeAnswered_ = false;
     waitingSlot_ = 0;
-    // Some servers connect as soon as they accept PORT: the listener takes
-    // a connection from the start and keeps it until STOR is answered. Only
-    // the server we are talking to may take the file.
     data_->OnAccept = [this](QObject*, int slot) { dataConnected(slot); };
+    data_->OnConnect = [this](QObject*, int slot) { dataConnected(slot); };
+    data_->OnConnectError = [this](QObject*, int) {
+        failTransfer(fiSocketError, QStringLiteral("No data connection"));
+    };
     data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
     data_->OnRead = nullptr;
     data_->OnWrite = nullptr;
+}
+
+void TFtp::connectData(int port) {
+    prepareData();
+    try {
+        if (data_->Connect(socketObject().PeerAddress(), static_cast<quint16>(port)) == 0)
+            throw ESockError(QStringLiteral("Can't create new socket"));
+    } catch (const ESockError& error) {
+        info(fiSocketError, error.text());
+        AbortConnection(fiSocketError);
+        return;
+    }
+    SendCommand(QStringLiteral("STOR ") + RemoteFile, ReplyPhase::Store);
+}
+
+void TFtp::openDataListener() {
+    prepareData();
+    // Some servers connect as soon as they accept PORT: the listener takes
+    // a connection from the start and keeps it until STOR is answered. Only
+    // the server we are talking to may take the file.
     data_->AllowedPeer = socketObject().PeerAddress();
     data_->HostName.clear();
     data_->AddressText = socketObject().LocalAddress();
@@ -691,7 +791,11 @@ void TFtp::dataAccepted(int slot) {
         if (!alive || transfer != transferSerial_)
             return;
         transferTime_ = clock_() - startTick_;
+        arm();
         info(fiProgress, QString());
+        // The owner may have ended the session from its progress handler.
+        if (!alive || transfer != transferSerial_)
+            return;
         left -= block;
     }
     finishData();

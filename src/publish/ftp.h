@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFile>
+#include <QTimer>
 
 #include "publish/dude_zazu.h"
 #include "publish/ftp_reply_reader.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int kBlockSize = 2048;
     /// Reply lines handled before the event loop has its next turn.
     static constexpr int kLinesPerTurn = 64;
+    /// What Timeout is unless set otherwise.
+    static constexpr int kTimeout = 60000;
 
     explicit TFtp(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
                   TickClock clock = monotonicTicks, QObject* parent = nullptr);
@@ -39,6 +42,10 @@ public:
     void MakeDirectory(const QString& name);
     void StoreFile();
     void Quit();
+    /// Ends the session at once, as destroying the client would: both
+    /// connections closed, a transfer under way stopped where it stands, and
+    /// nothing more reported. The client is idle again.
+    void Abort();
 
     QString FtpServer() const { return ftpServer_; }
     /// Also makes the text the socket's host name (when it starts with a
@@ -56,9 +63,17 @@ public:
     QString RemoteFile;
     QString Ftp_URL;
     TTransferType TransferMode = BinaryTransfer;
+    /// Data connections go from the client to the server (EPSV, or PASV where
+    /// the server refuses EPSV), always to the address the control connection
+    /// is connected to; otherwise the server connects back (PORT).
+    bool Passive = false;
     QString InitialDirectory;
     /// Bytes read from the file and sent per block.
     int BlockSize = kBlockSize;
+    /// Milliseconds the client waits for the connection, for each reply and
+    /// for each block of a file to be taken, before it gives the session up
+    /// with fiTimeout; 0 waits for ever.
+    int Timeout = kTimeout;
 
     TFtpInfoEvent OnFtpInfo;
     TFtpInfoNeededEvent OnFtpNeedInfo;
@@ -78,6 +93,8 @@ public:
     QString Version() const { return QStringLiteral("TFtp 1.4.1"); }
     bool Success() const { return success_; }
     FtpInfo LastError() const { return lastError_; }
+    /// The control connection is established.
+    bool Connected() const { return connected_; }
     TFTPServerType ServerType() const { return serverType_; }
     qint64 BytesTransferred() const { return bytesTransferred_; }
     qint64 TransferTime() const { return transferTime_; }
@@ -95,6 +112,8 @@ private:
         InitialDirectory,
         Type,
         Port,
+        ExtendedPassive,
+        Passive,
         Store,
         Simple,
         Quit,
@@ -107,6 +126,10 @@ private:
     bool refusedAsBusy();
     void PostReady();
     void AbortConnection(FtpInfo kind);
+    /// Starts the wait for the server afresh; disarm() ends it.
+    void arm();
+    void disarm();
+    void timedOut();
     void info(FtpInfo kind, const QString& text);
     void ask(TFtpInfoNeeded need, QString& value);
     void applicationMessage(const WindowMessage& message);
@@ -136,7 +159,12 @@ private:
     void refuseLogin(const QString& text);
     void loggedIn();
     void systemReply(const QString& line);
+    /// Ready for the data connection of a store: both halves open, the data
+    /// component's events taken.
+    void prepareData();
     void openDataListener();
+    /// Connects to port of the server and sends STOR.
+    void connectData(int port);
     void armDataConnection();
     void storeReply(QChar code);
     /// Both halves of the store are done, or it has failed.
@@ -152,6 +180,7 @@ private:
 
     TickClock clock_;
     TFtpData* data_;
+    QTimer watchdog_;
     QString ftpServer_;
     ClientState clientState_ = ClientState::Idle;
     ReplyPhase replyPhase_ = ReplyPhase::Done;

@@ -14,6 +14,8 @@ enum FtpInfo {
     fiReplyLine = 4,
     fiCommandSent = 5,
     fiHostNotFound = 6,
+    /// The server did not answer, or did not take the file, in time.
+    fiTimeout = 7,
     fiBusy = 8,
     fiNoWinsock = 9,
     fiNoServer = 10,

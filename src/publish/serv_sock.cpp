@@ -52,6 +52,19 @@ TStSocket* TServSock::slotSocket(int slot) const {
     return slots_[slot - 1].get();
 }
 
+int TServSock::Connect(const QString& address, quint16 port) {
+    int slot = 1;
+    while (slot <= kSlots && slots_[slot - 1]->Socket() != -1)
+        ++slot;
+    if (slot > kSlots)
+        return 0;
+    TStSocket& socket = *slots_[slot - 1];
+    socket.StartWinsock();
+    QString addressText = address;
+    socket.Open(QString(), addressText, port);
+    return slot;
+}
+
 void TServSock::CloseSlot(int slot) {
     if (TStSocket* socket = slotSocket(slot))
         socket->Close();
@@ -107,6 +120,17 @@ void TServSock::socketNotification(const SocketNotification& notification) {
     if (slot == 0)
         return;
     switch (notification.event) {
+    case FD_CONNECT:
+        if (notification.error != 0) {
+            slots_[slot - 1]->Close();
+            if (OnConnectError)
+                OnConnectError(this, slot);
+            break;
+        }
+        slots_[slot - 1]->SetOpen(true);
+        if (OnConnect)
+            OnConnect(this, slot);
+        break;
     case FD_READ:
         if (OnRead)
             OnRead(this, slot);

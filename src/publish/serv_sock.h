@@ -33,6 +33,10 @@ public:
     /// Takes every connection that waits on the listener now, as FD_ACCEPT
     /// would take them one by one.
     void AcceptWaiting();
+    /// Opens a connection from the first free slot to the dotted address and
+    /// port; OnConnect reports it up, OnConnectError refused. The slot; 0
+    /// when every slot is taken. Throws ESockError as TStSocket::Open does.
+    int Connect(const QString& address, quint16 port);
     void CloseSlot(int slot);
     int SendToSlot(int slot, const char* buffer, int count);
     /// Sends until the slot has taken every byte, letting the event loop run
@@ -55,6 +59,9 @@ public:
     QString AllowedPeer;
 
     SlotEvent OnAccept;
+    SlotEvent OnConnect;
+    /// The slot's connection could not be made; the slot is free again.
+    SlotEvent OnConnectError;
     SlotEvent OnClose;
     SlotEvent OnRead;
     SlotEvent OnWrite;

@@ -301,6 +301,9 @@ void TFrameForm::run(FrameCommand command) {
     case FrameCommand::FindNext:
         search_->findNextSoon();
         break;
+    case FrameCommand::Upload:
+        Upload1Click();
+        break;
     }
 }
 

@@ -109,6 +109,8 @@ public:
     void RemoveFile1Click();
     /// Assistants > File Assembly: the Assembly Assistent, with the main window hidden.
     void FileAssembly1Click();
+    /// File > Upload: the Upload Manager over the files changed since the last upload.
+    void Upload1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -41,7 +41,6 @@ void TFrameForm::buildMenus() {
     for (QAction* action : projectItems_)
         action->setVisible(false);
     removeFileItem_ = items.removeFile;
-    upload->setEnabled(false);
     connect(projectManager, &QAction::triggered, this, &TFrameForm::SelectProject1Click);
     connect(items.newProjectFile, &QAction::triggered, this,
             [this] { NewChild(newProjectFileCommand()); });
@@ -51,6 +50,7 @@ void TFrameForm::buildMenus() {
     connect(items.removeFile, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
     connect(items.newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
     connect(items.openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
+    connect(upload, &QAction::triggered, this, &TFrameForm::Upload1Click);
     connect(exit, &QAction::triggered, this, &TFrameForm::close);
 
     QMenu& assistants = *newMenu(this, "Assistants1", tr("&Assistants"));

@@ -1,5 +1,5 @@
 // The main window's project commands: the Project Manager with the project
-// switch, the project file commands of the File menu, and file assembly.
+// switch, the project file commands of the File menu, file assembly and Upload.
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
@@ -7,6 +7,7 @@
 #include "projects/project_man.h"
 #include "projects/root_paths.h"
 #include "projects/select_file_form.h"
+#include "publish/upload_command.h"
 #include "shell/frame_form.h"
 
 namespace korvel {
@@ -75,6 +76,11 @@ void TFrameForm::FileAssembly1Click() {
     hide();
     asker_.showForm(form);
     show();
+}
+
+void TFrameForm::Upload1Click() {
+    korvel::Upload1Click({asker_, *this, settingsPath(), GetIniPathName(), settings_.project.number,
+                          settings_.project.root, settings_.options.htmToHtml, paths_});
 }
 
 void TFrameForm::AddFile1Click() {

@@ -18,7 +18,7 @@ using Handler = void (TEditForm::*)(QObject*);
 /// One speed button: where it sits, what it shows, and what it calls. With
 /// an item name the handler gets that menu item of the active window as
 /// Sender, otherwise the button itself. A button without handler does
-/// nothing; one marked later stays disabled until its command exists.
+/// nothing.
 struct ButtonEntry {
     const char* section;
     const char* name;
@@ -27,14 +27,13 @@ struct ButtonEntry {
     const char* hint;
     Handler handler;
     const char* item;
-    bool later = false;
 };
 
 const ButtonEntry buttons[] = {
     {"EditSection", "FileButton1", 0, "Prj", "Open project file", nullptr, "SelectProjectFile1"},
     {"EditSection", "FileButton2", 0, "Add", "Add file to project", nullptr, "AddFile1"},
     {"EditSection", "TestButton", 0, "Tst", "Test", nullptr, "Test1"},
-    {"EditSection", "FTPButton", 0, "FTP", "Upload", nullptr, nullptr, true},
+    {"EditSection", "FTPButton", 0, "FTP", "Upload", nullptr, "Upload1"},
     {"EditSection", "CutButton", 1, "Cut", "Cut", nullptr, "Cut1"},
     {"EditSection", "CopyButton", 1, "Cpy", "Copy", nullptr, "Copy1"},
     {"EditSection", "PasteButton", 1, "Pst", "Paste", nullptr, "Paste1"},
@@ -177,7 +176,6 @@ void Toolbar::addButtons(QFrame& section) {
         }
         b->setGeometry(3 + buttonWidth * column[entry.row]++, rowTop[entry.row], buttonWidth,
                        buttonHeight);
-        b->setEnabled(!entry.later);
         if (name.startsWith(u"UserButton")) {
             b->installEventFilter(this);
             connect(b, &QToolButton::clicked, this, [this, b] { UserGroupClick(b); });

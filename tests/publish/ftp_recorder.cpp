@@ -18,6 +18,8 @@ QString ftpInfoName(FtpInfo kind) {
         return QStringLiteral("fiCommandSent");
     case fiHostNotFound:
         return QStringLiteral("fiHostNotFound");
+    case fiTimeout:
+        return QStringLiteral("fiTimeout");
     case fiBusy:
         return QStringLiteral("fiBusy");
     case fiNoWinsock:

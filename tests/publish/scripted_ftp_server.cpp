@@ -16,18 +16,24 @@ namespace {
 constexpr auto kStepTimeout = std::chrono::seconds(20);
 constexpr int kPollSliceMs = 50;
 
-} // namespace
-
-ScriptedFtpServer::ScriptedFtpServer(QList<QByteArray> script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+/// A socket listening on a free port of 127.0.0.1; port gets the port.
+int listenOnLoopback(int backlog, quint16& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 4);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd, backlog);
     socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+ScriptedFtpServer::ScriptedFtpServer(QList<QByteArray> script) : script_(std::move(script)) {
+    listener_ = listenOnLoopback(4, port_);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -37,6 +43,7 @@ ScriptedFtpServer::~ScriptedFtpServer() {
     for (int& extra : extras_)
         closeFd(extra);
     closeFd(data_);
+    closeFd(dataListener_);
     closeFd(control_);
     closeFd(listener_);
 }
@@ -134,6 +141,25 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
     }
     if (action == "!connect") {
         data_ = connectToPort("127.0.0.1");
+        return data_ >= 0;
+    }
+    if (action.startsWith("!pasv ") || action == "!epsv") {
+        const quint16 port = listenForData();
+        const QByteArray reply =
+            action == "!epsv"
+                ? "229 Entering Extended Passive Mode (|||" + QByteArray::number(port) + "|)\r\n"
+                : "227 Entering Passive Mode (" + action.mid(6) + ',' +
+                      QByteArray::number(port / 256) + ',' + QByteArray::number(port % 256) +
+                      ")\r\n";
+        return sendAll(control_, reply);
+    }
+    if (action == "!accept") {
+        if (!waitReadable(dataListener_)) {
+            fail(QStringLiteral("no data connection came"));
+            return false;
+        }
+        data_ = ::accept4(dataListener_, nullptr, nullptr, SOCK_CLOEXEC);
+        closeFd(dataListener_);
         return data_ >= 0;
     }
     if (action.startsWith("!extra ")) {
@@ -260,6 +286,13 @@ bool ScriptedFtpServer::extrasEnded() {
     }
     extras_.clear();
     return true;
+}
+
+quint16 ScriptedFtpServer::listenForData() {
+    closeFd(dataListener_);
+    quint16 port = 0;
+    dataListener_ = listenOnLoopback(1, port);
+    return port;
 }
 
 int ScriptedFtpServer::connectToPort(const char* fromAddress) {

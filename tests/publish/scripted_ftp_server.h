@@ -17,6 +17,10 @@
 ///   "!lines N TEXT" send TEXT N times as fast as the client reads, stopping
 ///                  quietly when the client closes
 ///   "!connect"     connect to the address of the last PORT command
+///   "!pasv H"      listen for a data connection on 127.0.0.1 and answer
+///                  "227 Entering Passive Mode (H,p1,p2)" (H: four numbers)
+///   "!epsv"        the same, answering "229 Entering Extended Passive Mode (|||port|)"
+///   "!accept"      take the data connection the client made to that port
 ///   "!extra FROM"  make one more connection to that address, from the address
 ///                  FROM (127.0.0.1 or 127.0.0.2), and keep it aside
 ///   "!extra-ended" wait until the client has closed every connection kept
@@ -55,6 +59,8 @@ private:
     bool extrasEnded();
     bool waitReadable(int fd);
     int connectToPort(const char* fromAddress);
+    /// Listens on a free port of 127.0.0.1 for the data connection; the port.
+    quint16 listenForData();
     void fail(const QString& why);
     void closeFd(int& fd);
 
@@ -62,6 +68,7 @@ private:
     int listener_ = -1;
     int control_ = -1;
     int data_ = -1;
+    int dataListener_ = -1;
     quint16 port_ = 0;
     QByteArray pending_;
     QByteArray portArgument_;

@@ -52,7 +52,12 @@ void TstFtpRealServers::addServers() {
 }
 
 void TstFtpRealServers::roundTrip_data() {
-    addServers();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("passive");
+    for (const char* kind : {"vsftpd", "pyftpdlib"}) {
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, passive", kind) << QString::fromLatin1(kind) << true;
+    }
 }
 
 void TstFtpRealServers::roundTrip() {
@@ -76,6 +81,8 @@ void TstFtpRealServers::roundTrip() {
     client.FtpPort = server.port();
     client.UserName = QString::fromLatin1(RealFtpServer::kUser);
     client.UserPassword = QString::fromLatin1(RealFtpServer::kPassword);
+    QFETCH(bool, passive);
+    client.Passive = passive;
     recorder.then([&] { client.MakeDirectory(QStringLiteral("site")); });
     recorder.then([&] { client.ChangeDirectory(QStringLiteral("site")); });
     for (const Upload& upload : uploads) {
@@ -109,6 +116,8 @@ void TstFtpRealServers::roundTrip() {
     QVERIFY(recorder.sent.contains(QStringLiteral("PASS ******")));
     QVERIFY(!recorder.everything().contains(QString::fromLatin1(RealFtpServer::kPassword)));
     QVERIFY(recorder.sent.contains(QStringLiteral("TYPE A")));
+    QCOMPARE(recorder.sent.contains(QStringLiteral("EPSV")), passive);
+    QCOMPARE(recorder.sent.filter(QStringLiteral("PORT ")).isEmpty(), passive);
     for (const Upload& upload : uploads) {
         const QByteArray stored =
             readAll(QDir(server.home()).filePath(QStringLiteral("site/") + upload.name));

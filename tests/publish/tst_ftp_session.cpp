@@ -239,6 +239,10 @@ private slots:
     void failuresBeforeTheConversation();
     void refusedConnectEnds();
     void wrongStateIsRefused();
+    void silentServerTimesOut_data();
+    void silentServerTimesOut();
+    void passiveStoreConnectsToTheControlPeer_data();
+    void passiveStoreConnectsToTheControlPeer();
 };
 
 void TstFtpSession::scriptedConversation_data() {
@@ -899,6 +903,92 @@ void TstFtpSession::wrongStateIsRefused() {
              (QStringList{"error fiDisconnected", "error fiDisconnected", "error fiDisconnected",
                           "error fiDisconnected", "ready", "fileStored", "error fiBusy"}));
     QCOMPARE(recorder.events.at(7), QStringLiteral("info fiConnected 127.0.0.1"));
+}
+
+void TstFtpSession::silentServerTimesOut_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("lastError");
+    const QStringList timedOut{"info fiTimeout Timed out", "error fiTimeout", "ready"};
+    const QStringList ended{"info fiAvailable Available", "quit"};
+    QTest::newRow("no greeting") << Script{"!wait"} << QString()
+                                 << QStringList{"info fiConnected 127.0.0.1"} + timedOut + ended
+                                 << int(fiTimeout);
+    QTest::newRow("no answer to CWD")
+        << kLogin + Script{"?", "!wait"} << u"cwd www"_qs
+        << kLoginEvents + timedOut + QStringList{"directoryChanged"} + ended << int(fiTimeout);
+    QTest::newRow("data not taken")
+        << kLogin + Script{"?", "200 type\r\n", "?",        "200 port\r\n",
+                           "?", "150 go\r\n",   "!connect", "!wait"}
+        << u"store 8388608"_qs
+        << kLoginEvents + QStringList{"info fiFileSize 8388608"} + timedOut +
+               QStringList{"fileStored"} + ended
+        << int(fiTimeout);
+    // The session has ended as far as the client is concerned: it closes.
+    QTest::newRow("no close after QUIT")
+        << kLogin + Script{"?", "221 bye\r\n", "!wait"} << u"quit"_qs << kLoginEvents + kQuitEvents
+        << int(fiNoError);
+}
+
+void TstFtpSession::silentServerTimesOut() {
+    QFETCH(Script, script);
+    QFETCH(QString, operation);
+    Session session(script);
+    session.client.Timeout = 300;
+    if (!operation.isEmpty())
+        session.queue(operation);
+    session.client.OnFtpQuit = [&](QObject*) {
+        session.recorder.events << u"quit"_qs;
+        session.server.release();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(session.run());
+    QVERIFY(timer.elapsed() < 5000);
+    QTEST(session.recorder.events, "events");
+    QTEST(int(session.client.LastError()), "lastError");
+}
+
+void TstFtpSession::passiveStoreConnectsToTheControlPeer_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("events");
+    const Script send{"?", "!accept", "150 go\r\n", "!drain", "226 done\r\n"};
+    const QStringList stored{"info fiFileSize 5000", "info fiTransferDone Transfer done", "ready",
+                             "fileStored"};
+    QTest::newRow("EPSV") << kLogin + Script{"?", "200 type\r\n", "?", "!epsv"} + send + kQuit
+                          << kLoginCommands + QStringList{"TYPE I", "EPSV", "STOR f.bin", "QUIT"}
+                          << kLoginEvents + stored + kQuitEvents;
+    // The address PASV names is not where the data goes.
+    QTest::newRow("EPSV refused, PASV naming another host")
+        << kLogin + Script{"?", "200 type\r\n", "?", "500 no\r\n", "?", "!pasv 10,9,8,7"} + send +
+               kQuit
+        << kLoginCommands + QStringList{"TYPE I", "EPSV", "PASV", "STOR f.bin", "QUIT"}
+        << kLoginEvents + stored + kQuitEvents;
+    QTest::newRow("both refused") << kLogin + Script{"?", "200 type\r\n", "?", "500 no\r\n",
+                                                     "?", "502 no\r\n"}
+                                  << kLoginCommands + QStringList{"TYPE I", "EPSV", "PASV"}
+                                  << kLoginEvents + QStringList{"error fiRefused",
+                                                                "ready",
+                                                                "fileStored",
+                                                                "info fiAvailable Available",
+                                                                "quit",
+                                                                "error fiDisconnected"};
+}
+
+void TstFtpSession::passiveStoreConnectsToTheControlPeer() {
+    QFETCH(Script, script);
+    Session session(script);
+    session.client.Passive = true;
+    session.queue(u"store 5000"_qs);
+    session.queue(u"quit"_qs);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.failure(), QString());
+    QTEST(session.server.commands(), "commands");
+    QTEST(session.recorder.events, "events");
+    if (session.recorder.events.contains(u"fileStored"_qs) && session.client.Success())
+        QCOMPARE(session.server.stored(), session.original);
 }
 
 QTEST_GUILESS_MAIN(TstFtpSession)

@@ -64,12 +64,6 @@ const char* const menuButtons[][2] = {
     {"LinkButton5", "Newsgroup1"},
 };
 
-/// Buttons whose commands come with later parts of the program, with the menu
-/// item of the same command, which is disabled as well.
-const char* const unbuiltButtons[][2] = {
-    {"FTPButton", "Upload1"},
-};
-
 /// Buttons of commands that ask the user first (the project commands, Image
 /// and the input field): the button asks what its menu item asks.
 const char* const askingButtons[][2] = {
@@ -77,6 +71,7 @@ const char* const askingButtons[][2] = {
     {"FileButton2", "AddFile1"},
     {"LinkButton2", "Image1"},
     {"FormButton2", "Input1"},
+    {"FTPButton", "Upload1"},
 };
 
 /// ReplaceSection's buttons with their captions: they decide a replacement that waits (the
@@ -125,7 +120,6 @@ private slots:
     void everyButtonIsInATable();
     void buttonDoesWhatItsMenuItemDoes_data();
     void buttonDoesWhatItsMenuItemDoes();
-    void unbuiltCommandsAreDisabled();
     void askingButtonAsksWhatItsMenuItemAsks_data();
     void askingButtonAsksWhatItsMenuItemAsks();
     void replaceSectionWaitsHiddenOverEditSection();
@@ -145,8 +139,6 @@ void TstToolbar::everyButtonIsInATable() {
         onToolbar << b->objectName();
     QStringList inTables;
     for (const auto& row : menuButtons)
-        inTables << QString::fromLatin1(row[0]);
-    for (const auto& row : unbuiltButtons)
         inTables << QString::fromLatin1(row[0]);
     for (const char* name : browserButtons)
         inTables << QString::fromLatin1(name);
@@ -192,16 +184,6 @@ void TstToolbar::buttonDoesWhatItsMenuItemDoes() {
     QVERIFY(menu != before);
 }
 
-void TstToolbar::unbuiltCommandsAreDisabled() {
-    EditorHome home;
-    auto frame = home.startWithoutProject();
-    TEditForm& form = documentWith(*frame, u"abc"_qs, 1, 1);
-    for (const auto& [button, item] : unbuiltButtons) {
-        QVERIFY2(!frame->toolbar().button(QString::fromLatin1(button))->isEnabled(), button);
-        QVERIFY2(!form.item(QString::fromLatin1(item))->isEnabled(), item);
-    }
-}
-
 void TstToolbar::askingButtonAsksWhatItsMenuItemAsks_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("item");
@@ -219,6 +201,8 @@ void TstToolbar::askingButtonAsksWhatItsMenuItemAsks() {
     const auto cancel = [&] {
         if (item == u"AddFile1" || item == u"Image1")
             home.asker.answerFile(std::nullopt);
+        else if (item == u"Upload1")
+            home.asker.expect(u"Select a project first."_qs);
         else
             home.asker.fillForm([](QDialog&) { return false; });
     };

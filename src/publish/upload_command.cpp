@@ -1,0 +1,81 @@
+#include "publish/upload_command.h"
+
+#include <QWidget>
+
+#include "common/ask/asker.h"
+#include "platform/ini_file.h"
+#include "projects/project_files.h"
+#include "projects/project_registry.h"
+#include "projects/root_paths.h"
+#include "publish/upload_form.h"
+
+namespace korvel {
+
+namespace {
+
+const QString none = QStringLiteral("None");
+
+/// FTPPassive of the project: nothing when the project has no such key.
+std::optional<bool> passiveMode(const IniFile& settings, const QString& section) {
+    const QString key = QStringLiteral("FTPPassive");
+    if (settings.readString(section, key, QString()).isEmpty())
+        return std::nullopt;
+    return settings.readBool(section, key, false);
+}
+
+} // namespace
+
+void Upload1Click(const UploadContext& context) {
+    Asker& asker = context.asker;
+    if (context.project == 0) {
+        asker.inform(QStringLiteral("Select a project first."));
+        return;
+    }
+    const IniFile settings(context.settingsPath);
+    const QString section = ini::projectSection(context.project);
+    const auto read = [&](const char* key) {
+        return settings.readString(section, QString::fromLatin1(key), none);
+    };
+    const auto orEmpty = [](const QString& value) { return value == none ? QString() : value; };
+    const QString address = read("FTPAddress");
+    // The Project Manager stores an empty field as it stands: that is no
+    // address either.
+    if (address == none || address.isEmpty()) {
+        asker.error(QStringLiteral("First fill in the FTP settings with the Project Manager. "
+                                   "Select the File Menu, then Project Manager."));
+        return;
+    }
+
+    QStringList entries;
+    QStringList outside;
+    for (const QString& entry : IniFile(context.listPath).readSection(listing::changed))
+        (entryStaysInRoot(entry) ? entries : outside) << entry;
+    if (!outside.isEmpty())
+        asker.message(MessageKind::Warning,
+                      QStringLiteral("These files of the project list lie outside the project "
+                                     "root. They are never uploaded:\n") +
+                          outside.join(u'\n'),
+                      Buttons::Ok);
+
+    const UploadSetup setup{
+        entries,
+        orEmpty(read("LoginName")),
+        address,
+        {context.root, orEmpty(read("FTPDirectory")), context.htmToHtml},
+        context.paths,
+        settings.readInteger(section, QStringLiteral("FTPTimeout"), TFtp::kTimeout / 1000),
+        passiveMode(settings, section)};
+    TUploadForm form(setup, asker, &context.mainWindow);
+    context.mainWindow.hide();
+    const bool ok = asker.showForm(form);
+    context.mainWindow.show();
+    if (!ok)
+        return;
+    try {
+        IniFile(context.listPath).eraseSection(listing::changed);
+    } catch (const IniWriteError& e) {
+        asker.error(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace korvel

@@ -1,0 +1,335 @@
+#include "publish/upload_form.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/ask/asker.h"
+#include "common/dialogs/get_string_form.h"
+#include "common/forms/screen_centre.h"
+#include "projects/root_paths.h"
+#include "publish/ftp_address.h"
+
+namespace korvel {
+
+namespace {
+
+/// The gauge of the current file counts in thousandths, so that files
+/// beyond what an int holds fit.
+constexpr int kFileSteps = 1000;
+
+MessageKind messageKind(UploadNote kind) {
+    switch (kind) {
+    case UploadNote::Error:
+        return MessageKind::Error;
+    case UploadNote::Information:
+    case UploadNote::Plain:
+        break;
+    }
+    return MessageKind::Information;
+}
+
+QListWidget* newList(const char* name) {
+    auto* list = new QListWidget;
+    list->setObjectName(QString::fromLatin1(name));
+    return list;
+}
+
+QPushButton* newButton(const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QProgressBar* newGauge(const char* name) {
+    auto* gauge = new QProgressBar;
+    gauge->setObjectName(QString::fromLatin1(name));
+    gauge->setValue(0);
+    gauge->setTextVisible(true);
+    return gauge;
+}
+
+} // namespace
+
+TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+    , asker_(asker)
+    , root_(setup.site.root)
+    , paths_(setup.paths)
+    , walk_(Ftp1, lists_, *this, setup.site)
+    , DirectoryLabel(new QLabel)
+    , DirectoryListBox1(newList("DirectoryListBox1"))
+    , FileListBox1(newList("FileListBox1"))
+    , Add(newButton("Add", tr("&Add")))
+    , Remove(newButton("Remove", tr("&Remove")))
+    , ComboBox1(new QComboBox)
+    , Upload(newList("Upload"))
+    , FileProgress(newGauge("FileProgress"))
+    , TotalProgress(newGauge("TotalProgress"))
+    , Log(new QPlainTextEdit(QStringLiteral("Log")))
+    , Button1(newButton("Button1", tr("&Upload")))
+    , BitBtn1(newButton("BitBtn1", tr("OK")))
+    , BitBtn2(newButton("BitBtn2", tr("Cancel"))) {
+    setObjectName(QStringLiteral("UploadForm"));
+    setWindowTitle(QStringLiteral("Upload Manager"));
+    DirectoryLabel->setObjectName(QStringLiteral("DirectoryLabel"));
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    Log->setObjectName(QStringLiteral("Log"));
+    Log->setReadOnly(true);
+    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FileProgress->setRange(0, kFileSteps);
+    FileProgress->setFormat(QString());
+    TotalProgress->setFormat(tr("%v of %m files"));
+    BitBtn1->setDefault(true);
+    logTimer_.setSingleShot(true);
+    logTimer_.setInterval(100);
+    connect(&logTimer_, &QTimer::timeout, this, &TUploadForm::flushLog);
+    progressTimer_.setSingleShot(true);
+    progressTimer_.setInterval(50);
+    connect(&progressTimer_, &QTimer::timeout, this, &TUploadForm::showProgress);
+
+    const FtpAddress address = splitFtpAddress(setup.ftpAddress);
+    Ftp1.setObjectName(QStringLiteral("Ftp1"));
+    Ftp1.FtpPort = address.port;
+    Ftp1.TransferMode = BinaryTransfer;
+    // Progress every 64 KiB, and the speed of a file copy on a fast line.
+    Ftp1.BlockSize = 64 * 1024;
+    Ftp1.UserName = setup.loginName;
+    Ftp1.Passive = setup.passive.value_or(false);
+    // A day at most, which a millisecond count in an int holds.
+    Ftp1.Timeout = qBound(0, setup.timeoutSeconds, 24 * 3600) * 1000;
+    Ftp1.setFtpServer(address.server);
+
+    auto* files = new QGridLayout;
+    files->addWidget(DirectoryLabel, 0, 0, 1, 2);
+    files->addWidget(DirectoryListBox1, 1, 0);
+    files->addWidget(FileListBox1, 1, 1);
+    auto* addRemove = new QVBoxLayout;
+    addRemove->addStretch();
+    addRemove->addWidget(Add);
+    addRemove->addWidget(Remove);
+    addRemove->addStretch();
+    files->addLayout(addRemove, 1, 2);
+    auto* upload = new QVBoxLayout;
+    upload->addWidget(ComboBox1);
+    upload->addWidget(Upload);
+    files->addLayout(upload, 0, 3, 2, 1);
+    files->setColumnStretch(0, 1);
+    files->setColumnStretch(1, 1);
+    files->setColumnStretch(3, 1);
+
+    auto* gauges = new QHBoxLayout;
+    gauges->addWidget(FileProgress, 1);
+    gauges->addWidget(TotalProgress, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(files, 3);
+    layout->addLayout(gauges);
+    layout->addWidget(Log, 2);
+    layout->addLayout(buttons);
+    setFixedSize(640, 520);
+    centreOnScreen(*this);
+
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this,
+            &TUploadForm::DirectoryListBox1DblClick);
+    connect(FileListBox1, &QListWidget::itemActivated, this, &TUploadForm::AddClick);
+    connect(Add, &QPushButton::clicked, this, &TUploadForm::AddClick);
+    connect(Remove, &QPushButton::clicked, this, &TUploadForm::RemoveClick);
+    connect(Upload, &QListWidget::itemActivated, this, &TUploadForm::RemoveClick);
+    connect(ComboBox1, &QComboBox::activated, this, &TUploadForm::ComboBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &TUploadForm::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &TUploadForm::BitBtn2Click);
+
+    if (!setup.passive)
+        Log->appendPlainText(
+            tr("This project sends its files as it always has: the server connects back for each "
+               "file (active mode). Behind a home router that often fails; FTPPassive=1 in the "
+               "project's section of KORVEL.INI makes the upload connect to the server instead."));
+    lists_.fill(setup.entries);
+    FormShow();
+    openDirectory(root_);
+}
+
+void TUploadForm::FormShow() {
+    showLists();
+    Button1->setEnabled(!lists_.full().isEmpty());
+}
+
+void TUploadForm::openDirectory(const QString& path) {
+    directory_ = QDir(path).absolutePath();
+    DirectoryLabel->setText(QDir::toNativeSeparators(directory_));
+    const QDir dir(directory_);
+    DirectoryListBox1->clear();
+    if (!dir.isRoot())
+        DirectoryListBox1->addItem(QStringLiteral(".."));
+    DirectoryListBox1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                              QDir::Name | QDir::IgnoreCase));
+    FileListBox1->clear();
+    FileListBox1->addItems(
+        dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+}
+
+void TUploadForm::DirectoryListBox1DblClick(QListWidgetItem* item) {
+    openDirectory(QDir(directory_).filePath(item->text()));
+}
+
+void TUploadForm::AddClick() {
+    const QListWidgetItem* chosen = FileListBox1->currentItem();
+    const QString path =
+        chosen && chosen->isSelected() ? QDir(directory_).filePath(chosen->text()) : QString();
+    const std::optional<RootEntry> below = entryBelowRoot(path, root_, paths_);
+    if (path.isEmpty() || !below) {
+        asker_.error(QStringLiteral("Sorry, not in the root"));
+        return;
+    }
+    lists_.add(below->entry);
+    Button1->setEnabled(true);
+    showLists();
+}
+
+void TUploadForm::RemoveClick() {
+    const QListWidgetItem* chosen = Upload->currentItem();
+    if (!chosen || !chosen->isSelected()) {
+        asker_.error(QStringLiteral("Select a file first."));
+        return;
+    }
+    lists_.remove(Upload->row(chosen));
+    Button1->setEnabled(!lists_.full().isEmpty());
+    showLists();
+}
+
+void TUploadForm::ComboBox1Change(int item) {
+    lists_.choose(item);
+    showLists();
+}
+
+void TUploadForm::Button1Click() {
+    TGetStringForm prompt(this);
+    prompt.setWindowTitle(QStringLiteral("Password"));
+    prompt.setPasswordMode(true);
+    prompt.setTextRequired(false);
+    prompt.setOkEnabled(true);
+    if (!asker_.showForm(prompt))
+        return;
+    BitBtn1->setEnabled(false);
+    walk_.start(prompt.result());
+}
+
+void TUploadForm::BitBtn2Click() {
+    reject();
+}
+
+void TUploadForm::reject() {
+    walk_.cancel();
+    QDialog::reject();
+}
+
+void TUploadForm::showLists() {
+    if (ComboBox1->count() != lists_.items().size() ||
+        ComboBox1->itemText(ComboBox1->count() - 1) != lists_.items().last()) {
+        ComboBox1->clear();
+        ComboBox1->addItems(lists_.items());
+    }
+    ComboBox1->setCurrentIndex(lists_.chosen());
+    const QStringList& visible = lists_.visible();
+    // A file sent leaves the top of the list; nothing else changes.
+    bool topGone = Upload->count() == visible.size() + 1;
+    for (qsizetype row = 0; topGone && row < visible.size(); ++row)
+        topGone = Upload->item(static_cast<int>(row) + 1)->text() == visible.at(row);
+    if (topGone) {
+        delete Upload->takeItem(0);
+        return;
+    }
+    Upload->clear();
+    Upload->addItems(visible);
+}
+
+void TUploadForm::logLine(const QString& line) {
+    pendingLog_ << line;
+    if (!logTimer_.isActive())
+        logTimer_.start();
+}
+
+void TUploadForm::flushLog() {
+    logTimer_.stop();
+    if (pendingLog_.isEmpty())
+        return;
+    Log->appendPlainText(pendingLog_.join(u'\n'));
+    pendingLog_.clear();
+}
+
+void TUploadForm::note(UploadNote kind, const QString& text) {
+    // The box comes after what led to it.
+    flushLog();
+    showProgress();
+    asker_.message(messageKind(kind), text, Buttons::Ok);
+}
+
+void TUploadForm::listsChanged() {
+    listsChanged_ = true;
+    if (!progressTimer_.isActive())
+        progressTimer_.start();
+}
+
+void TUploadForm::progress(const UploadProgress& progress) {
+    progress_ = progress;
+    if (!progressTimer_.isActive())
+        progressTimer_.start();
+}
+
+void TUploadForm::showProgress() {
+    progressTimer_.stop();
+    if (listsChanged_) {
+        listsChanged_ = false;
+        showLists();
+    }
+    const UploadProgress& progress = progress_;
+    const int done = progress.fileSize > 0
+                         ? static_cast<int>(progress.fileBytes * kFileSteps / progress.fileSize)
+                         : 0;
+    FileProgress->setValue(done);
+    FileProgress->setFormat(progress.file.isEmpty() ? QString()
+                                                    : progress.file + QStringLiteral(": %p%"));
+    TotalProgress->setMaximum(qMax(1, progress.filesTotal));
+    TotalProgress->setValue(progress.filesDone);
+}
+
+void TUploadForm::sessionRunning(bool running) {
+    if (!running) {
+        flushLog();
+        showProgress();
+    }
+    for (QWidget* control : {static_cast<QWidget*>(Add), static_cast<QWidget*>(Remove),
+                             static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Upload),
+                             static_cast<QWidget*>(FileListBox1)})
+        control->setEnabled(!running);
+    Button1->setEnabled(!running && !lists_.full().isEmpty());
+}
+
+void TUploadForm::uploadDone() {
+    flushLog();
+    showProgress();
+    // The session may have ended while "Now logging out." was open, with
+    // the files still listed.
+    Button1->setEnabled(!walk_.running() && !lists_.full().isEmpty());
+    BitBtn1->setEnabled(true);
+}
+
+} // namespace korvel

@@ -1,0 +1,112 @@
+/// @file TUploadForm: the Upload Manager.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include <optional>
+
+#include "platform/paths.h"
+#include "publish/ftp.h"
+#include "publish/upload_lists.h"
+#include "publish/upload_walk.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace korvel {
+
+class Asker;
+
+/// What the Upload Manager is opened with.
+struct UploadSetup {
+    /// The files to offer, as entries below the root.
+    QStringList entries;
+    QString loginName;
+    /// The server, optionally followed by ":" and a port.
+    QString ftpAddress;
+    UploadSite site;
+    PathPolicy paths;
+    /// How long the server may keep the upload waiting; 0 for ever.
+    int timeoutSeconds = TFtp::kTimeout / 1000;
+    /// Passive data connections (the client connects); nothing when the
+    /// project has not chosen, which keeps active ones.
+    std::optional<bool> passive;
+};
+
+/// The Upload Manager: the files to upload with Add and Remove, the project's
+/// folders to add files from, the Log of the conversation with the server,
+/// and the progress of a running upload. Upload asks for the password and
+/// starts the walk; while it runs, the lists stay as they are and Upload and
+/// OK are disabled. OK comes back once every file has been stored.
+class TUploadForm : public QDialog, private UploadView {
+    Q_OBJECT
+public:
+    TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent = nullptr);
+
+    const UploadLists& lists() const { return lists_; }
+    /// Cancel, the close box and Escape: a running upload ends at once.
+    void reject() override;
+
+private:
+    void FormShow();
+    void openDirectory(const QString& path);
+    void DirectoryListBox1DblClick(QListWidgetItem* item);
+    void AddClick();
+    void RemoveClick();
+    void ComboBox1Change(int item);
+    void Button1Click();
+    void BitBtn2Click();
+    void showLists();
+    /// Appends the lines logged since the last turn to the Log.
+    void flushLog();
+    /// Shows the latest progress on the gauges, and the lists where the walk
+    /// has changed them.
+    void showProgress();
+
+    void logLine(const QString& line) override;
+    void note(UploadNote kind, const QString& text) override;
+    void listsChanged() override;
+    void progress(const UploadProgress& progress) override;
+    void sessionRunning(bool running) override;
+    void uploadDone() override;
+
+    Asker& asker_;
+    const QString root_;
+    const PathPolicy paths_;
+    QString directory_;
+    UploadLists lists_;
+    TFtp Ftp1;
+    UploadWalk walk_;
+    /// Lines for the Log, written a few times a second rather than one by
+    /// one: thousands of lines a second would cost more than the upload.
+    QStringList pendingLog_;
+    QTimer logTimer_;
+    /// The gauges and the lists likewise follow the walk a few times a
+    /// second: a repaint after every block and every file would cost more
+    /// than the upload.
+    UploadProgress progress_;
+    bool listsChanged_ = false;
+    QTimer progressTimer_;
+
+    QLabel* DirectoryLabel;
+    QListWidget* DirectoryListBox1;
+    QListWidget* FileListBox1;
+    QPushButton* Add;
+    QPushButton* Remove;
+    QComboBox* ComboBox1;
+    QListWidget* Upload;
+    QProgressBar* FileProgress;
+    QProgressBar* TotalProgress;
+    QPlainTextEdit* Log;
+    QPushButton* Button1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+};
+
+} // namespace korvel

@@ -1,0 +1,61 @@
+/// @file The Upload Manager's lists: the files to upload, the directory box,
+/// and what the visible upload list shows.
+#pragma once
+
+#include <QStringList>
+
+namespace korvel {
+
+/// The full upload list holds entries ("pages\news.htm") in order. The
+/// directory box holds "all files" and one directory item ("root:\pages\",
+/// "root:\" for the root itself) per directory of the list, in the order of
+/// first occurrence. The visible list shows whole entries under "all files",
+/// the bare file names of a directory's entries under its item.
+class UploadLists {
+public:
+    static const QString allFiles;
+    /// The directory item of the root; every item begins with it.
+    static const QString rootItem;
+
+    /// "root:\" followed by the entry's directory part up to and including
+    /// its last backslash.
+    static QString directoryItem(const QString& entry);
+    /// The part after the last backslash.
+    static QString fileName(const QString& entry);
+
+    UploadLists() = default;
+
+    /// The list as the dialog shows it first: entries in order, the directory
+    /// box with their items, "all files" chosen.
+    void fill(const QStringList& entries);
+    /// Shows the box's item, unless it is the one shown already.
+    void choose(int item);
+    /// Shows the box's item, rebuilding the visible list even when it is shown.
+    void show(int item);
+    /// Appends entry (again, if it is listed already) and shows its directory.
+    void add(const QString& entry);
+    /// Takes the visible line row out of both lists; a directory left without
+    /// files loses its item. False when row is no line.
+    bool remove(int row);
+    /// The first line of the visible list goes: its file has been sent.
+    void takeFirst();
+    /// Nothing left to upload: the lists empty, "all files" alone in the box.
+    void clear();
+
+    const QStringList& full() const { return full_; }
+    /// The directory box; item 0 is "all files".
+    const QStringList& items() const { return items_; }
+    const QStringList& visible() const { return visible_; }
+    /// The item shown.
+    int chosen() const { return shown_; }
+    /// The whole entry of a visible line.
+    QString entryOf(int row) const;
+
+private:
+    QStringList full_;
+    QStringList items_{allFiles};
+    QStringList visible_;
+    int shown_ = 0;
+};
+
+} // namespace korvel

@@ -1,0 +1,277 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <unistd.h>
+
+#include "platform/ini_file.h"
+#include "projects/project_files.h"
+#include "real_ftp_server.h"
+#include "support/editor_home.h"
+
+using namespace korvel;
+using korvel::test::ProjectHome;
+
+namespace {
+
+constexpr int kUploadMs = 60000;
+
+/// Project 1 with its FTP account and the list of its changed files.
+struct UploadHome : ProjectHome {
+    explicit UploadHome(const QString& ftp, const QStringList& changed = {}) {
+        writeFile(u"KORVEL.INI"_qs,
+                  readFile(u"KORVEL.INI"_qs) + "LoginName=ftptest\n" + ftp.toUtf8() + "\n");
+        QByteArray list = "[AllHTML]\n";
+        for (const QString& entry : changed)
+            list += entry.toUtf8() + "=\n";
+        list += "[NewHTML]\n";
+        for (const QString& entry : changed) {
+            list += entry.toUtf8() + "=\n";
+            if (!entry.contains(u".."))
+                writeFile(u"site/"_qs + QString(entry).replace(u'\\', u'/'), entry.toUtf8());
+        }
+        writeFile(u"P1.INI"_qs, list);
+    }
+    QStringList changed() const {
+        return IniFile(path(u"P1.INI"_qs)).readSection(listing::changed);
+    }
+};
+
+template <typename T> T* control(QDialog& form, const char* name) {
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QStringList lines(QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList items(QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+void activate(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list->setCurrentItem(found.first());
+    emit list->itemActivated(found.first());
+}
+
+/// Expects the password prompt and answers it with password.
+void answerPassword(test::ScriptedAsker& asker, const QString& password) {
+    asker.fillForm([password](QDialog& prompt) {
+        if (prompt.windowTitle() != u"Password")
+            return false;
+        auto* edit = prompt.findChild<QLineEdit*>(u"Edit1"_qs);
+        // An empty password may be confirmed.
+        if (edit->echoMode() != QLineEdit::Password ||
+            !prompt.findChild<QPushButton*>(u"BitBtn1"_qs)->isEnabled())
+            return false;
+        edit->setText(password);
+        return true;
+    });
+}
+
+void openUploadManager(TFrameForm& frame) {
+    frame.findChild<QAction*>(u"Upload1"_qs)->trigger();
+}
+
+} // namespace
+
+class TstUploadForm : public QObject {
+    Q_OBJECT
+private slots:
+    void commandNeedsAProjectAndAnAddress_data();
+    void commandNeedsAProjectAndAnAddress();
+    void addAndRemoveKeepToTheRoot();
+    void entriesOutsideTheRootAreNeverSent();
+    void uploadShowsProgressAndOkErasesTheList();
+    void deniedLoginKeepsTheList();
+};
+
+void TstUploadForm::commandNeedsAProjectAndAnAddress_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("message");
+    const QString fill =
+        u"First fill in the FTP settings with the Project Manager. Select the File "
+        u"Menu, then Project Manager."_qs;
+    QTest::newRow("no project") << QByteArray("[VovAzadadi]\nCurrentProject=0\n")
+                                << u"Select a project first."_qs;
+    QTest::newRow("no FTP address")
+        << QByteArray("[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n") << fill;
+    QTest::newRow("an empty FTP address")
+        << QByteArray("[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\nFTPAddress=\n")
+        << fill;
+}
+
+void TstUploadForm::commandNeedsAProjectAndAnAddress() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, message);
+    test::EditorHome home;
+    home.writeFile(u"KORVEL.INI"_qs, settings);
+    auto frame = settings.contains("=0") ? home.startWithoutProject() : home.start();
+    home.asker.expect(message);
+    openUploadManager(*frame);
+}
+
+void TstUploadForm::addAndRemoveKeepToTheRoot() {
+    UploadHome home(u"FTPAddress=127.0.0.1"_qs);
+    home.writeFile(u"site/pages/news.htm"_qs, "n");
+    auto frame = home.start();
+    home.asker.fillForm([&](QDialog& form) {
+        auto* upload = control<QListWidget>(form, "Upload");
+        auto* button = control<QPushButton>(form, "Button1");
+        auto* files = control<QListWidget>(form, "FileListBox1");
+        auto* dirs = control<QListWidget>(form, "DirectoryListBox1");
+        auto* box = control<QComboBox>(form, "ComboBox1");
+        if (form.windowTitle() != u"Upload Manager" || button->isEnabled() || upload->count() != 0)
+            return false;
+        home.asker.expect(u"Select a file first."_qs);
+        control<QPushButton>(form, "Remove")->click();
+        home.asker.expect(u"Sorry, not in the root"_qs);
+        control<QPushButton>(form, "Add")->click();
+
+        activate(dirs, u"pages"_qs);
+        if (control<QLabel>(form, "DirectoryLabel")->text() != home.sitePath(u"pages"_qs))
+            return false;
+        activate(files, u"news.htm"_qs);
+        if (items(box) != QStringList{u"all files"_qs, u"root:\\pages\\"_qs} ||
+            lines(upload) != QStringList{u"news.htm"_qs} || !button->isEnabled())
+            return false;
+
+        activate(dirs, u".."_qs);
+        activate(dirs, u".."_qs);
+        home.asker.expect(u"Sorry, not in the root"_qs);
+        activate(files, u"KORVEL.INI"_qs);
+
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        if (lines(upload) != QStringList{u"pages\\news.htm"_qs})
+            return false;
+        activate(upload, u"pages\\news.htm"_qs);
+        return upload->count() == 0 && items(box) == QStringList{u"all files"_qs} &&
+               !button->isEnabled();
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+    QCOMPARE(home.asker.questions().size(), 4);
+}
+
+void TstUploadForm::entriesOutsideTheRootAreNeverSent() {
+    UploadHome home(u"FTPAddress=127.0.0.1"_qs, {u"index.htm"_qs, u"..\\KORVEL.INI"_qs});
+    auto frame = home.start();
+    home.asker.expect(u"These files of the project list lie outside the project root. They are "
+                      u"never uploaded:\n..\\KORVEL.INI"_qs);
+    QStringList shown;
+    home.asker.fillForm([&](QDialog& form) {
+        shown = lines(control<QListWidget>(form, "Upload"));
+        return false;
+    });
+    openUploadManager(*frame);
+    QCOMPARE(shown, QStringList{u"index.htm"_qs});
+    QCOMPARE(home.changed(), (QStringList{u"index.htm"_qs, u"..\\KORVEL.INI"_qs}));
+}
+
+void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
+    if (geteuid() != 0)
+        QSKIP("vsftpd needs root for its private mount namespace and local user");
+    RealFtpServer server(u"vsftpd"_qs);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const QStringList changed{u"index.htm"_qs, u"pages\\news.htm"_qs};
+    UploadHome home(
+        u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nFTPPassive=1"_qs.arg(server.port()), changed);
+    auto frame = home.start();
+    QString log;
+    home.asker.fillForm([&](QDialog& form) {
+        auto* button = control<QPushButton>(form, "Button1");
+        auto* ok = control<QPushButton>(form, "BitBtn1");
+        if (frame->isVisible() || lines(control<QListWidget>(form, "Upload")) != changed ||
+            items(control<QComboBox>(form, "ComboBox1")) !=
+                QStringList{u"all files"_qs, u"root:\\"_qs, u"root:\\pages\\"_qs} ||
+            control<QLabel>(form, "DirectoryLabel")->text() != home.sitePath(QString()).chopped(1))
+            return false;
+        answerPassword(home.asker, QString::fromLatin1(RealFtpServer::kPassword));
+        home.asker.expect(u"Permission denied while trying to change to \"www\" . Directory wil be "
+                          u"created."_qs);
+        home.asker.expect(u"Permission denied while trying to change to \"pages\" . Directory "
+                          u"wil be created."_qs);
+        home.asker.expect(u"Now logging out."_qs);
+        button->click();
+        // While the walk runs, the lists stay as they are and neither Upload
+        // nor OK can be pressed.
+        if (button->isEnabled() || ok->isEnabled() ||
+            control<QPushButton>(form, "Add")->isEnabled() ||
+            control<QPushButton>(form, "Remove")->isEnabled())
+            return false;
+        if (!QTest::qWaitFor([ok] { return ok->isEnabled(); }, kUploadMs))
+            return false;
+        log = control<QPlainTextEdit>(form, "Log")->toPlainText();
+        auto* total = control<QProgressBar>(form, "TotalProgress");
+        return total->value() == 2 && total->maximum() == 2 &&
+               control<QProgressBar>(form, "FileProgress")->value() ==
+                   control<QProgressBar>(form, "FileProgress")->maximum() &&
+               control<QListWidget>(form, "Upload")->count() == 0 && !button->isEnabled();
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+    QVERIFY(frame->isVisible());
+    QVERIFY2(log.startsWith(u"Log\n220"_qs) && log.contains(u"\nSTOR news.html\n"_qs) &&
+                 log.contains(u"\nPASS ******\n"_qs) && log.contains(u"\nEPSV\n"_qs) &&
+                 !log.contains(u"PORT "_qs),
+             qPrintable(log));
+    QVERIFY(!log.contains(QLatin1String(RealFtpServer::kPassword)));
+    QVERIFY(!home.readFile(u"KORVEL.INI"_qs).contains(RealFtpServer::kPassword));
+    QCOMPARE(home.changed(), QStringList());
+    QCOMPARE(IniFile(home.path(u"P1.INI"_qs)).readSection(listing::all), changed);
+    QFile stored(server.home() + u"/www/pages/news.html"_qs);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("pages\\news.htm"));
+}
+
+void TstUploadForm::deniedLoginKeepsTheList() {
+    if (geteuid() != 0)
+        QSKIP("vsftpd needs root for its private mount namespace and local user");
+    RealFtpServer server(u"vsftpd"_qs);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    UploadHome home(u"FTPAddress=127.0.0.1:%1"_qs.arg(server.port()), {u"index.htm"_qs});
+    auto frame = home.start();
+    bool denied = false;
+    home.asker.fillForm([&](QDialog& form) {
+        auto* button = control<QPushButton>(form, "Button1");
+        answerPassword(home.asker, QString());
+        home.asker.expect(u"Access Denied"_qs);
+        button->click();
+        // The session ends with the server's close; Upload may start again,
+        // but OK stays disabled, as nothing was sent.
+        const bool ended = QTest::qWaitFor([button] { return button->isEnabled(); }, kUploadMs);
+        const QString log = control<QPlainTextEdit>(form, "Log")->toPlainText();
+        // A project from before passive mode says once how it uploads.
+        denied = ended && log.contains(u"\nPASS ******\n"_qs) &&
+                 log.count(u"(active mode)"_qs) == 1 &&
+                 !control<QPushButton>(form, "BitBtn1")->isEnabled() &&
+                 lines(control<QListWidget>(form, "Upload")) == QStringList{u"index.htm"_qs};
+        control<QPushButton>(form, "BitBtn2")->click();
+        return false;
+    });
+    openUploadManager(*frame);
+    QVERIFY(denied);
+    QVERIFY(home.asker.allAnswersUsed());
+    QCOMPARE(home.changed(), QStringList{u"index.htm"_qs});
+}
+
+QTEST_MAIN(TstUploadForm)
+#include "tst_upload_form.moc"
