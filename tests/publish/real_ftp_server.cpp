@@ -49,6 +49,18 @@ RealFtpServer::~RealFtpServer() {
 }
 
 bool RealFtpServer::start() {
+    // The free port is let go just before the server binds it, so another
+    // program may take it first: a server that ends at once is started again
+    // on another port.
+    constexpr int attempts = 3;
+    for (int i = 0; i < attempts; ++i)
+        if (startOnce() || process_.state() == QProcess::Running)
+            break;
+    return error_.isEmpty();
+}
+
+bool RealFtpServer::startOnce() {
+    error_.clear();
     port_ = korvel::test::BoundLoopbackPort().port();
     process_.start(QStringLiteral("/bin/sh"),
                    {ftpServerScript(), kind_, QString::number(port_), dir_.path()});

@@ -25,6 +25,8 @@ public:
     QString home() const { return dir_.filePath(QStringLiteral("home")); }
 
 private:
+    bool startOnce();
+
     QString kind_;
     QTemporaryDir dir_;
     QProcess process_;
