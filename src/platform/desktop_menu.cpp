@@ -231,8 +231,7 @@ bool DesktopMenu::writeMenu(const QString& group) const {
         includes += QStringLiteral("      <Filename>") + group + u'-' + item +
                     QStringLiteral("</Filename>\n");
     const QString menu =
-        QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                       " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+        QStringLiteral("<!DOCTYPE Menu>\n"
                        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>") +
         group + QStringLiteral("</Name>\n    <Directory>") + group + directorySuffix +
         QStringLiteral("</Directory>\n    <Include>\n") + includes +
