@@ -25,6 +25,10 @@ public:
     using TFtpInfoEvent = std::function<void(QObject* sender, FtpInfo info, QString addInfo)>;
     using TFtpInfoNeededEvent =
         std::function<void(QObject* sender, TFtpInfoNeeded need, QString& value)>;
+    /// The server's certificate is not trusted by the system: true accepts it
+    /// for this session.
+    using TFtpCertificateEvent =
+        std::function<bool(QObject* sender, const FtpCertificate& certificate)>;
 
     /// Blocks of the file as sent, unless BlockSize says otherwise.
     static constexpr int kBlockSize = 2048;
@@ -74,9 +78,17 @@ public:
     /// for each block of a file to be taken, before it gives the session up
     /// with fiTimeout; 0 waits for ever.
     int Timeout = kTimeout;
+    /// Whether commands, password and files go over TLS.
+    FtpSecurity Security = FtpSecurity::Plain;
+    /// The fingerprint (as FtpCertificate gives it) of a certificate the user
+    /// has accepted although the system does not trust it; empty when none.
+    QString TrustedCertificate;
 
     TFtpInfoEvent OnFtpInfo;
     TFtpInfoNeededEvent OnFtpNeedInfo;
+    /// Asked once per session for a certificate the system does not trust and
+    /// that is not TrustedCertificate; without a handler it is refused.
+    TFtpCertificateEvent OnCertificateCheck;
     TNotifyEvent OnFtpReady;
     TFtpInfoEvent OnFtpError;
     TNotifyEvent OnLoggedIn;

@@ -1,6 +1,8 @@
 /// @file The FTP client's enumerations and the messages it posts to itself.
 #pragma once
 
+#include <QString>
+
 #include "publish/window_messages.h"
 
 namespace korvel {
@@ -37,6 +39,30 @@ enum FtpInfo {
     fiCommandFailed = 29,
     fiNoError = 30,
     fiListingLine = 31,
+    /// TLS is required, and the server does not offer it.
+    fiNoTls = 32,
+    /// The TLS handshake failed, or the server's certificate was not accepted.
+    fiTlsFailed = 33,
+};
+
+/// How a session protects itself with TLS (AUTH TLS after the greeting).
+enum class FtpSecurity {
+    /// Commands, password and files in the clear.
+    Plain = 0,
+    /// TLS where the server answers AUTH TLS; plain FTP where it refuses it.
+    WhenOffered = 1,
+    /// TLS or nothing: a server without it ends the session before the login.
+    Required = 2,
+};
+
+/// A server certificate the system does not trust, as shown to the user.
+struct FtpCertificate {
+    /// SHA-256 of the certificate, upper-case hexadecimal pairs joined by ':'.
+    QString fingerprint;
+    QString subject;
+    QString issuer;
+    /// Why the system does not trust it.
+    QString problem;
 };
 
 enum TFtpInfoNeeded { needServer = 0, needUserName = 1, needPassword = 2, needAccount = 3 };

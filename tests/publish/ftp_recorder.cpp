@@ -58,6 +58,10 @@ QString ftpInfoName(FtpInfo kind) {
         return QStringLiteral("fiFileSize");
     case fiCommandFailed:
         return QStringLiteral("fiCommandFailed");
+    case fiNoTls:
+        return QStringLiteral("fiNoTls");
+    case fiTlsFailed:
+        return QStringLiteral("fiTlsFailed");
     case fiNoError:
         return QStringLiteral("fiNoError");
     case fiListingLine:
