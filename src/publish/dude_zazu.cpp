@@ -48,6 +48,10 @@ void TDudeZazu::socketNotification(const SocketNotification& notification) {
         if (OnConnect)
             OnConnect(this);
         break;
+    case FD_TLS:
+        if (OnTlsDone)
+            OnTlsDone(this, notification.error == 0);
+        break;
     case FD_CLOSE:
         if (OnClose)
             OnClose(this);

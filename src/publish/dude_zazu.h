@@ -21,6 +21,7 @@ class TDudeZazu : public QObject {
 public:
     using ApplicationMessageHandler = std::function<void(const WindowMessage& message)>;
     using ConnectErrorEvent = std::function<void(QObject* sender, int winsockError)>;
+    using TlsEvent = std::function<void(QObject* sender, bool established)>;
 
     explicit TDudeZazu(std::shared_ptr<const WinsockLibrary> library, QObject* parent = nullptr);
     ~TDudeZazu() override;
@@ -43,6 +44,8 @@ public:
     /// A connect that failed after it was started (refused, unreachable); the
     /// socket is closed already.
     ConnectErrorEvent OnConnectError;
+    /// The TLS handshake StartTls began has ended.
+    TlsEvent OnTlsDone;
     /// Receives the messages WM_USER + 2 to WM_USER + 20 of the window.
     ApplicationMessageHandler OnApplicationMessage;
 

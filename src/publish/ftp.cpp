@@ -27,6 +27,15 @@ const QRegularExpression extendedPassivePort(QStringLiteral("\\((.)\\1\\1(\\d{1,
 const QRegularExpression passivePortNumbers(
     QStringLiteral("(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3})"));
 
+/// A fingerprint as the user may have written it: pairs with or without
+/// colons, in either case.
+QString plainFingerprint(const QString& fingerprint) {
+    QString plain = fingerprint.toUpper();
+    plain.remove(QLatin1Char(':'));
+    plain.remove(QLatin1Char(' '));
+    return plain;
+}
+
 /// The data port a passive reply names; 0 when it names none.
 int passivePort(const QString& reply, const QRegularExpression& pattern) {
     const QRegularExpressionMatch match = pattern.match(reply);
@@ -264,12 +273,17 @@ void TFtp::Login() {
     setFtpServer(ftpServer_);
     if (FtpPort == 0)
         FtpPort = 21;
+    dataProtected_ = false;
+    sessionCertificate_.clear();
+    if (Security != FtpSecurity::Plain && !tls_)
+        tls_ = TlsContext::create();
     reader_.clear();
     replyPhase_ = ReplyPhase::Greeting;
     OnConnect = [this](QObject*) { controlConnected(); };
     OnRead = [this](QObject*) { controlRead(); };
     OnClose = [this](QObject*) { controlClosed(); };
     OnConnectError = [this](QObject*, int) { controlConnectFailed(); };
+    OnTlsDone = [this](QObject*, bool established) { controlTlsDone(established); };
     try {
         socketObject().Open(HostName, AddressText, FtpPort);
     } catch (const EARPError&) {
@@ -507,9 +521,31 @@ void TFtp::actOnReply(const QString& line) {
         break;
     case ReplyPhase::Greeting:
         if (completion)
-            sendUser();
+            greeted();
         else
             AbortConnection(fiNoGreeting);
+        break;
+    case ReplyPhase::Auth:
+        authReply(line);
+        break;
+    case ReplyPhase::Handshake:
+        // Nothing may come in the clear once TLS is under way.
+        info(fiTlsFailed, QStringLiteral("TLS failed: the server went on in the clear."));
+        AbortConnection(fiTlsFailed);
+        break;
+    case ReplyPhase::ProtectionBufferSize:
+        if (completion)
+            SendCommand(QStringLiteral("PROT P"), ReplyPhase::Protection);
+        else
+            protectionRefused(QStringLiteral("The server refused PBSZ: ") + line);
+        break;
+    case ReplyPhase::Protection:
+        if (completion) {
+            dataProtected_ = true;
+            sendUser();
+        } else {
+            protectionRefused(QStringLiteral("The server refused PROT P: ") + line);
+        }
         break;
     case ReplyPhase::User:
         if (completion)
@@ -589,6 +625,91 @@ void TFtp::actOnReply(const QString& line) {
     }
 }
 
+bool TFtp::Protected() const {
+    const TStSocket& socket = const_cast<TFtp*>(this)->socketObject();
+    return socket.Tls() && socket.Tls()->established();
+}
+
+void TFtp::greeted() {
+    if (Security == FtpSecurity::Plain)
+        sendUser();
+    else
+        SendCommand(QStringLiteral("AUTH TLS"), ReplyPhase::Auth);
+}
+
+void TFtp::authReply(const QString& line) {
+    if (!line.startsWith(QLatin1String("234"))) {
+        if (Security == FtpSecurity::Required)
+            refuseSession(fiNoTls, QStringLiteral("The server does not offer TLS; nothing was "
+                                                  "sent."));
+        else
+            sendUser();
+        return;
+    }
+    if (!tls_) {
+        refuseSession(fiTlsFailed, QStringLiteral("TLS cannot be used on this computer."));
+        return;
+    }
+    replyPhase_ = ReplyPhase::Handshake;
+    try {
+        socketObject().StartTls(*tls_, ftpServer_, nullptr);
+    } catch (const ESockError&) {
+        AbortConnection(fiTlsFailed);
+    }
+}
+
+void TFtp::controlTlsDone(bool established) {
+    if (replyPhase_ != ReplyPhase::Handshake)
+        return;
+    const TlsChannel* channel = socketObject().Tls();
+    if (!established || !channel) {
+        info(fiTlsFailed, QStringLiteral("TLS failed: ") +
+                              (channel ? channel->errorText() : QStringLiteral("no connection")));
+        AbortConnection(fiTlsFailed);
+        return;
+    }
+    QPointer<TFtp> alive(this);
+    const bool accepted = certificateAccepted(*channel);
+    if (!alive || !connected_ || replyPhase_ != ReplyPhase::Handshake)
+        return;
+    if (!accepted) {
+        info(fiTlsFailed, QStringLiteral("The server's certificate was not accepted."));
+        AbortConnection(fiTlsFailed);
+        return;
+    }
+    sessionCertificate_ = channel->certificate().fingerprint;
+    SendCommand(QStringLiteral("PBSZ 0"), ReplyPhase::ProtectionBufferSize);
+}
+
+bool TFtp::certificateAccepted(const TlsChannel& channel) {
+    if (channel.trusted())
+        return true;
+    const FtpCertificate certificate = channel.certificate();
+    if (certificate.fingerprint.isEmpty())
+        return false;
+    if (!TrustedCertificate.isEmpty() &&
+        plainFingerprint(certificate.fingerprint) == plainFingerprint(TrustedCertificate))
+        return true;
+    if (!OnCertificateCheck)
+        return false;
+    // The user takes the time the question takes.
+    disarm();
+    QPointer<TFtp> alive(this);
+    const bool accepted = OnCertificateCheck(this, certificate);
+    if (alive)
+        arm();
+    return accepted;
+}
+
+void TFtp::protectionRefused(const QString& text) {
+    if (Security == FtpSecurity::Required) {
+        refuseSession(fiNoTls, text);
+        return;
+    }
+    info(fiNoTls, text + QStringLiteral(" The files go in the clear."));
+    sendUser();
+}
+
 void TFtp::sendUser() {
     if (UserName.isEmpty())
         ask(needUserName, UserName);
@@ -618,8 +739,12 @@ void TFtp::sendAccount() {
 }
 
 void TFtp::refuseLogin(const QString& text) {
-    RaiseFtpError(fiAccessDenied);
-    info(fiAccessDenied, text);
+    refuseSession(fiAccessDenied, text);
+}
+
+void TFtp::refuseSession(FtpInfo kind, const QString& text) {
+    RaiseFtpError(kind);
+    info(kind, text);
     SendCommand(QStringLiteral("QUIT"), ReplyPhase::Quit);
 }
 
@@ -653,7 +778,10 @@ void TFtp::prepareData() {
         failTransfer(fiSocketError, QStringLiteral("No data connection"));
     };
     data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
-    data_->OnRead = nullptr;
+    data_->OnTlsDone = [this](QObject*, int slot, bool established) {
+        dataTlsDone(slot, established);
+    };
+    data_->OnRead = [this](QObject*, int slot) { dataRead(slot); };
     data_->OnWrite = nullptr;
 }
 
@@ -700,6 +828,46 @@ void TFtp::armDataConnection() {
     SendCommand(QStringLiteral("STOR ") + RemoteFile, ReplyPhase::Store);
 }
 
+void TFtp::protectData(int slot) {
+    // The handshake starts once the server has answered STOR, as the server
+    // expects it; until it ends no other connection may take the file.
+    dataSlot_ = slot;
+    try {
+        data_->slotSocket(slot)->StartTls(*tls_, ftpServer_, socketObject().Tls());
+    } catch (const ESockError&) {
+        failTransfer(fiTlsFailed, QStringLiteral("TLS failed on the data connection: it has "
+                                                 "closed."));
+    }
+}
+
+void TFtp::dataTlsDone(int slot, bool established) {
+    if (slot != dataSlot_)
+        return;
+    const TlsChannel* channel = data_->slotSocket(slot)->Tls();
+    // The data connection must reach the server the control connection
+    // reached: the same certificate.
+    if (established && channel && channel->certificate().fingerprint == sessionCertificate_) {
+        dataAccepted(slot);
+        return;
+    }
+    const QString why = !channel                          ? QStringLiteral("no connection")
+                        : !channel->errorText().isEmpty() ? channel->errorText()
+                                                          : QStringLiteral("another certificate");
+    failTransfer(fiTlsFailed, QStringLiteral("TLS failed on the data connection: ") + why);
+}
+
+void TFtp::dataRead(int slot) {
+    char scratch[4096];
+    try {
+        for (int reads = 0; reads < 16; ++reads) {
+            if (data_->ReceiveFromSlot(slot, scratch, sizeof scratch) == 0)
+                break;
+        }
+    } catch (const ESockError&) {
+        // The socket is closed: a transfer on it learns so from its next send.
+    }
+}
+
 void TFtp::dataConnected(int slot) {
     // One data connection per transfer. Once the file is going out, any other
     // is closed at once; before that, a newer one supersedes an earlier one,
@@ -741,6 +909,9 @@ void TFtp::storeReply(QChar code) {
 }
 
 void TFtp::storeFinished() {
+    if (closingSlot_ != 0)
+        data_->CloseSlot(closingSlot_);
+    closingSlot_ = 0;
     replyPhase_ = ReplyPhase::Done;
     PostReady();
 }
@@ -755,7 +926,10 @@ void TFtp::startData() {
         return;
     const int slot = waitingSlot_;
     waitingSlot_ = 0;
-    dataAccepted(slot);
+    if (dataProtected_)
+        protectData(slot);
+    else
+        dataAccepted(slot);
 }
 
 void TFtp::dataAccepted(int slot) {
@@ -802,7 +976,14 @@ void TFtp::dataAccepted(int slot) {
 }
 
 void TFtp::finishData() {
-    data_->CloseSlot(dataSlot_);
+    // A protected connection says goodbye and waits for the server to close
+    // it: closing at once may reset it before the server has read the end.
+    if (dataProtected_) {
+        data_->slotSocket(dataSlot_)->ShutdownTls();
+        closingSlot_ = dataSlot_;
+    } else {
+        data_->CloseSlot(dataSlot_);
+    }
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();
@@ -824,6 +1005,8 @@ void TFtp::dataClosed(int slot) {
         failTransfer(fiWriteError, QStringLiteral("Write error"));
     else if (slot == waitingSlot_)
         waitingSlot_ = 0;
+    else if (slot == closingSlot_)
+        closingSlot_ = 0;
 }
 
 void TFtp::failTransfer(FtpInfo kind, const QString& text) {
@@ -843,7 +1026,10 @@ void TFtp::stopTransfer() {
         data_->CloseSlot(dataSlot_);
     if (waitingSlot_ != 0)
         data_->CloseSlot(waitingSlot_);
+    if (closingSlot_ != 0)
+        data_->CloseSlot(closingSlot_);
     waitingSlot_ = 0;
+    closingSlot_ = 0;
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();

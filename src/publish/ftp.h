@@ -1,4 +1,4 @@
-/// @file TFtp: the FTP client session (active mode) that the upload drives.
+/// @file TFtp: the FTP client session that the upload drives.
 #pragma once
 
 #include <QFile>
@@ -8,6 +8,7 @@
 #include "publish/ftp_reply_reader.h"
 #include "publish/ftp_types.h"
 #include "publish/tick_clock.h"
+#include "publish/tls_channel.h"
 
 namespace korvel {
 
@@ -107,6 +108,10 @@ public:
     FtpInfo LastError() const { return lastError_; }
     /// The control connection is established.
     bool Connected() const { return connected_; }
+    /// Commands and replies go over TLS.
+    bool Protected() const;
+    /// The files go over TLS as well.
+    bool DataProtected() const { return dataProtected_; }
     TFTPServerType ServerType() const { return serverType_; }
     qint64 BytesTransferred() const { return bytesTransferred_; }
     qint64 TransferTime() const { return transferTime_; }
@@ -117,6 +122,10 @@ private:
     enum class ReplyPhase {
         Done,
         Greeting,
+        Auth,
+        Handshake,
+        ProtectionBufferSize,
+        Protection,
         User,
         Password,
         Account,
@@ -165,10 +174,21 @@ private:
     void openFailed(FtpInfo kind);
 
     void actOnReply(const QString& line);
+    /// After the greeting: TLS first, unless the session is plain.
+    void greeted();
+    void authReply(const QString& line);
+    void controlTlsDone(bool established);
+    /// The certificate is trusted, was accepted before, or the user accepts it.
+    bool certificateAccepted(const TlsChannel& channel);
+    /// The server will not protect what the session needs protected.
+    void protectionRefused(const QString& text);
     void sendUser();
     void sendPassword();
     void sendAccount();
     void refuseLogin(const QString& text);
+    /// Ends a session the client will not go on with: the error, its text,
+    /// and QUIT.
+    void refuseSession(FtpInfo kind, const QString& text);
     void loggedIn();
     void systemReply(const QString& line);
     /// Ready for the data connection of a store: both halves open, the data
@@ -183,6 +203,12 @@ private:
     void storeFinished();
 
     void dataConnected(int slot);
+    /// Starts TLS on the data connection that is to take the file.
+    void protectData(int slot);
+    void dataTlsDone(int slot, bool established);
+    /// Reads what the server sends on a data connection (TLS messages) and
+    /// drops it, so that its end is seen.
+    void dataRead(int slot);
     void startData();
     void dataAccepted(int slot);
     void dataClosed(int slot);
@@ -192,6 +218,12 @@ private:
 
     TickClock clock_;
     TFtpData* data_;
+    /// Made when a session first wants TLS.
+    std::unique_ptr<TlsContext> tls_;
+    bool dataProtected_ = false;
+    /// The fingerprint of the certificate the control connection accepted;
+    /// data connections must show the same.
+    QString sessionCertificate_;
     QTimer watchdog_;
     QString ftpServer_;
     ClientState clientState_ = ClientState::Idle;
@@ -216,6 +248,9 @@ private:
     bool storeAnswered_ = false;
     /// The data connection that will take the file once STOR is answered.
     int waitingSlot_ = 0;
+    /// A protected data connection that has said goodbye and waits for the
+    /// server to close it.
+    int closingSlot_ = 0;
     /// Changes whenever a transfer is ended, so a send loop further down the
     /// stack sees that its transfer is over.
     quint64 transferSerial_ = 0;

@@ -139,6 +139,10 @@ void TServSock::socketNotification(const SocketNotification& notification) {
         if (OnWrite)
             OnWrite(this, slot);
         break;
+    case FD_TLS:
+        if (OnTlsDone)
+            OnTlsDone(this, slot, notification.error == 0);
+        break;
     case FD_CLOSE:
         if (OnClose)
             OnClose(this, slot);

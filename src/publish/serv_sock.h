@@ -22,6 +22,7 @@ public:
     static constexpr int kSlots = 64;
 
     using SlotEvent = std::function<void(QObject* sender, int slot)>;
+    using SlotTlsEvent = std::function<void(QObject* sender, int slot, bool established)>;
     using ApplicationMessageHandler = std::function<void(const WindowMessage& message)>;
 
     explicit TServSock(std::shared_ptr<const WinsockLibrary> library, QObject* parent = nullptr);
@@ -65,6 +66,8 @@ public:
     SlotEvent OnClose;
     SlotEvent OnRead;
     SlotEvent OnWrite;
+    /// The TLS handshake the slot's socket began has ended.
+    SlotTlsEvent OnTlsDone;
     ApplicationMessageHandler OnApplicationMessage;
 
 private:

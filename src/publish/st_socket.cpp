@@ -133,6 +133,7 @@ void TStSocket::Close() {
         return;
     readNotifier_.reset();
     writeNotifier_.reset();
+    tls_.reset();
     library_->api().closesocket(socket_);
     open_ = false;
     socket_ = -1;
@@ -141,9 +142,58 @@ void TStSocket::Close() {
     connecting_ = false;
 }
 
+void TStSocket::StartTls(const TlsContext& context, const QString& host, const TlsChannel* resume) {
+    if (socket_ == -1 || !open_)
+        throw ESockError(QStringLiteral("Send error"));
+    tls_ = std::make_unique<TlsChannel>(context, library_->api(), socket_, host, resume);
+    continueHandshake();
+}
+
+void TStSocket::ShutdownTls() {
+    if (tls_)
+        tls_->shutdown();
+}
+
+void TStSocket::continueHandshake() {
+    switch (tls_->handshake()) {
+    case TlsChannel::Wait::Nothing:
+        post(FD_TLS);
+        rearmRead();
+        if (tls_->pending())
+            post(FD_READ);
+        break;
+    case TlsChannel::Wait::Read:
+    case TlsChannel::Wait::Write:
+        awaitTls();
+        break;
+    case TlsChannel::Wait::Failed:
+    case TlsChannel::Wait::Closed:
+        post(FD_TLS, WSAECONNABORTED);
+        break;
+    }
+}
+
+void TStSocket::awaitTls() {
+    if (tls_->wait() == TlsChannel::Wait::Write && writeNotifier_)
+        writeNotifier_->setEnabled(true);
+    else if (tls_->wait() == TlsChannel::Wait::Read)
+        rearmRead();
+}
+
 int TStSocket::Send(const char* buffer, int count) {
     if (socket_ == -1 || !open_)
         throw ESockError(QStringLiteral("Send error"));
+    if (tls_) {
+        const int taken = tls_->write(buffer, count);
+        if (taken > 0 || count <= 0)
+            return taken;
+        if (tls_->wait() == TlsChannel::Wait::Read || tls_->wait() == TlsChannel::Wait::Write) {
+            awaitTls();
+            return 0;
+        }
+        Close();
+        throw ESockError(QStringLiteral("Send error"));
+    }
     // MSG_NOSIGNAL: a peer that has gone is an error here, not a signal.
     const ssize_t sent = library_->api().send(socket_, buffer, count, MSG_NOSIGNAL);
     if (sent >= 0)
@@ -165,6 +215,8 @@ int TStSocket::SendText(const QByteArray& text) {
 int TStSocket::Receive(char* buffer, int size) {
     if (socket_ == -1 || !open_)
         throw ESockError(QStringLiteral("Recv error"));
+    if (tls_)
+        return receiveTls(buffer, size);
     const ssize_t received = library_->api().recv(socket_, buffer, size, 0);
     if (received >= 0) {
         rearmRead();
@@ -177,6 +229,37 @@ int TStSocket::Receive(char* buffer, int size) {
     }
     Close();
     throw ESockError(QStringLiteral("Recv error: ") + QString::number(error));
+}
+
+int TStSocket::receiveTls(char* buffer, int size) {
+    const int received = tls_->read(buffer, size);
+    if (received > 0) {
+        rearmRead();
+        // What the channel has decrypted already does not make the socket
+        // readable again.
+        if (tls_->pending())
+            post(FD_READ);
+        return received;
+    }
+    switch (tls_->wait()) {
+    case TlsChannel::Wait::Read:
+    case TlsChannel::Wait::Write:
+        awaitTls();
+        return 0;
+    case TlsChannel::Wait::Closed:
+        // The server has said goodbye; its close follows, or stands for it.
+        if (!closeNotified_) {
+            closeNotified_ = true;
+            post(FD_CLOSE);
+        }
+        return 0;
+    case TlsChannel::Wait::Nothing:
+    case TlsChannel::Wait::Failed:
+        break;
+    }
+    const QString why = tls_->errorText();
+    Close();
+    throw ESockError(QStringLiteral("Recv error: ") + why);
 }
 
 QByteArray TStSocket::ReceiveText() {
@@ -248,6 +331,10 @@ void TStSocket::readable() {
         post(FD_ACCEPT);
         return;
     }
+    if (tls_ && !tls_->established()) {
+        continueHandshake();
+        return;
+    }
     char peek;
     const ssize_t waiting = library_->api().recv(socket_, &peek, 1, MSG_PEEK);
     if (waiting > 0) {
@@ -265,6 +352,10 @@ void TStSocket::readable() {
 
 void TStSocket::writable() {
     writeNotifier_->setEnabled(false);
+    if (tls_ && !tls_->established()) {
+        continueHandshake();
+        return;
+    }
     if (!connecting_) {
         post(FD_WRITE);
         return;

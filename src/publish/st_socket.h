@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <stdexcept>
 
+#include "publish/tls_channel.h"
 #include "publish/winsock_library.h"
 
 class QObject;
@@ -33,7 +34,9 @@ public:
 /// posted to the owner's notification window as SocketNotification events, the
 /// way Winsock's asynchronous select posts them: FD_CONNECT once, FD_READ again
 /// only after the data was received, FD_WRITE after a send found the buffer
-/// full, FD_CLOSE once. Owned by a TDudeZazu or TServSock.
+/// full, FD_CLOSE once. Once StartTls has been called, the bytes go through
+/// TLS and FD_TLS reports the end of the handshake. Owned by a TDudeZazu or
+/// TServSock.
 class TStSocket {
 public:
     TStSocket(QObject* owner, std::shared_ptr<const WinsockLibrary> library);
@@ -55,6 +58,14 @@ public:
     /// False when there was none.
     bool Accept(TStSocket& listener);
     void Close();
+    /// Starts TLS as the client on the connected socket; FD_TLS reports the
+    /// end of the handshake. host is what the certificate must name; resume
+    /// a channel whose session this one resumes.
+    void StartTls(const TlsContext& context, const QString& host, const TlsChannel* resume);
+    /// The socket's TLS; nullptr when it has none.
+    const TlsChannel* Tls() const { return tls_.get(); }
+    /// Ends TLS politely (close_notify) without closing the socket.
+    void ShutdownTls();
 
     /// The count the socket took; 0 when its buffer is full.
     int Send(const char* buffer, int count);
@@ -86,8 +97,12 @@ private:
     void selectNotifications(int events, bool connecting);
     void readable();
     void writable();
+    void continueHandshake();
+    /// Waits for what the TLS channel waits for.
+    void awaitTls();
     void post(int event, int error = 0);
     void rearmRead();
+    int receiveTls(char* buffer, int size);
     int lastError() const;
     /// getpeername or getsockname; false when the socket has no such name.
     bool socketName(bool peer, sockaddr_in& name) const;
@@ -107,6 +122,7 @@ private:
     bool closeNotified_ = false;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
+    std::unique_ptr<TlsChannel> tls_;
 };
 
 } // namespace korvel

@@ -36,6 +36,10 @@ QString stopReason(FtpInfo kind, const TFtp& client) {
         return QStringLiteral("the server closed the connection");
     case fiTimeout:
         return QStringLiteral("the server did not answer in time");
+    case fiNoTls:
+        return QStringLiteral("the server does not offer the protection this project requires");
+    case fiTlsFailed:
+        return QStringLiteral("the connection could not be protected");
     case fiNoError:
         return QStringLiteral("the server did not end the session");
     default:
@@ -97,12 +101,19 @@ void UploadWalk::Ftp1FtpInfo(FtpInfo info, const QString& text) {
     switch (info) {
     case fiReplyLine:
     case fiCommandSent:
+    case fiNoTls:
+    case fiTlsFailed:
         log(text);
         break;
     case fiTransferDone:
         transferSummary();
         break;
     case fiLoggedIn:
+        if (client_.Protected())
+            log(client_.DataProtected()
+                    ? QStringLiteral("Commands, password and files go over TLS.")
+                    : QStringLiteral("Commands and password go over TLS; "
+                                     "files go in the clear."));
         loggedIn_ = true;
         client_.UserPassword.clear();
         break;

@@ -20,6 +20,8 @@ inline constexpr int FD_WRITE = 2;
 inline constexpr int FD_ACCEPT = 8;
 inline constexpr int FD_CONNECT = 16;
 inline constexpr int FD_CLOSE = 32;
+/// Ours: a TLS handshake has ended; its error is 0 when it succeeded.
+inline constexpr int FD_TLS = 64;
 
 /// A message posted to a component's notification window.
 class WindowMessage : public QEvent {

@@ -8,6 +8,7 @@ namespace korvel {
 /// Winsock numbers that the socket layer itself tests for.
 inline constexpr int WSAEWOULDBLOCK = 10035;
 inline constexpr int WSAEADDRINUSE = 10048;
+inline constexpr int WSAECONNABORTED = 10053;
 inline constexpr int WSAECONNREFUSED = 10061;
 
 /// The Winsock constant name of an error number ("WSAEADDRINUSE" for 10048);

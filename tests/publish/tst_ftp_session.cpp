@@ -243,6 +243,8 @@ private slots:
     void silentServerTimesOut();
     void passiveStoreConnectsToTheControlPeer_data();
     void passiveStoreConnectsToTheControlPeer();
+    void tlsRefusedOrBroken_data();
+    void tlsRefusedOrBroken();
 };
 
 void TstFtpSession::scriptedConversation_data() {
@@ -989,6 +991,58 @@ void TstFtpSession::passiveStoreConnectsToTheControlPeer() {
     QTEST(session.recorder.events, "events");
     if (session.recorder.events.contains(u"fileStored"_qs) && session.client.Success())
         QCOMPARE(session.server.stored(), session.original);
+}
+
+void TstFtpSession::tlsRefusedOrBroken_data() {
+    QTest::addColumn<int>("security");
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("quits");
+    const int required = int(FtpSecurity::Required);
+    const QStringList connected{"info fiConnected 127.0.0.1"};
+    const QStringList noTls{"info fiNoTls The server does not offer TLS; nothing was sent.",
+                            "error fiNoTls"};
+    const QStringList tlsFailed{"error fiTlsFailed", "ready", "info fiAvailable Available", "quit"};
+    // Nothing of the login goes out in the clear.
+    QTest::newRow("required, AUTH refused")
+        << required << Script{"220 hi\r\n", "?", "502 AUTH not understood\r\n"} + kQuit
+        << QStringList{"AUTH TLS", "QUIT"} << connected + noTls + kQuitEvents << false;
+    QTest::newRow("when offered, AUTH refused")
+        << int(FtpSecurity::WhenOffered)
+        << Script{"220 hi\r\n", "?",          "500 no\r\n", "?",           "331 pw\r\n",
+                  "?",          "230 in\r\n", "?",          "215 UNIX\r\n"} +
+               kQuit
+        << QStringList{"AUTH TLS"} + kLoginCommands + QStringList{"QUIT"}
+        << kLoginEvents + kQuitEvents << true;
+    QTest::newRow("234, then plain text instead of TLS")
+        << required << Script{"220 hi\r\n", "?", "234 go ahead\r\n", "hello in the clear\r\n"}
+        << QStringList{"AUTH TLS"}
+        << connected + QStringList{"info fiTlsFailed TLS failed:"} + tlsFailed << false;
+    QTest::newRow("234, then the server closes")
+        << required << Script{"220 hi\r\n", "?", "234 go ahead\r\n", "!close"}
+        << QStringList{"AUTH TLS"}
+        << connected + QStringList{"info fiTlsFailed TLS failed:"} + tlsFailed << false;
+}
+
+void TstFtpSession::tlsRefusedOrBroken() {
+    QFETCH(int, security);
+    QFETCH(Script, script);
+    Session session(script);
+    session.client.Security = static_cast<FtpSecurity>(security);
+    QFETCH(bool, quits);
+    if (quits)
+        session.queue(u"quit"_qs);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.failure(), QString());
+    QTEST(session.server.commands(), "commands");
+    // The text of a failed handshake is the TLS library's: only its start is
+    // compared.
+    QStringList events = session.recorder.events;
+    for (QString& event : events)
+        if (event.startsWith(u"info fiTlsFailed TLS failed:"_qs))
+            event = u"info fiTlsFailed TLS failed:"_qs;
+    QTEST(events, "events");
 }
 
 QTEST_GUILESS_MAIN(TstFtpSession)
