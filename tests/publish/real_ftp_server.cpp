@@ -14,6 +14,18 @@ namespace {
 
 constexpr int kStartMs = 15000;
 
+QString tlsArgument(RealFtpServer::Tls tls) {
+    switch (tls) {
+    case RealFtpServer::Tls::Offered:
+        return QStringLiteral("offered");
+    case RealFtpServer::Tls::Required:
+        return QStringLiteral("required");
+    case RealFtpServer::Tls::None:
+        break;
+    }
+    return QStringLiteral("plain");
+}
+
 bool accepts(quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -33,7 +45,7 @@ QString ftpServerScript() {
            QStringLiteral("/tests/publish/servers/run_ftp_server.sh");
 }
 
-RealFtpServer::RealFtpServer(const QString& kind) : kind_(kind) {
+RealFtpServer::RealFtpServer(const QString& kind, Tls tls) : kind_(kind), tls_(tls) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
 }
@@ -62,8 +74,8 @@ bool RealFtpServer::start() {
 bool RealFtpServer::startOnce() {
     error_.clear();
     port_ = korvel::test::BoundLoopbackPort().port();
-    process_.start(QStringLiteral("/bin/sh"),
-                   {ftpServerScript(), kind_, QString::number(port_), dir_.path()});
+    process_.start(QStringLiteral("/bin/sh"), {ftpServerScript(), kind_, QString::number(port_),
+                                               dir_.path(), tlsArgument(tls_)});
     if (!process_.waitForStarted(kStartMs)) {
         error_ = QStringLiteral("cannot run ") + ftpServerScript();
         return false;
@@ -79,4 +91,16 @@ bool RealFtpServer::startOnce() {
         return false;
     }
     return true;
+}
+
+QString RealFtpServer::caFile() const {
+    return tls_ == Tls::None ? QString() : dir_.filePath(QStringLiteral("tls/ca.pem"));
+}
+
+QString RealFtpServer::certificateFingerprint() const {
+    if (tls_ == Tls::None)
+        return {};
+    QFile file(dir_.filePath(QStringLiteral("tls/fingerprint")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed()
+                                          : QString();
 }

@@ -1,8 +1,13 @@
 #!/bin/sh
 # Runs one real FTP server in the foreground on 127.0.0.1, for the tests.
-#   run_ftp_server.sh vsftpd|pyftpdlib PORT DIR
+#   run_ftp_server.sh vsftpd|pyftpdlib PORT DIR [plain|offered|required]
 # User "ftptest", password "S3cret!pw", home DIR/home (created empty). The
 # server is this process in the end (exec), so stopping it is one signal.
+# "offered" and "required" speak explicit TLS (AUTH TLS) with a certificate for
+# "localhost" and 127.0.0.1 made here, in DIR/tls, and signed by a CA made
+# here too: DIR/tls/ca.pem is the file a client trusts, DIR/tls/fingerprint
+# the server certificate's SHA-256 fingerprint (AB:CD:...). "required" refuses
+# a login and data connections without TLS; "offered" lets a client choose.
 # vsftpd needs a real local user: it gets one inside a private mount
 # namespace, from copies of the user files bind-mounted over /etc (root only).
 set -eu
@@ -10,10 +15,41 @@ set -eu
 kind=$1
 port=$2
 T=$3
+tls=${4:-plain}
 password='S3cret!pw'
 
 mkdir -p "$T/home"
 chmod 755 "$T"
+
+# A CA and a server certificate it signs, both on P-256 keys, valid for a week.
+make_certificates() {
+    dir=$1
+    mkdir -p "$dir"
+    (
+        cd "$dir"
+        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
+            -keyout ca.key -out ca.pem -days 7 -subj "/CN=Korvel test CA" \
+            -addext "basicConstraints=critical,CA:TRUE" \
+            -addext "keyUsage=critical,keyCertSign,cRLSign"
+        openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
+            -keyout server.key -out server.csr -subj "/CN=localhost"
+        printf '%s\n' "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+            "basicConstraints=critical,CA:FALSE" \
+            "keyUsage=critical,digitalSignature" "extendedKeyUsage=serverAuth" >server.ext
+        openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -set_serial 2 \
+            -days 7 -extfile server.ext -out server.pem
+        openssl x509 -in server.pem -noout -fingerprint -sha256 | sed 's/^[^=]*=//' >fingerprint
+    )
+}
+
+case "$tls" in
+plain) ;;
+offered | required) make_certificates "$T/tls" ;;
+*)
+    echo "unknown TLS choice: $tls" >&2
+    exit 2
+    ;;
+esac
 
 case "$kind" in
 vsftpd)
@@ -50,17 +86,41 @@ pasv_max_port=0
 xferlog_enable=YES
 vsftpd_log_file=$T/vsftpd.log
 log_ftp_protocol=YES
-ssl_enable=NO
 CONF
+    if [ "$tls" = plain ]; then
+        echo "ssl_enable=NO" >>"$T/vsftpd.conf"
+    else
+        force=NO
+        [ "$tls" = required ] && force=YES
+        # TLS 1.2 and 1.3 both come under ssl_tlsv1 in Debian's build;
+        # require_ssl_reuse stays at its default (YES), as servers run it.
+        cat >>"$T/vsftpd.conf" <<CONF
+ssl_enable=YES
+rsa_cert_file=$T/tls/server.pem
+rsa_private_key_file=$T/tls/server.key
+ssl_tlsv1=YES
+ssl_sslv2=NO
+ssl_sslv3=NO
+ssl_ciphers=HIGH
+force_local_logins_ssl=$force
+force_local_data_ssl=$force
+CONF
+    fi
     exec unshare --mount --propagation private sh -c \
         "mount --bind '$T/etc/passwd' /etc/passwd && mount --bind '$T/etc/shadow' /etc/shadow \
          && mount --bind '$T/etc/group' /etc/group && exec /usr/sbin/vsftpd '$T/vsftpd.conf'"
     ;;
 pyftpdlib)
-    set -- /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -w -d "$T/home" \
-        -u ftptest -P "$password" -r 40000-49999
+    if [ "$tls" = plain ]; then
+        set -- /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -w -d "$T/home" \
+            -u ftptest -P "$password" -r 40000-49999
+    else
+        set -- /usr/bin/python3 "$(dirname "$0")/pyftpdlib_tls.py" "$port" "$T/home" \
+            ftptest "$password" 40000-49999 "$T/tls" "$tls"
+    fi
     if [ "$(id -u)" = 0 ]; then
         chown 65534:65534 "$T/home"
+        [ "$tls" = plain ] || chown 65534:65534 "$T/tls/server.key"
         exec setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
     fi
     exec "$@"

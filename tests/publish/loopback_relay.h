@@ -1,0 +1,61 @@
+/// @file A relay on loopback that keeps what crossed it, for the publishing tests.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvel::test {
+
+/// Listens on a free port of 127.0.0.1 and forwards each connection made to it
+/// to targetPort on 127.0.0.1, keeping every byte either side sent, so that a
+/// test can see what went over the wire (a password in the clear, say). It
+/// forwards on a thread of its own, so it works whatever the test waits in.
+/// Bytes are kept before they are passed on: whatever a client has had an
+/// answer to is already recorded. At most kMaxConnections connections are
+/// taken and kMaxKept bytes kept per side and connection; bytes beyond that
+/// are forwarded unkept and truncated() says so.
+class LoopbackRelay {
+public:
+    static constexpr int kMaxConnections = 32;
+    static constexpr qsizetype kMaxKept = 16 * 1024 * 1024;
+
+    explicit LoopbackRelay(quint16 targetPort);
+    ~LoopbackRelay();
+    LoopbackRelay(const LoopbackRelay&) = delete;
+    LoopbackRelay& operator=(const LoopbackRelay&) = delete;
+
+    /// The port clients connect to; 0 when the relay could not listen.
+    quint16 port() const { return port_; }
+    /// Connections taken so far.
+    int connections() const;
+    /// What the client of one connection sent, or of all of them in the
+    /// order they came when connection is -1.
+    QByteArray fromClient(int connection = -1) const;
+    /// What the server sent on one connection, or on all of them (-1).
+    QByteArray fromServer(int connection = -1) const;
+    bool truncated() const;
+
+private:
+    struct Link;
+    enum Side { Client = 0, Server = 1 };
+
+    void run();
+    void accept(std::vector<Link>& links);
+    void keep(int connection, Side from, const char* bytes, qsizetype count);
+    QByteArray kept(int connection, Side from) const;
+
+    quint16 targetPort_;
+    quint16 port_ = 0;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    mutable std::mutex mutex_;
+    QList<QByteArray> kept_[2];
+    bool truncated_ = false;
+    std::thread thread_;
+};
+
+} // namespace korvel::test
