@@ -277,6 +277,8 @@ void TFtp::Login() {
     sessionCertificate_.clear();
     if (Security != FtpSecurity::Plain && !tls_)
         tls_ = TlsContext::create();
+    if (tls_)
+        tls_->forgetSessions();
     reader_.clear();
     replyPhase_ = ReplyPhase::Greeting;
     OnConnect = [this](QObject*) { controlConnected(); };

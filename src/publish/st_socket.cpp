@@ -142,7 +142,7 @@ void TStSocket::Close() {
     connecting_ = false;
 }
 
-void TStSocket::StartTls(const TlsContext& context, const QString& host, const TlsChannel* resume) {
+void TStSocket::StartTls(TlsContext& context, const QString& host, const TlsChannel* resume) {
     if (socket_ == -1 || !open_)
         throw ESockError(QStringLiteral("Send error"));
     tls_ = std::make_unique<TlsChannel>(context, library_->api(), socket_, host, resume);

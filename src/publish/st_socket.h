@@ -61,7 +61,7 @@ public:
     /// Starts TLS as the client on the connected socket; FD_TLS reports the
     /// end of the handshake. host is what the certificate must name; resume
     /// a channel whose session this one resumes.
-    void StartTls(const TlsContext& context, const QString& host, const TlsChannel* resume);
+    void StartTls(TlsContext& context, const QString& host, const TlsChannel* resume);
     /// The socket's TLS; nullptr when it has none.
     const TlsChannel* Tls() const { return tls_.get(); }
     /// Ends TLS politely (close_notify) without closing the socket.

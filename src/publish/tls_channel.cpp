@@ -111,7 +111,9 @@ std::unique_ptr<TlsContext> TlsContext::create() {
     // afterwards, asking the user where the system does not trust it.
     SSL_CTX_set_verify(ssl, SSL_VERIFY_NONE, nullptr);
     SSL_CTX_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    SSL_CTX_set_session_cache_mode(ssl, SSL_SESS_CACHE_CLIENT);
+    SSL_CTX_set_session_cache_mode(ssl, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_set_app_data(ssl, context.get());
+    SSL_CTX_sess_set_new_cb(ssl, sessionOffered);
     // Servers close the control connection after QUIT without a goodbye of
     // TLS; the replies say where the conversation ends.
     SSL_CTX_set_options(ssl, SSL_OP_IGNORE_UNEXPECTED_EOF);
@@ -122,11 +124,37 @@ std::unique_ptr<TlsContext> TlsContext::create() {
 }
 
 TlsContext::~TlsContext() {
+    forgetSessions();
     SSL_CTX_free(context_);
     BIO_meth_free(socketMethod_);
 }
 
-TlsChannel::TlsChannel(const TlsContext& context, const WinsockEntryPoints& api, int socket,
+int TlsContext::sessionOffered(SSL* ssl, SSL_SESSION* session) {
+    auto* context = static_cast<TlsContext*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+    context->sessions_.push_back(session);
+    if (context->sessions_.size() > kSessionsKept) {
+        SSL_SESSION_free(context->sessions_.front());
+        context->sessions_.pop_front();
+    }
+    // The session is ours to free.
+    return 1;
+}
+
+SSL_SESSION* TlsContext::takeSession() {
+    if (sessions_.empty())
+        return nullptr;
+    SSL_SESSION* newest = sessions_.back();
+    sessions_.pop_back();
+    return newest;
+}
+
+void TlsContext::forgetSessions() {
+    for (SSL_SESSION* session : sessions_)
+        SSL_SESSION_free(session);
+    sessions_.clear();
+}
+
+TlsChannel::TlsChannel(TlsContext& context, const WinsockEntryPoints& api, int socket,
                        const QString& host, const TlsChannel* resume)
     : ssl_(SSL_new(context.handle()))
     , endpoint_(std::make_unique<Endpoint>(Endpoint{api, socket})) {
@@ -149,7 +177,10 @@ TlsChannel::TlsChannel(const TlsContext& context, const WinsockEntryPoints& api,
         X509_VERIFY_PARAM_set1_host(check, hostBytes.constData(), 0);
     }
     if (resume && resume->ssl_) {
-        if (SSL_SESSION* session = SSL_get1_session(resume->ssl_)) {
+        SSL_SESSION* session = context.takeSession();
+        if (!session)
+            session = SSL_get1_session(resume->ssl_);
+        if (session) {
             SSL_set_session(ssl_, session);
             SSL_SESSION_free(session);
         }

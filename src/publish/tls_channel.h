@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 #include "publish/ftp_types.h"
@@ -31,11 +32,23 @@ public:
     ssl_ctx_st* handle() const { return context_; }
     bio_method_st* socketMethod() const { return socketMethod_; }
 
+    /// The newest session the server has offered for resuming, taken: a
+    /// server may let each be resumed once. nullptr when none is left.
+    ssl_session_st* takeSession();
+    /// Drops the sessions of an earlier server.
+    void forgetSessions();
+
 private:
     TlsContext() = default;
+    static int sessionOffered(ssl_st* ssl, ssl_session_st* session);
+
+    /// Most servers offer two per connection; a few more are kept for
+    /// connections that end before theirs are read.
+    static constexpr std::size_t kSessionsKept = 8;
 
     ssl_ctx_st* context_ = nullptr;
     bio_method_st* socketMethod_ = nullptr;
+    std::deque<ssl_session_st*> sessions_;
 };
 
 /// One TLS connection as a client, over a connected non-blocking socket whose
@@ -46,9 +59,11 @@ public:
     enum class Wait { Nothing, Read, Write, Failed, Closed };
 
     /// host is what the certificate must name: a host name or a dotted
-    /// address. resume, when given, is a session of the same server to resume.
-    TlsChannel(const TlsContext& context, const WinsockEntryPoints& api, int socket,
-               const QString& host, const TlsChannel* resume);
+    /// address. resume, when given, is the connection to the same server
+    /// whose session this one resumes: with a session the server has offered
+    /// since, or else with its own.
+    TlsChannel(TlsContext& context, const WinsockEntryPoints& api, int socket, const QString& host,
+               const TlsChannel* resume);
     ~TlsChannel();
     TlsChannel(const TlsChannel&) = delete;
     TlsChannel& operator=(const TlsChannel&) = delete;
