@@ -273,9 +273,6 @@ void TFtp::Login() {
     OnConnectError = [this](QObject*, int error) { controlConnectFailed(error); };
     try {
         socketObject().Open(HostName, AddressText, FtpPort);
-    } catch (const EARPError&) {
-        openFailed(fiHostNotFound);
-        return;
     } catch (const ESockError&) {
         openFailed(fiSocketError);
         return;

@@ -108,7 +108,7 @@ void TStSocket::lookUp(const QString& hostName, QString& addressText, quint16 po
         lookup_->start(hostName);
     } catch (const std::system_error&) {
         Close();
-        throw EARPError(QStringLiteral("Can't find host ") + hostName);
+        throw ESockError(QStringLiteral("Can't look up host ") + hostName);
     }
     lookedUpText_ = &addressText;
 }

@@ -240,6 +240,7 @@ private slots:
     void failuresBeforeTheConversation();
     void refusedConnectEnds();
     void nameLookupLeavesTheLoopRunning();
+    void systemLooksUpLocalhost();
     void lookupEndedEarlyIsDropped_data();
     void lookupEndedEarlyIsDropped();
     void lookupSlowerThanTheTimeoutTimesOut();
@@ -907,6 +908,14 @@ void TstFtpSession::nameLookupLeavesTheLoopRunning() {
     QTRY_VERIFY_WITH_TIMEOUT(session.recorder.ended() && session.server.finished(), kWaitMs);
     QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
     // The address found is the one reported.
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::systemLooksUpLocalhost() {
+    Session session(kLogin + kQuit);
+    session.client.setFtpServer(u"localhost"_qs);
+    session.queue(u"quit"_qs);
+    QVERIFY(session.run());
     QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
 }
 
