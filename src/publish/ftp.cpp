@@ -6,6 +6,7 @@
 
 #include "publish/ftp_data.h"
 #include "publish/ftp_server_type.h"
+#include "publish/winsock_errors.h"
 
 namespace korvel {
 
@@ -284,13 +285,10 @@ void TFtp::Login() {
     OnConnect = [this](QObject*) { controlConnected(); };
     OnRead = [this](QObject*) { controlRead(); };
     OnClose = [this](QObject*) { controlClosed(); };
-    OnConnectError = [this](QObject*, int) { controlConnectFailed(); };
+    OnConnectError = [this](QObject*, int error) { controlConnectFailed(error); };
     OnTlsDone = [this](QObject*, bool established) { controlTlsDone(established); };
     try {
         socketObject().Open(HostName, AddressText, FtpPort);
-    } catch (const EARPError&) {
-        openFailed(fiHostNotFound);
-        return;
     } catch (const ESockError&) {
         openFailed(fiSocketError);
         return;
@@ -414,7 +412,12 @@ void TFtp::controlConnected() {
     reading_ = false;
 }
 
-void TFtp::controlConnectFailed() {
+void TFtp::controlConnectFailed(int winsockError) {
+    // The name of the server, looked up before the connect, was not found.
+    if (winsockError == WSAHOST_NOT_FOUND) {
+        openFailed(fiHostNotFound);
+        return;
+    }
     connected_ = false;
     AbortConnection(fiSocketError);
     info(fiSocketError, QString());

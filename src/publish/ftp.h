@@ -161,7 +161,7 @@ private:
     void startSimple(const QString& verb, const QString& name, Completion completion);
 
     void controlConnected();
-    void controlConnectFailed();
+    void controlConnectFailed(int winsockError);
     void controlRead();
     /// Moves what has arrived into the reply reader; false when nothing had.
     bool receiveIntoLines();

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
+#include <utility>
 
+#include "publish/host_lookup.h"
 #include "publish/window_messages.h"
 #include "publish/winsock_errors.h"
 
@@ -81,17 +84,60 @@ void TStSocket::Open(const QString& hostName, QString& addressText, quint16 port
         throw ESockError(QStringLiteral("WINSOCK not started"));
     if (open_)
         throw ESockError(QStringLiteral("Can't open an open socket"));
+    if (!hostName.isEmpty()) {
+        lookUp(hostName, addressText, port);
+        return;
+    }
     createSocket(hostName, addressText, port);
+    if (const int error = startConnect(); error != 0) {
+        Close();
+        throw ESockError(QStringLiteral("Open failed: ") + QString::number(error));
+    }
+}
+
+void TStSocket::lookUp(const QString& hostName, QString& addressText, quint16 port) {
+    // The socket is there from the start, so that FD_CONNECT can carry the
+    // end of the look-up as it carries the end of the connect.
+    newSocket();
+    address_.sin_port = library_->api().portToNetwork(port);
+    if (!lookup_) {
+        lookup_ = std::make_unique<HostLookup>(
+            library_, [this](bool found, in_addr address) { hostLookedUp(found, address); });
+    }
+    try {
+        lookup_->start(hostName);
+    } catch (const std::system_error&) {
+        Close();
+        throw ESockError(QStringLiteral("Can't look up host ") + hostName);
+    }
+    lookedUpText_ = &addressText;
+}
+
+void TStSocket::hostLookedUp(bool found, in_addr address) {
+    QString* addressText = std::exchange(lookedUpText_, nullptr);
+    if (!found) {
+        post(FD_CONNECT, WSAHOST_NOT_FOUND);
+        return;
+    }
+    address_.sin_addr = address;
+    if (addressText)
+        *addressText = dotted(address);
+    if (const int error = startConnect(); error != 0) {
+        readNotifier_.reset();
+        writeNotifier_.reset();
+        connecting_ = false;
+        post(FD_CONNECT, error);
+    }
+}
+
+int TStSocket::startConnect() {
     selectNotifications(FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE, true);
     if (library_->api().connect(socket_, reinterpret_cast<const sockaddr*>(&address_),
                                 sizeof address_) == 0) {
-        return;
+        return 0;
     }
     const int error = lastError();
-    if (error == WSAEWOULDBLOCK)
-        return;
-    Close();
-    throw ESockError(QStringLiteral("Open failed: ") + QString::number(error));
+    return error == WSAEWOULDBLOCK ? 0 : error;
 }
 
 void TStSocket::Listen(const QString& hostName, QString& addressText, quint16 port) {
@@ -129,6 +175,10 @@ bool TStSocket::Accept(TStSocket& listener) {
 }
 
 void TStSocket::Close() {
+    // A look-up under way is given up: its answer, however late, is dropped.
+    if (lookup_)
+        lookup_->cancel();
+    lookedUpText_ = nullptr;
     if (!started_ || socket_ == -1)
         return;
     readNotifier_.reset();
@@ -298,6 +348,16 @@ QString TStSocket::PeerAddress() const {
 }
 
 void TStSocket::createSocket(const QString& hostName, QString& addressText, quint16 port) {
+    newSocket();
+    try {
+        SetAddress(hostName, addressText, port);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TStSocket::newSocket() {
     // A socket still connecting or listening is given up, not leaked.
     if (socket_ != -1)
         Close();
@@ -305,12 +365,6 @@ void TStSocket::createSocket(const QString& hostName, QString& addressText, quin
     if (socket_ == -1)
         throw ESockError(QStringLiteral("Can't create new socket"));
     serial_ = nextSerial();
-    try {
-        SetAddress(hostName, addressText, port);
-    } catch (...) {
-        Close();
-        throw;
-    }
 }
 
 void TStSocket::selectNotifications(int events, bool connecting) {

@@ -16,6 +16,8 @@ class QSocketNotifier;
 
 namespace korvel {
 
+class HostLookup;
+
 /// A failure of a socket operation, with its fixed message text.
 class ESockError : public std::runtime_error {
 public:
@@ -50,7 +52,10 @@ public:
     /// Fills Address from the host name (looked up; addressText then gets the
     /// dotted form) or else from addressText, and the port.
     void SetAddress(const QString& hostName, QString& addressText, quint16 port);
-    /// Starts a connect; FD_CONNECT reports its end.
+    /// Starts a connect; FD_CONNECT reports its end. A host name is looked up
+    /// first, away from the event loop: addressText, which must outlive the
+    /// look-up (Close ends it), gets the dotted form once it is found, and a
+    /// name that is not found ends with FD_CONNECT and WSAHOST_NOT_FOUND.
     void Open(const QString& hostName, QString& addressText, quint16 port);
     /// Binds and listens; FD_ACCEPT reports each connection.
     void Listen(const QString& hostName, QString& addressText, quint16 port);
@@ -94,6 +99,13 @@ private:
     /// A fresh non-blocking socket with its address set; closed again if the
     /// address cannot be set.
     void createSocket(const QString& hostName, QString& addressText, quint16 port);
+    /// A fresh non-blocking socket, with no address yet.
+    void newSocket();
+    void lookUp(const QString& hostName, QString& addressText, quint16 port);
+    void hostLookedUp(bool found, in_addr address);
+    /// Connects to Address; the Winsock error when the connect failed at
+    /// once, 0 when FD_CONNECT will report its end.
+    int startConnect();
     void selectNotifications(int events, bool connecting);
     void readable();
     void writable();
@@ -123,6 +135,9 @@ private:
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::unique_ptr<TlsChannel> tls_;
+    std::unique_ptr<HostLookup> lookup_;
+    /// Where the address of the name being looked up goes; null when none is.
+    QString* lookedUpText_ = nullptr;
 };
 
 } // namespace korvel

@@ -10,6 +10,7 @@ inline constexpr int WSAEWOULDBLOCK = 10035;
 inline constexpr int WSAEADDRINUSE = 10048;
 inline constexpr int WSAECONNABORTED = 10053;
 inline constexpr int WSAECONNREFUSED = 10061;
+inline constexpr int WSAHOST_NOT_FOUND = 11001;
 
 /// The Winsock constant name of an error number ("WSAEADDRINUSE" for 10048);
 /// empty for a number outside the table.

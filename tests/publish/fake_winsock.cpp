@@ -1,11 +1,59 @@
 #include "fake_winsock.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <sys/socket.h>
 
 using korvel::WinsockLibrary;
+
+namespace {
+
+struct LookupGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    int waiting = 0;
+    int answered = 0;
+};
+
+/// Never destroyed: a look-up may still wait on it while the program ends.
+LookupGate& lookupGate() {
+    static auto* const gate = new LookupGate;
+    return *gate;
+}
+
+constexpr auto kLongestHold = std::chrono::seconds(30);
+
+int heldLookup(const char* name, const char* service, const addrinfo* hints, addrinfo** results) {
+    LookupGate& gate = lookupGate();
+    const bool silent = std::strcmp(name, "silent.test") == 0;
+    if (silent) {
+        std::unique_lock lock(gate.mutex);
+        gate.changed.wait_for(lock, kLongestHold, [] { return false; });
+        return EAI_AGAIN;
+    }
+    {
+        std::unique_lock lock(gate.mutex);
+        ++gate.waiting;
+        gate.changed.wait_for(lock, kLongestHold, [&] { return !gate.held; });
+        --gate.waiting;
+    }
+    int result = EAI_NONAME;
+    if (std::strcmp(name, "loopback.test") == 0) {
+        addrinfo numeric = *hints;
+        numeric.ai_flags |= AI_NUMERICHOST;
+        result = ::getaddrinfo("127.0.0.1", service, &numeric, results);
+    }
+    const std::lock_guard lock(gate.mutex);
+    ++gate.answered;
+    return result;
+}
+
+} // namespace
 
 std::shared_ptr<const WinsockLibrary> libcWith(const char* name, void* replacement) {
     return WinsockLibrary::bind([name, replacement](const char* wanted) -> void* {
@@ -13,6 +61,42 @@ std::shared_ptr<const WinsockLibrary> libcWith(const char* name, void* replaceme
             return replacement;
         return dlsym(RTLD_DEFAULT, wanted);
     });
+}
+
+std::shared_ptr<const WinsockLibrary> libcWithHeldLookups() {
+    return libcWith("getaddrinfo", reinterpret_cast<void*>(&heldLookup));
+}
+
+HeldLookups::HeldLookups() {
+    LookupGate& gate = lookupGate();
+    const std::lock_guard lock(gate.mutex);
+    gate.held = true;
+    answeredBefore_ = gate.answered;
+}
+
+HeldLookups::~HeldLookups() {
+    release();
+}
+
+void HeldLookups::release() {
+    LookupGate& gate = lookupGate();
+    {
+        const std::lock_guard lock(gate.mutex);
+        gate.held = false;
+    }
+    gate.changed.notify_all();
+}
+
+int HeldLookups::waiting() const {
+    LookupGate& gate = lookupGate();
+    const std::lock_guard lock(gate.mutex);
+    return gate.waiting;
+}
+
+int HeldLookups::answered() const {
+    LookupGate& gate = lookupGate();
+    const std::lock_guard lock(gate.mutex);
+    return gate.answered - answeredBefore_;
 }
 
 int lookupFindsNothing(const char*, const char*, const addrinfo*, addrinfo**) {

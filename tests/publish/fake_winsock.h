@@ -17,6 +17,31 @@ int bindDenied(int, const sockaddr*, socklen_t);
 int bindPortsExhausted(int, const sockaddr*, socklen_t);
 int connectRefusedAtOnce(int, const sockaddr*, socklen_t);
 
+/// The system's table with a getaddrinfo that answers as a slow name server
+/// does: while a HeldLookups lives, each look-up waits until it is released.
+/// Then "loopback.test" is found at 127.0.0.1 and any other name is not;
+/// "silent.test" is never answered (its look-up waits half a minute, usually
+/// past the end of the test program, and then finds nothing).
+std::shared_ptr<const korvel::WinsockLibrary> libcWithHeldLookups();
+
+class HeldLookups {
+public:
+    HeldLookups();
+    /// Releases the look-ups still held.
+    ~HeldLookups();
+    HeldLookups(const HeldLookups&) = delete;
+    HeldLookups& operator=(const HeldLookups&) = delete;
+
+    void release();
+    /// Look-ups waiting now, but for those of "silent.test".
+    int waiting() const;
+    /// Look-ups answered since this was made, but for those of "silent.test".
+    int answered() const;
+
+private:
+    int answeredBefore_ = 0;
+};
+
 /// The system's send() that also keeps a copy of the bytes it sent, in
 /// bytesSentThroughTable(), so a test sees what had left at a given moment.
 ssize_t sendRecorded(int socket, const void* buffer, size_t count, int flags);

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -238,6 +239,11 @@ private slots:
     void failuresBeforeTheConversation_data();
     void failuresBeforeTheConversation();
     void refusedConnectEnds();
+    void nameLookupLeavesTheLoopRunning();
+    void systemLooksUpLocalhost();
+    void lookupEndedEarlyIsDropped_data();
+    void lookupEndedEarlyIsDropped();
+    void lookupSlowerThanTheTimeoutTimesOut();
     void wrongStateIsRefused();
     void silentServerTimesOut_data();
     void silentServerTimesOut();
@@ -886,6 +892,91 @@ void TstFtpSession::refusedConnectEnds() {
     QCOMPARE(recorder.events, (QStringList{"info fiSocketError", "error fiSocketError", "ready",
                                            "info fiAvailable Available", "quit"}));
     QVERIFY(!client.Success());
+}
+
+void TstFtpSession::nameLookupLeavesTheLoopRunning() {
+    HeldLookups lookups;
+    Session session(kLogin + kQuit, monotonicTicks, libcWithHeldLookups());
+    session.client.setFtpServer(u"loopback.test"_qs);
+    session.queue(u"quit"_qs);
+    session.client.Login();
+    QTRY_COMPARE_WITH_TIMEOUT(lookups.waiting(), 1, kWaitMs);
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(turned, kWaitMs);
+    QCOMPARE(session.recorder.events, QStringList());
+
+    lookups.release();
+    QTRY_VERIFY_WITH_TIMEOUT(session.recorder.ended() && session.server.finished(), kWaitMs);
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
+    // The address found is the one reported.
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::systemLooksUpLocalhost() {
+    Session session(kLogin + kQuit);
+    session.client.setFtpServer(u"localhost"_qs);
+    session.queue(u"quit"_qs);
+    QVERIFY(session.run());
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::lookupEndedEarlyIsDropped_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("client destroyed") << u"destroy"_qs;
+    QTest::newRow("session aborted") << u"abort"_qs;
+    QTest::newRow("aborted, then logged in again") << u"again"_qs;
+}
+
+void TstFtpSession::lookupEndedEarlyIsDropped() {
+    QFETCH(QString, ending);
+    HeldLookups lookups;
+    auto session = std::make_unique<Session>(kLogin + kQuit, monotonicTicks, libcWithHeldLookups());
+    session->client.setFtpServer(u"loopback.test"_qs);
+    session->queue(u"quit"_qs);
+    session->client.Login();
+    QTRY_COMPARE_WITH_TIMEOUT(lookups.waiting(), 1, kWaitMs);
+    if (ending == u"destroy")
+        session.reset();
+    else
+        session->client.Abort();
+    const bool again = ending == u"again";
+    if (again) {
+        session->client.Login();
+        QTRY_COMPARE_WITH_TIMEOUT(lookups.waiting(), 2, kWaitMs);
+    }
+
+    lookups.release();
+    QTRY_COMPARE_WITH_TIMEOUT(lookups.answered(), again ? 2 : 1, kWaitMs);
+    // Long enough for an answer that was not dropped to have come through.
+    QTest::qWait(100);
+    if (!session)
+        return;
+    if (again) {
+        QTRY_VERIFY_WITH_TIMEOUT(session->recorder.ended() && session->server.finished(), kWaitMs);
+        QCOMPARE(session->server.commands(), kLoginCommands + QStringList{"QUIT"});
+        QCOMPARE(session->recorder.events, kLoginEvents + kQuitEvents);
+    } else {
+        QCOMPARE(session->recorder.events, QStringList());
+        QVERIFY(!session->client.Connected());
+        QCOMPARE(session->client.AddressText, u"0.0.0.0"_qs);
+        QCOMPARE(session->server.commands(), QStringList());
+    }
+}
+
+void TstFtpSession::lookupSlowerThanTheTimeoutTimesOut() {
+    // The look-up of this name is still waiting when the client is destroyed,
+    // and usually when the test program ends.
+    TFtp client(libcWithHeldLookups());
+    FtpRecorder recorder(client);
+    client.setFtpServer(u"silent.test"_qs);
+    client.Timeout = 300;
+    client.Login();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.ended(), kWaitMs);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(recorder.events, (QStringList{"info fiTimeout Timed out", "error fiTimeout", "ready",
+                                           "info fiAvailable Available", "quit"}));
+    QCOMPARE(client.LastError(), fiTimeout);
 }
 
 void TstFtpSession::wrongStateIsRefused() {

@@ -49,6 +49,7 @@ private slots:
     void addressFailures();
     void bindFailures();
     void connectReadCloseCycle();
+    void reopenedSocketDropsItsEarlierLookup();
     void refusedConnectIsReported();
     void sendAllToSlotWaitsForRoom();
     void staleNotificationsAreIgnored();
@@ -127,13 +128,22 @@ void TstSocketLayer::addressFailures() {
              QStringLiteral("No address specified"));
     QCOMPARE(socket.Socket(), -1);
 
-    TStSocket lookup(&owner, libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
-    lookup.StartWinsock();
+    // A name to connect to is looked up while the event loop runs; a name to
+    // listen on, at once.
+    TDudeZazu lookup(libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
+    QList<int> connectErrors;
+    lookup.OnConnectError = [&](QObject*, int error) { connectErrors << error; };
+    lookup.socketObject().StartWinsock();
     QString address;
-    QCOMPARE(failureText<EARPError>(
-                 [&] { lookup.Open(QStringLiteral("nowhere.invalid"), address, 21); }),
+    lookup.socketObject().Open(QStringLiteral("nowhere.invalid"), address, 21);
+    QTRY_COMPARE_WITH_TIMEOUT(connectErrors, QList<int>{WSAHOST_NOT_FOUND}, kWaitMs);
+    QCOMPARE(lookup.socketObject().Socket(), -1);
+    QCOMPARE(address, QString());
+    QCOMPARE(failureText<EARPError>([&] {
+                 lookup.socketObject().Listen(QStringLiteral("nowhere.invalid"), address, 0);
+             }),
              QStringLiteral("Can't find host nowhere.invalid"));
-    QCOMPARE(lookup.Socket(), -1);
+    QCOMPARE(lookup.socketObject().Socket(), -1);
 
     TStSocket refused(&owner, libcWith("connect", reinterpret_cast<void*>(&connectRefusedAtOnce)));
     refused.StartWinsock();
@@ -205,6 +215,33 @@ void TstSocketLayer::connectReadCloseCycle() {
     QVERIFY(!socket.IsOpen());
     QCOMPARE(failureText<ESockError>([&] { socket.SendText("x"); }), QStringLiteral("Send error"));
     QCOMPARE(failureText<ESockError>([&] { socket.ReceiveText(); }), QStringLiteral("Recv error"));
+}
+
+void TstSocketLayer::reopenedSocketDropsItsEarlierLookup() {
+    LocalListener listener;
+    HeldLookups lookups;
+    TDudeZazu client(libcWithHeldLookups());
+    TStSocket& socket = client.socketObject();
+    int connects = 0;
+    client.OnConnect = [&](QObject*) { ++connects; };
+    client.OnConnectError = [&](QObject*, int) { ++connects; };
+    socket.StartWinsock();
+    QString lookedUp = QStringLiteral("0.0.0.0");
+    socket.Open(QStringLiteral("loopback.test"), lookedUp, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(lookups.waiting(), 1, kWaitMs);
+
+    client.AddressText = QStringLiteral("127.0.0.1");
+    const auto port = static_cast<quint16>(listener.server.LocalPort());
+    socket.Open({}, client.AddressText, port);
+    lookups.release();
+    QTRY_COMPARE_WITH_TIMEOUT(lookups.answered(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connects, 1, kWaitMs);
+    // Long enough for an answer that was not dropped to have come through.
+    QTest::qWait(100);
+    QCOMPARE(connects, 1);
+    QVERIFY(socket.IsOpen());
+    QCOMPARE(lookedUp, QStringLiteral("0.0.0.0"));
+    QCOMPARE(client.socketObject().Address().sin_port, htons(port));
 }
 
 void TstSocketLayer::refusedConnectIsReported() {
