@@ -29,6 +29,7 @@ public:
     void Close();
 
     TStSocket& socketObject() { return *socket_; }
+    const TStSocket& socketObject() const { return *socket_; }
     /// Where this component's posted notifications and messages go.
     QObject* notificationWindow() const { return window_; }
 

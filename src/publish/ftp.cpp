@@ -631,8 +631,8 @@ void TFtp::actOnReply(const QString& line) {
 }
 
 bool TFtp::Protected() const {
-    const TStSocket& socket = const_cast<TFtp*>(this)->socketObject();
-    return socket.Tls() && socket.Tls()->established();
+    const TlsChannel* channel = socketObject().Tls();
+    return channel && channel->established();
 }
 
 void TFtp::greeted() {
