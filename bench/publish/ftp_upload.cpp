@@ -1,6 +1,10 @@
 // Uploads one file or a directory tree with our FTP client, as the upload does
-// (active mode, TYPE I, PORT and STOR per file), and prints the seconds taken.
+// (TYPE I, PORT and STOR per file; EPSV in place of PORT with --passive; over
+// TLS, required, with --tls), and prints the seconds taken.
 //   ftp_upload PORT USER PASSWORD (--file PATH | --tree DIR) [--block BYTES]
+//              [--passive] [--tls [--trust FINGERPRINT]]
+// With --tls the server's certificate is checked against the system's trust
+// store (SSL_CERT_FILE names another CA file) unless it is the one --trust names.
 // A tree is walked one level deep: MKD and CWD into each folder, store its
 // files, CWD back.
 #include <QCoreApplication>
@@ -18,19 +22,31 @@ using namespace korvel;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 6 ||
-        (args[4] != QLatin1String("--file") && args[4] != QLatin1String("--tree"))) {
+    TFtp client;
+    bool usage = args.size() < 6 ||
+                 (args[4] != QLatin1String("--file") && args[4] != QLatin1String("--tree"));
+    for (qsizetype i = 6; !usage && i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QLatin1String("--block") && hasValue)
+            client.BlockSize = args[++i].toInt();
+        else if (args[i] == QLatin1String("--passive"))
+            client.Passive = true;
+        else if (args[i] == QLatin1String("--tls"))
+            client.Security = FtpSecurity::Required;
+        else if (args[i] == QLatin1String("--trust") && hasValue)
+            client.TrustedCertificate = args[++i];
+        else
+            usage = true;
+    }
+    if (usage) {
         std::fprintf(stderr, "usage: ftp_upload PORT USER PASSWORD (--file PATH | --tree DIR) "
-                             "[--block BYTES]\n");
+                             "[--block BYTES] [--passive] [--tls [--trust FINGERPRINT]]\n");
         return 2;
     }
-    TFtp client;
     client.setFtpServer(QStringLiteral("127.0.0.1"));
     client.FtpPort = static_cast<quint16>(args[1].toUInt());
     client.UserName = args[2];
     client.UserPassword = args[3];
-    if (args.size() >= 8 && args[6] == QLatin1String("--block"))
-        client.BlockSize = args[7].toInt();
 
     QList<std::function<void()>> steps;
     const auto store = [&client](const QString& path) {

@@ -1,13 +1,17 @@
 #!/bin/bash
-# Upload throughput of our FTP client against curl and lftp, all in active mode
-# against one local vsftpd on tmpfs, in the same run:
-#   - one 200 MiB file: MB/s, and our rate as a share of curl's (goal >= 0.9);
-#   - a tree of 2,000 files of 1-20 KB in 20 folders on one connection: seconds,
-#     and our time over curl's and lftp's (goal <= 1.2).
+# Upload throughput of our FTP client against curl and lftp against local
+# vsftpd servers on tmpfs, in the same run:
+#   - one 200 MiB file, active mode then passive mode: MB/s, and our rate as a
+#     share of curl's (goal >= 0.9);
+#   - the same file over TLS, passive, to a vsftpd that requires TLS (so no
+#     row can pass in the clear): MB/s and our share of curl's (goal >= 0.8);
+#   - a tree of 2,000 files of 1-20 KB in 20 folders on one connection, active
+#     mode: seconds, and our time over curl's and lftp's (goal <= 1.2).
 # Our client runs with the 2048-byte blocks it uses by default and once with
 # 64 KiB blocks, to show what the block size costs; the Upload Manager (64 KiB
 # blocks, offscreen, with its Log and progress) uploads the same files as a
-# user does, making the folders as it goes.
+# user does, making the folders as it goes. A row that fails (a client without
+# TLS yet, say) prints "failed" and the others still run.
 #   bench/publish/upload_vs_curl.sh BUILD_DIR [RUNS]    (as root: vsftpd needs it)
 set -euo pipefail
 
@@ -25,23 +29,34 @@ done
 
 W=$(mktemp -d /dev/shm/korvel-ftp-bench.XXXXXX)
 chmod 755 "$W"
-server_pid=
+server_pids=()
 cleanup() {
-    if [ -n "$server_pid" ]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
+    for pid in "${server_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$W"
 }
 trap cleanup EXIT
 
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-sh "$src/tests/publish/servers/run_ftp_server.sh" vsftpd "$port" "$W/server" >"$W/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-    sleep 0.1
-done
+# start_server plain|required DIR: vsftpd on a free port, which it sets in $port.
+start_server() {
+    port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    sh "$src/tests/publish/servers/run_ftp_server.sh" vsftpd "$port" "$2" "$1" >"$2.log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return
+        sleep 0.1
+    done
+    echo "vsftpd ($1) did not start: $(cat "$2.log")" >&2
+    exit 1
+}
+start_server required "$W/tls-server"
+tls_port=$port
+tls_home=$W/tls-server/home
+ca=$W/tls-server/tls/ca.pem
+fingerprint=$(cat "$W/tls-server/tls/fingerprint")
+start_server plain "$W/server"
 home=$W/server/home
 
 echo "preparing data in $W"
@@ -68,7 +83,7 @@ tree_bytes=$(du -sb "$W/tree" | cut -f1)
     done
 } >"$W/curl-tree.cfg"
 
-clear_remote() { rm -rf "${home:?}"/*; }
+clear_remote() { rm -rf "${home:?}"/* "${tls_home:?}"/*; }
 drain_time_wait() {
     for _ in $(seq 240); do
         [ "$(ss -Htan state time-wait | wc -l)" -lt 500 ] && return
@@ -95,6 +110,41 @@ best_of() {
 }
 check_big() { cmp -s "$W/big.bin" "$home/big.bin" || { echo "stored file differs" >&2; exit 1; }; }
 
+# try_best_of STORED COMMAND...: the best time of the runs that each stored
+# the big file as STORED, or "failed" (the reason on stderr) if one did not.
+try_best_of() {
+    local stored=$1 best='' t start end
+    shift
+    for _ in $(seq "$runs"); do
+        clear_remote
+        start=$(date +%s.%N)
+        if ! "$@" >/dev/null 2>"$W/row.err"; then
+            echo "  $1 failed: $(tail -c 300 "$W/row.err")" >&2
+            echo failed
+            return
+        fi
+        end=$(date +%s.%N)
+        if ! cmp -s "$W/big.bin" "$stored"; then
+            echo "  $1: stored file differs" >&2
+            echo failed
+            return
+        fi
+        t=$(calc "$end - $start")
+        if [ -z "$best" ] || [ "$(calc "$t < $best")" != 0.000000 ]; then best=$t; fi
+    done
+    echo "$best"
+}
+# big_row LABEL SECONDS|failed [CURL_SECONDS|failed]: one line of a big-file table.
+big_row() {
+    if [ "$2" = failed ]; then
+        printf "%-36s failed\n" "$1"
+    elif [ -z "${3:-}" ] || [ "$3" = failed ]; then
+        printf "%-36s %7.3f s %8s MB/s\n" "$1" "$2" "$(rate "$2")"
+    else
+        printf "%-36s %7.3f s %8s MB/s   %.2fx curl\n" "$1" "$2" "$(rate "$2")" "$(calc "$3 / $2")"
+    fi
+}
+
 curl_big() { curl -sS -u "$user:$password" --ftp-port 127.0.0.1 -T "$W/big.bin" "ftp://127.0.0.1:$port/big.bin"; }
 lftp_big() { lftp -u "$user,$password" -e "set ftp:passive-mode off; set cmd:fail-exit yes; put $W/big.bin -o big.bin; quit" "ftp://127.0.0.1:$port"; }
 ours_big() { "$client" "$port" "$user" "$password" --file "$W/big.bin" "$@"; }
@@ -103,6 +153,11 @@ curl_tree() { curl -sS -u "$user:$password" --ftp-port 127.0.0.1 --ftp-create-di
 lftp_tree() { lftp -u "$user,$password" -e "set ftp:passive-mode off; set cmd:fail-exit yes; mirror -R $W/tree lftp; quit" "ftp://127.0.0.1:$port"; }
 ours_tree() { "$client" "$port" "$user" "$password" --tree "$W/tree" "$@"; }
 manager_tree() { "$manager" "$port" "$user" "$password" "$W/tree" manager; }
+curl_passive() { curl -sS -u "$user:$password" -T "$W/big.bin" "ftp://127.0.0.1:$port/big.bin"; }
+lftp_passive() { lftp -u "$user,$password" -e "set ftp:passive-mode on; set cmd:fail-exit yes; put $W/big.bin -o big.bin; quit" "ftp://127.0.0.1:$port"; }
+curl_tls() { curl -sS -u "$user:$password" --ssl-reqd --cacert "$ca" -T "$W/big.bin" "ftp://127.0.0.1:$tls_port/big.bin" "$@"; }
+lftp_tls() { lftp -u "$user,$password" -e "set ftp:passive-mode on; set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:ca-file $ca; set cmd:fail-exit yes; put $W/big.bin -o big.bin; quit" "ftp://127.0.0.1:$tls_port"; }
+ours_tls() { SSL_CERT_FILE=$ca "$client" "$tls_port" "$user" "$password" --file "$W/big.bin" --passive --tls --trust "$fingerprint" "$@"; }
 
 mb=$((200 * 1024 * 1024))
 rate() { awk "BEGIN { printf \"%.1f\", $mb / $1 / 1000000 }"; }
@@ -119,6 +174,36 @@ printf "%-28s %7.3f s %8s MB/s\n" "lftp put" "$t_lftp" "$(rate "$t_lftp")"
 printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel, 2048-byte blocks" "$t_ours" "$(rate "$t_ours")" "$(calc "$t_curl / $t_ours")"
 printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel, 64 KiB blocks" "$t_ours64" "$(rate "$t_ours64")" "$(calc "$t_curl / $t_ours64")"
 printf "%-28s %7.3f s %8s MB/s   %.2fx curl\n" "korvel Upload Manager" "$t_manager" "$(rate "$t_manager")" "$(calc "$t_curl / $t_manager")"
+
+echo "== one 200 MiB file, passive mode, best of $runs =="
+t_curl=$(try_best_of "$home/big.bin" curl_passive)
+t_lftp=$(try_best_of "$home/big.bin" lftp_passive)
+t_ours=$(try_best_of "$home/big.bin" ours_big --passive)
+t_ours64=$(try_best_of "$home/big.bin" ours_big --passive --block 65536)
+big_row "curl" "$t_curl"
+big_row "lftp put" "$t_lftp"
+big_row "korvel, 2048-byte blocks" "$t_ours" "$t_curl"
+big_row "korvel, 64 KiB blocks" "$t_ours64" "$t_curl"
+
+# curl 7.88 closes a TLS 1.3 data connection with the server's session tickets
+# unread: the kernel resets it and vsftpd may lose the file's tail (426), so
+# curl also runs held to TLS 1.2. lftp and vsftpd agree on TLS 1.3.
+echo "== one 200 MiB file over TLS (vsftpd requiring it), passive mode, best of $runs =="
+t_curl=$(try_best_of "$tls_home/big.bin" curl_tls)
+t_curl12=$(try_best_of "$tls_home/big.bin" curl_tls --tls-max 1.2)
+t_lftp=$(try_best_of "$tls_home/big.bin" lftp_tls)
+t_ours=$(try_best_of "$tls_home/big.bin" ours_tls)
+t_ours64=$(try_best_of "$tls_home/big.bin" ours_tls --block 65536)
+big_row "curl --ssl-reqd" "$t_curl"
+big_row "curl --ssl-reqd --tls-max 1.2" "$t_curl12"
+big_row "lftp put, ftp:ssl-force" "$t_lftp"
+t_ref=$t_curl
+if [ "$t_ref" = failed ]; then
+    t_ref=$t_curl12
+    echo "(korvel's rates against curl held to TLS 1.2)"
+fi
+big_row "korvel TLS, 2048-byte blocks" "$t_ours" "$t_ref"
+big_row "korvel TLS, 64 KiB blocks" "$t_ours64" "$t_ref"
 
 kind=tree
 echo "== 2,000 files ($tree_bytes bytes) in 20 folders, one connection, best of $runs =="
