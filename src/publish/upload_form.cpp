@@ -71,18 +71,19 @@ FtpSecurity security(FtpTlsChoice tls) {
 
 /// The first line of the Log: how the upload connects.
 QString connectionNote(const UploadSetup& setup) {
+    // Lines the Log shows whole: it does not wrap.
     if (!setup.ftpChosen)
         return QStringLiteral(
-            "This project uploads as it always has: plain FTP, with the password in the clear, "
-            "and the server connecting back for each file (active mode), which often fails "
-            "behind a home router. Choose passive data connections and TLS in the Project "
+            "This project uploads as it always has: plain FTP, the password in the clear,\n"
+            "and the server connecting back for each file (active mode), which often fails\n"
+            "behind a home router. Choose passive data connections and TLS in the Project\n"
             "Manager (File menu, Project Manager). This note is shown once.");
     switch (setup.ftp.tls) {
     case FtpTlsChoice::Plain:
         return QStringLiteral("Plain FTP: the password and the files go in the clear.");
     case FtpTlsChoice::WhenOffered:
         return QStringLiteral("Commands, password and files go over TLS when the server offers "
-                              "it, in the clear when it does not.");
+                              "it,\nin the clear when it does not.");
     case FtpTlsChoice::Required:
         break;
     }

@@ -295,20 +295,20 @@ void TstUploadForm::clientFollowsTheProjectKeys_data() {
     QTest::newRow("active, TLS when offered, 5 s")
         << u"FTPPassive=0\nFTPTLS=1\nFTPTimeout=5"_qs << false << FtpSecurity::WhenOffered << 5000
         << QString()
-        << u"Commands, password and files go over TLS when the server offers it, in the clear "
+        << u"Commands, password and files go over TLS when the server offers it,\nin the clear "
            u"when it does not."_qs;
     QTest::newRow("plain, waiting for ever")
         << u"FTPPassive=1\nFTPTLS=0\nFTPTimeout=0"_qs << true << FtpSecurity::Plain << 0
         << QString() << u"Plain FTP: the password and the files go in the clear."_qs;
     QTest::newRow("garbage") << u"FTPPassive=on\nFTPTLS=yes\nFTPTimeout=soon"_qs << true
                              << FtpSecurity::Required << 60000 << QString() << tls;
-    QTest::newRow("from before") << QString() << false << FtpSecurity::Plain << 60000 << QString()
-                                 << u"This project uploads as it always has: plain FTP, with the "
-                                    u"password in the clear, and the server connecting back for "
-                                    u"each file (active mode), which often fails behind a home "
-                                    u"router. Choose passive data connections and TLS in the "
-                                    u"Project Manager (File menu, Project Manager). This note is "
-                                    u"shown once."_qs;
+    QTest::newRow("from before")
+        << QString() << false << FtpSecurity::Plain << 60000 << QString()
+        << u"This project uploads as it always has: plain FTP, the password in the clear,\n"
+           u"and the server connecting back for each file (active mode), "
+           u"which often fails\nbehind a home router. Choose passive data "
+           u"connections and TLS in the Project\nManager (File menu, "
+           u"Project Manager). This note is shown once."_qs;
 }
 
 void TstUploadForm::clientFollowsTheProjectKeys() {
