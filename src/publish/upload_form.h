@@ -39,10 +39,10 @@ struct UploadSetup {
     /// uploads (active, plain FTP) and where to change that.
     bool ftpChosen = true;
     /// The certificate the user has trusted for the project; empty when none.
-    QString trustedCertificate;
+    QString trustedCertificate{};
     /// Keeps the fingerprint of a certificate the user has just trusted, for
     /// the uploads to come.
-    std::function<void(const QString& fingerprint)> rememberCertificate;
+    std::function<void(const QString& fingerprint)> rememberCertificate{};
 };
 
 /// The Upload Manager: the files to upload with Add and Remove, the project's
