@@ -69,7 +69,8 @@ FtpSecurity security(FtpTlsChoice tls) {
     return FtpSecurity::Required;
 }
 
-/// The first line of the Log: how the upload connects.
+/// The first line of the Log: how the project asks the upload to connect.
+/// What the server agrees to is logged after the login.
 QString connectionNote(const UploadSetup& setup) {
     // Lines the Log shows whole: it does not wrap.
     if (!setup.ftpChosen)
@@ -82,12 +83,11 @@ QString connectionNote(const UploadSetup& setup) {
     case FtpTlsChoice::Plain:
         return QStringLiteral("Plain FTP: the password and the files go in the clear.");
     case FtpTlsChoice::WhenOffered:
-        return QStringLiteral("Commands, password and files go over TLS when the server offers "
-                              "it,\nin the clear when it does not.");
+        return QStringLiteral("TLS when the server offers it, plain FTP when it does not.");
     case FtpTlsChoice::Required:
         break;
     }
-    return QStringLiteral("Commands, password and files go over TLS.");
+    return QStringLiteral("TLS required: this project uploads over TLS or not at all.");
 }
 
 /// Text from the server's certificate as one line: a line break in a name

@@ -288,15 +288,13 @@ void TstUploadForm::clientFollowsTheProjectKeys_data() {
     QTest::addColumn<int>("timeout");
     QTest::addColumn<QString>("certificate");
     QTest::addColumn<QString>("note");
-    const QString tls = u"Commands, password and files go over TLS."_qs;
+    const QString tls = u"TLS required: this project uploads over TLS or not at all."_qs;
     QTest::newRow("a new project's, with a trusted certificate")
         << u"FTPPassive=1\nFTPTLS=2\nFTPTimeout=60\nFTPCertificate=AB:CD"_qs << true
         << FtpSecurity::Required << 60000 << u"AB:CD"_qs << tls;
     QTest::newRow("active, TLS when offered, 5 s")
         << u"FTPPassive=0\nFTPTLS=1\nFTPTimeout=5"_qs << false << FtpSecurity::WhenOffered << 5000
-        << QString()
-        << u"Commands, password and files go over TLS when the server offers it,\nin the clear "
-           u"when it does not."_qs;
+        << QString() << u"TLS when the server offers it, plain FTP when it does not."_qs;
     QTest::newRow("plain, waiting for ever")
         << u"FTPPassive=1\nFTPTLS=0\nFTPTimeout=0"_qs << true << FtpSecurity::Plain << 0
         << QString() << u"Plain FTP: the password and the files go in the clear."_qs;
