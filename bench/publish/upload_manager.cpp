@@ -72,13 +72,14 @@ int main(int argc, char** argv) {
     }
     PasswordAsker asker(args[3]);
     const QString root = QDir(args[4]).absolutePath();
-    const UploadSetup setup{entriesBelow(root),
-                            args[2],
-                            u"127.0.0.1:"_qs + args[1],
-                            {root, args.value(5), true},
-                            PathPolicy(),
-                            TFtp::kTimeout / 1000,
-                            false};
+    const UploadSetup setup{
+        .entries = entriesBelow(root),
+        .loginName = args[2],
+        .ftpAddress = u"127.0.0.1:"_qs + args[1],
+        .site = {root, args.value(5), true},
+        .paths = PathPolicy(),
+        .ftp = {false, FtpTlsChoice::Plain, ProjectFtpChoices::kTimeoutSeconds},
+    };
     TUploadForm form(setup, asker);
     form.show();
     auto* upload = form.findChild<QPushButton*>(QStringLiteral("Button1"));

@@ -1,5 +1,6 @@
 #include "projects/project_man.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,15 +31,44 @@ QLineEdit* newField(const char* name) {
     return edit;
 }
 
+/// A page of labelled rows; a row without a label is a control that says
+/// what it is (a check box).
 QWidget* newPage(QTabWidget& notebook, const QString& caption,
-                 std::initializer_list<std::pair<const char*, QLineEdit*>> rows) {
+                 std::initializer_list<std::pair<const char*, QWidget*>> rows) {
     auto* page = new QWidget;
     auto* layout = new QFormLayout(page);
     layout->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    for (const auto& [label, field] : rows)
-        layout->addRow(QString::fromLatin1(label), field);
+    for (const auto& [label, field] : rows) {
+        if (label)
+            layout->addRow(QString::fromLatin1(label), field);
+        else
+            layout->addRow(field);
+    }
     notebook.addTab(page, caption);
     return page;
+}
+
+QCheckBox* newPassiveCheck() {
+    auto* check = new QCheckBox(QStringLiteral("Passive data connections (through home routers)"));
+    check->setObjectName(QStringLiteral("FTPPassiveCheck"));
+    return check;
+}
+
+QComboBox* newTlsCombo() {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("FTPTLSCombo"));
+    combo->addItem(QStringLiteral("TLS required"), int(FtpTlsChoice::Required));
+    combo->addItem(QStringLiteral("TLS when the server offers it"), int(FtpTlsChoice::WhenOffered));
+    combo->addItem(QStringLiteral("Plain FTP (password in the clear)"), int(FtpTlsChoice::Plain));
+    return combo;
+}
+
+QSpinBox* newTimeoutSpin() {
+    auto* spin = new QSpinBox;
+    spin->setObjectName(QStringLiteral("FTPTimeoutSpin"));
+    spin->setRange(0, ProjectFtpChoices::kMaxTimeoutSeconds);
+    spin->setSpecialValueText(QStringLiteral("None: wait for ever"));
+    return spin;
 }
 
 QPushButton* newButton(QHBoxLayout& row, const char* name, const QString& caption) {
@@ -67,6 +98,9 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     , FTPLoginNameEdit(newField("FTPLoginNameEdit"))
     , FTPAddressEdit(newField("FTPAddressEdit"))
     , FTPDirEdit(newField("FTPDirEdit"))
+    , FTPPassiveCheck(newPassiveCheck())
+    , FTPTLSCombo(newTlsCombo())
+    , FTPTimeoutSpin(newTimeoutSpin())
     , HTMLEdit(newField("HTMLEdit"))
     , ImagesEdit(newField("ImagesEdit")) {
     setObjectName(QStringLiteral("ProjectMan"));
@@ -87,7 +121,10 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     newPage(*notebook, QStringLiteral("FTP"),
             {{"FTP Login Name:", FTPLoginNameEdit},
              {"FTP Address:", FTPAddressEdit},
-             {"FTP Directory:", FTPDirEdit}});
+             {"FTP Directory:", FTPDirEdit},
+             {nullptr, FTPPassiveCheck},
+             {"Security:", FTPTLSCombo},
+             {"Time-out in seconds:", FTPTimeoutSpin}});
     newPage(
         *notebook, QStringLiteral("Advanced"),
         {{"Default HTML Directory:", HTMLEdit}, {"Default GIF and JPG Directory:", ImagesEdit}});
@@ -116,6 +153,7 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     ComboBox1->addItems(readProjectNames(settings));
     ComboBox1->setCurrentIndex(current - 1 < ComboBox1->count() ? current - 1 : -1);
     shown_ = current;
+    showFtpChoices(ProjectFtpChoices());
     if (current > 0)
         GetSettings(current);
 }
@@ -135,6 +173,18 @@ void TProjectMan::GetSettings(int number) {
     FTPDirEdit->setText(record.ftpDirectory);
     HTMLEdit->setText(record.html);
     ImagesEdit->setText(record.images);
+    showFtpChoices(record.ftp);
+}
+
+void TProjectMan::showFtpChoices(const ProjectFtpChoices& choices) {
+    FTPPassiveCheck->setChecked(choices.passive);
+    FTPTLSCombo->setCurrentIndex(FTPTLSCombo->findData(int(choices.tls)));
+    FTPTimeoutSpin->setValue(choices.timeoutSeconds);
+}
+
+ProjectFtpChoices TProjectMan::ftpChoices() const {
+    return {FTPPassiveCheck->isChecked(), FtpTlsChoice(FTPTLSCombo->currentData().toInt()),
+            FTPTimeoutSpin->value()};
 }
 
 void TProjectMan::ComboBox1Change(int index) {
@@ -155,6 +205,7 @@ void TProjectMan::Button1Click() {
     ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
     for (QLineEdit* field : fields())
         field->clear();
+    showFtpChoices(ProjectFtpChoices());
     // The new project has no root yet: its directories lie in none.
     loadedRoot_.clear();
 }
@@ -230,11 +281,12 @@ void TProjectMan::BitBtn1Click() {
         setup_.asker.error(QStringLiteral("No project was chosen. Make one with New first."));
         return;
     }
-    choice_ = ProjectChoice{int(ComboBox1->count()),
-                            chosen,
-                            {ComboBox1->currentText(), storedRoot(RootEdit->text(), setup_.paths),
-                             EmailEdit->text(), FTPLoginNameEdit->text(), FTPAddressEdit->text(),
-                             FTPDirEdit->text(), HTMLEdit->text(), ImagesEdit->text()}};
+    choice_ =
+        ProjectChoice{int(ComboBox1->count()),
+                      chosen,
+                      {ComboBox1->currentText(), storedRoot(RootEdit->text(), setup_.paths),
+                       EmailEdit->text(), FTPLoginNameEdit->text(), FTPAddressEdit->text(),
+                       FTPDirEdit->text(), HTMLEdit->text(), ImagesEdit->text(), ftpChoices()}};
 }
 
 bool TProjectMan::eventFilter(QObject* watched, QEvent* event) {

@@ -9,8 +9,10 @@
 #include "platform/paths.h"
 #include "projects/project_registry.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace korvel {
 
@@ -56,6 +58,8 @@ private:
     /// Before a new root: the project's list file goes, on the user's word.
     bool mayChangeRoot();
     QList<QLineEdit*> fields() const;
+    void showFtpChoices(const ProjectFtpChoices& choices);
+    ProjectFtpChoices ftpChoices() const;
 
     const ProjectManSetup setup_;
     const QString settingsPath_;
@@ -69,6 +73,12 @@ private:
     QLineEdit* FTPLoginNameEdit;
     QLineEdit* FTPAddressEdit;
     QLineEdit* FTPDirEdit;
+    QCheckBox* FTPPassiveCheck;
+    /// TLS required, TLS when offered, plain FTP, each holding its
+    /// FtpTlsChoice as item data.
+    QComboBox* FTPTLSCombo;
+    /// Seconds; 0 shows as waiting for ever.
+    QSpinBox* FTPTimeoutSpin;
     QLineEdit* HTMLEdit;
     QLineEdit* ImagesEdit;
 };

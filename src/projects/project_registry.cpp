@@ -48,7 +48,7 @@ ProjectRecord readProjectRecord(const IniFile& settings, int number) {
     };
     return {read("Name"),         read("Root"),          read("Email"),
             readFtp("LoginName"), readFtp("FTPAddress"), readFtp("FTPDirectory"),
-            read("HTML"),         read("Images")};
+            read("HTML"),         read("Images"),        readProjectFtpChoices(settings, number)};
 }
 
 void storeProjectChoice(IniFile& settings, const ProjectChoice& choice) {
@@ -65,6 +65,7 @@ void storeProjectChoice(IniFile& settings, const ProjectChoice& choice) {
     settings.writeString(section, QStringLiteral("FTPDirectory"), r.ftpDirectory);
     settings.writeString(section, QStringLiteral("HTML"), r.html);
     settings.writeString(section, QStringLiteral("Images"), r.images);
+    writeProjectFtpChoices(settings, choice.number, r.ftp);
 }
 
 void writeCurrentProject(IniFile& settings, int number) {

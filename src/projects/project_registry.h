@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "projects/project_ftp.h"
+
 namespace korvel {
 
 class IniFile;
@@ -25,6 +27,7 @@ struct ProjectRecord {
     QString ftpDirectory;
     QString html;
     QString images;
+    ProjectFtpChoices ftp;
 
     bool operator==(const ProjectRecord&) const = default;
 };
@@ -44,10 +47,12 @@ int readCurrentProject(const IniFile& settings);
 QStringList readProjectNames(const IniFile& settings);
 
 /// [Project<number>] with "None" for each missing key, except the three FTP
-/// fields, which are empty for "None".
+/// fields, which are empty for "None", and the upload choices, read as
+/// readProjectFtpChoices reads them.
 ProjectRecord readProjectRecord(const IniFile& settings, int number);
 
-/// ProjectCount, then the keys of the chosen project when there is one.
+/// ProjectCount, then the keys of the chosen project when there is one,
+/// its upload choices among them.
 /// Throws IniWriteError at the first write that fails.
 void storeProjectChoice(IniFile& settings, const ProjectChoice& choice);
 

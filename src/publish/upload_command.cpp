@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "common/ask/asker.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "projects/project_ftp.h"
 #include "projects/project_registry.h"
 #include "projects/root_paths.h"
 #include "publish/upload_form.h"
@@ -15,12 +18,13 @@ namespace {
 
 const QString none = QStringLiteral("None");
 
-/// FTPPassive of the project: nothing when the project has no such key.
-std::optional<bool> passiveMode(const IniFile& settings, const QString& section) {
-    const QString key = QStringLiteral("FTPPassive");
-    if (settings.readString(section, key, QString()).isEmpty())
-        return std::nullopt;
-    return settings.readBool(section, key, false);
+/// Runs write, reporting a refused write.
+void reportingRefusal(Asker& asker, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const IniWriteError& e) {
+        asker.error(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace
@@ -57,25 +61,34 @@ void Upload1Click(const UploadContext& context) {
                           outside.join(u'\n'),
                       Buttons::Ok);
 
-    const UploadSetup setup{
-        entries,
-        orEmpty(read("LoginName")),
-        address,
-        {context.root, orEmpty(read("FTPDirectory")), context.htmToHtml},
-        context.paths,
-        settings.readInteger(section, QStringLiteral("FTPTimeout"), TFtp::kTimeout / 1000),
-        passiveMode(settings, section)};
+    const int project = context.project;
+    const UploadSetup setup{entries,
+                            orEmpty(read("LoginName")),
+                            address,
+                            {context.root, orEmpty(read("FTPDirectory")), context.htmToHtml},
+                            context.paths,
+                            readProjectFtpChoices(settings, project),
+                            hasProjectFtpChoices(settings, project),
+                            readTrustedCertificate(settings, project),
+                            [&](const QString& fingerprint) {
+                                reportingRefusal(asker, [&] {
+                                    IniFile file(context.settingsPath);
+                                    writeTrustedCertificate(file, project, fingerprint);
+                                });
+                            }};
     TUploadForm form(setup, asker, &context.mainWindow);
     context.mainWindow.hide();
     const bool ok = asker.showForm(form);
     context.mainWindow.show();
-    if (!ok)
-        return;
-    try {
-        IniFile(context.listPath).eraseSection(listing::changed);
-    } catch (const IniWriteError& e) {
-        asker.error(QString::fromUtf8(e.what()));
-    }
+    // The Log has said how a project from before the choices uploads; its
+    // keys now say the same, and the note does not come back.
+    if (!setup.ftpChosen)
+        reportingRefusal(asker, [&] {
+            IniFile file(context.settingsPath);
+            writeProjectFtpChoices(file, project, setup.ftp);
+        });
+    if (ok)
+        reportingRefusal(asker, [&] { IniFile(context.listPath).eraseSection(listing::changed); });
 }
 
 } // namespace korvel

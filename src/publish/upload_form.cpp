@@ -57,6 +57,52 @@ QProgressBar* newGauge(const char* name) {
     return gauge;
 }
 
+FtpSecurity security(FtpTlsChoice tls) {
+    switch (tls) {
+    case FtpTlsChoice::Plain:
+        return FtpSecurity::Plain;
+    case FtpTlsChoice::WhenOffered:
+        return FtpSecurity::WhenOffered;
+    case FtpTlsChoice::Required:
+        break;
+    }
+    return FtpSecurity::Required;
+}
+
+/// The first line of the Log: how the project asks the upload to connect.
+/// What the server agrees to is logged after the login.
+QString connectionNote(const UploadSetup& setup) {
+    // Lines the Log shows whole: it does not wrap.
+    if (!setup.ftpChosen)
+        return QStringLiteral(
+            "This project uploads as it always has: plain FTP, the password in the clear,\n"
+            "and the server connecting back for each file (active mode), which often fails\n"
+            "behind a home router. Choose passive data connections and TLS in the Project\n"
+            "Manager (File menu, Project Manager). This note is shown once.");
+    switch (setup.ftp.tls) {
+    case FtpTlsChoice::Plain:
+        return QStringLiteral("Plain FTP: the password and the files go in the clear.");
+    case FtpTlsChoice::WhenOffered:
+        return QStringLiteral("TLS when the server offers it, plain FTP when it does not.");
+    case FtpTlsChoice::Required:
+        break;
+    }
+    return QStringLiteral("TLS required: this project uploads over TLS or not at all.");
+}
+
+/// Text from the server's certificate as one line: a line break in a name
+/// must not draw a line of its own in the question, such as a fingerprint
+/// that is not the certificate's.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
 TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent)
@@ -65,6 +111,7 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     , asker_(asker)
     , root_(setup.site.root)
     , paths_(setup.paths)
+    , rememberCertificate_(setup.rememberCertificate)
     , walk_(Ftp1, lists_, *this, setup.site)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
@@ -99,15 +146,21 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     connect(&progressTimer_, &QTimer::timeout, this, &TUploadForm::showProgress);
 
     const FtpAddress address = splitFtpAddress(setup.ftpAddress);
+    // A child to be found by name; as a member it goes before the form does.
+    Ftp1.setParent(this);
     Ftp1.setObjectName(QStringLiteral("Ftp1"));
     Ftp1.FtpPort = address.port;
     Ftp1.TransferMode = BinaryTransfer;
     // Progress every 64 KiB, and the speed of a file copy on a fast line.
     Ftp1.BlockSize = 64 * 1024;
     Ftp1.UserName = setup.loginName;
-    Ftp1.Passive = setup.passive.value_or(false);
-    // A day at most, which a millisecond count in an int holds.
-    Ftp1.Timeout = qBound(0, setup.timeoutSeconds, 24 * 3600) * 1000;
+    Ftp1.Passive = setup.ftp.passive;
+    Ftp1.Timeout = setup.ftp.timeoutSeconds * 1000;
+    Ftp1.Security = security(setup.ftp.tls);
+    Ftp1.TrustedCertificate = setup.trustedCertificate;
+    Ftp1.OnCertificateCheck = [this](QObject*, const FtpCertificate& certificate) {
+        return certificateCheck(certificate);
+    };
     Ftp1.setFtpServer(address.server);
 
     auto* files = new QGridLayout;
@@ -157,11 +210,7 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TUploadForm::BitBtn2Click);
 
-    if (!setup.passive)
-        Log->appendPlainText(
-            tr("This project sends its files as it always has: the server connects back for each "
-               "file (active mode). Behind a home router that often fails; FTPPassive=1 in the "
-               "project's section of KORVEL.INI makes the upload connect to the server instead."));
+    Log->appendPlainText(connectionNote(setup));
     lists_.fill(setup.entries);
     FormShow();
     openDirectory(root_);
@@ -234,6 +283,26 @@ void TUploadForm::Button1Click() {
 
 void TUploadForm::BitBtn2Click() {
     reject();
+}
+
+bool TUploadForm::certificateCheck(const FtpCertificate& certificate) {
+    // The question comes after what led to it.
+    flushLog();
+    QString problem = oneLine(certificate.problem);
+    if (problem.endsWith(u'.'))
+        problem.chop(1);
+    const QString question =
+        QStringLiteral("The server's certificate is not trusted: %1.\n\nIssued to: %2\nIssued by: "
+                       "%3\nSHA-256 fingerprint: %4\n\nTrust this certificate for this project?")
+            .arg(problem, oneLine(certificate.subject), oneLine(certificate.issuer),
+                 oneLine(certificate.fingerprint));
+    if (asker_.message(MessageKind::Warning, question, Buttons::YesNo) != Answer::Yes)
+        return false;
+    // Later sessions of this Upload Manager trust it too.
+    Ftp1.TrustedCertificate = certificate.fingerprint;
+    if (rememberCertificate_)
+        rememberCertificate_(certificate.fingerprint);
+    return true;
 }
 
 void TUploadForm::reject() {

@@ -4,9 +4,10 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <optional>
+#include <functional>
 
 #include "platform/paths.h"
+#include "projects/project_ftp.h"
 #include "publish/ftp.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
@@ -32,11 +33,16 @@ struct UploadSetup {
     QString ftpAddress;
     UploadSite site;
     PathPolicy paths;
-    /// How long the server may keep the upload waiting; 0 for ever.
-    int timeoutSeconds = TFtp::kTimeout / 1000;
-    /// Passive data connections (the client connects); nothing when the
-    /// project has not chosen, which keeps active ones.
-    std::optional<bool> passive;
+    /// Data connections, TLS and time-out.
+    ProjectFtpChoices ftp;
+    /// False for a project from before these choices: the Log says how it
+    /// uploads (active, plain FTP) and where to change that.
+    bool ftpChosen = true;
+    /// The certificate the user has trusted for the project; empty when none.
+    QString trustedCertificate{};
+    /// Keeps the fingerprint of a certificate the user has just trusted, for
+    /// the uploads to come.
+    std::function<void(const QString& fingerprint)> rememberCertificate{};
 };
 
 /// The Upload Manager: the files to upload with Add and Remove, the project's
@@ -62,6 +68,8 @@ private:
     void ComboBox1Change(int item);
     void Button1Click();
     void BitBtn2Click();
+    /// Asks whether to trust a certificate the system does not.
+    bool certificateCheck(const FtpCertificate& certificate);
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
     void flushLog();
@@ -79,6 +87,7 @@ private:
     Asker& asker_;
     const QString root_;
     const PathPolicy paths_;
+    const std::function<void(const QString&)> rememberCertificate_;
     QString directory_;
     UploadLists lists_;
     TFtp Ftp1;

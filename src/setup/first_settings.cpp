@@ -8,6 +8,7 @@
 
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "projects/project_ftp.h"
 #include "projects/project_registry.h"
 #include "projects/root_paths.h"
 #include "setup/setup_choices.h"
@@ -67,6 +68,7 @@ bool writeFirstSettings(const QString& path, const SetupChoices& c, const PathPo
         file.writeString(project, QStringLiteral("FTPAddress"), c.domain);
         file.writeString(project, QStringLiteral("FTPDirectory"), c.upload);
         file.writeString(project, QStringLiteral("LoginName"), c.login);
+        writeProjectFtpChoices(file, 1, ProjectFtpChoices());
     });
 }
 

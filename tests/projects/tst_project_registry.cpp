@@ -32,6 +32,9 @@ private slots:
     void recordAsStored();
     void choiceStoresCountAndChosenProject();
     void choiceOfNoProjectStoresTheCountOnly();
+    void uploadChoicesAsRead_data();
+    void uploadChoicesAsRead();
+    void trustedCertificateAsWritten();
 };
 
 void TstProjectRegistry::namesInNumberOrder() {
@@ -46,8 +49,10 @@ void TstProjectRegistry::namesInNumberOrder() {
 
 void TstProjectRegistry::recordWithoutKeys() {
     Settings s("[Project1]\n");
-    const ProjectRecord none{u"None"_qs, u"None"_qs, u"None"_qs, {},
-                             {},         {},         u"None"_qs, u"None"_qs};
+    // A project from before the upload choices uploads as it always has.
+    const ProjectRecord none{u"None"_qs, u"None"_qs, u"None"_qs,
+                             {},         {},         {},
+                             u"None"_qs, u"None"_qs, {false, FtpTlsChoice::Plain, 60}};
     QCOMPARE(readProjectRecord(s.file, 1), none);
     QCOMPARE(readProjectRecord(s.file, 7), none);
 }
@@ -55,7 +60,7 @@ void TstProjectRegistry::recordWithoutKeys() {
 void TstProjectRegistry::recordAsStored() {
     Settings s("[Project2]\nName=Site\nRoot=/web/site\nEmail=None\nLoginName=ann\n"
                "FTPAddress=None\nFTPDirectory=/www\nHTML=Project_Root:\\pages\n"
-               "Images=Project_Root:\\\n");
+               "Images=Project_Root:\\\nFTPPassive=1\nFTPTLS=1\nFTPTimeout=30\n");
     const ProjectRecord record{u"Site"_qs,
                                u"/web/site"_qs,
                                u"None"_qs,
@@ -63,15 +68,22 @@ void TstProjectRegistry::recordAsStored() {
                                {},
                                u"/www"_qs,
                                u"Project_Root:\\pages"_qs,
-                               u"Project_Root:\\"_qs};
+                               u"Project_Root:\\"_qs,
+                               {true, FtpTlsChoice::WhenOffered, 30}};
     QCOMPARE(readProjectRecord(s.file, 2), record);
 }
 
 void TstProjectRegistry::choiceStoresCountAndChosenProject() {
     Settings s("[VovAzadadi]\nProjectCount=1\n[Project1]\nName=Old\n");
-    const ProjectRecord record{
-        u"Site"_qs,    u"/web"_qs, u"a@b.c"_qs,           {},
-        u"ftp.b.c"_qs, {},         u"Project_Root:\\"_qs, u"Project_Root:\\pics"_qs};
+    const ProjectRecord record{u"Site"_qs,
+                               u"/web"_qs,
+                               u"a@b.c"_qs,
+                               {},
+                               u"ftp.b.c"_qs,
+                               {},
+                               u"Project_Root:\\"_qs,
+                               u"Project_Root:\\pics"_qs,
+                               {false, FtpTlsChoice::Plain, 0}};
     storeProjectChoice(s.file, {3, 3, record});
     QCOMPARE(s.file.readInteger(ini::program, u"ProjectCount"_qs, 0), 3);
     QCOMPARE(readProjectRecord(s.file, 3), record);
@@ -84,9 +96,63 @@ void TstProjectRegistry::choiceStoresCountAndChosenProject() {
 
 void TstProjectRegistry::choiceOfNoProjectStoresTheCountOnly() {
     Settings s;
-    storeProjectChoice(s.file, {0, 0, {u"Site"_qs, u"/web"_qs, {}, {}, {}, {}, {}, {}}});
+    storeProjectChoice(s.file, {0, 0, {u"Site"_qs, u"/web"_qs, {}, {}, {}, {}, {}, {}, {}}});
     QCOMPARE(s.file.readInteger(ini::program, u"ProjectCount"_qs, -1), 0);
     QVERIFY(s.file.readSection(u"Project0"_qs).isEmpty());
+}
+
+void TstProjectRegistry::uploadChoicesAsRead_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<ProjectFtpChoices>("choices");
+    QTest::addColumn<bool>("chosen");
+    const ProjectFtpChoices before{false, FtpTlsChoice::Plain, 60};
+    QTest::newRow("none: as before") << QByteArray() << before << false;
+    QTest::newRow("empty: as before")
+        << QByteArray("FTPPassive=\nFTPTLS=\nFTPTimeout=\n") << before << false;
+    QTest::newRow("all three") << QByteArray("FTPPassive=1\nFTPTLS=2\nFTPTimeout=30\n")
+                               << ProjectFtpChoices{true, FtpTlsChoice::Required, 30} << true;
+    QTest::newRow("TLS when offered, active")
+        << QByteArray("FTPPassive=0\nFTPTLS=1\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::WhenOffered, 60} << true;
+    QTest::newRow("passive only: plain as before")
+        << QByteArray("FTPPassive=1\n") << ProjectFtpChoices{true, FtpTlsChoice::Plain, 60} << true;
+    QTest::newRow("TLS only: active as before")
+        << QByteArray("FTPTLS=0\n") << ProjectFtpChoices{false, FtpTlsChoice::Plain, 60} << true;
+    // What is not one of the choices gives a new project's, never plain FTP.
+    QTest::newRow("garbage") << QByteArray("FTPPassive=yes\nFTPTLS=TLS\nFTPTimeout=soon\n")
+                             << ProjectFtpChoices{} << true;
+    QTest::newRow("TLS beyond the choices")
+        << QByteArray("FTPTLS=3\n") << ProjectFtpChoices{false, FtpTlsChoice::Required, 60} << true;
+    QTest::newRow("TLS below the choices")
+        << QByteArray("FTPTLS=-1\n") << ProjectFtpChoices{false, FtpTlsChoice::Required, 60}
+        << true;
+    QTest::newRow("no time-out") << QByteArray("FTPTimeout=0\n")
+                                 << ProjectFtpChoices{false, FtpTlsChoice::Plain, 0} << false;
+    QTest::newRow("negative time-out") << QByteArray("FTPTimeout=-5\n") << before << false;
+    QTest::newRow("time-out beyond a day")
+        << QByteArray("FTPTimeout=2147483647\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400} << false;
+}
+
+void TstProjectRegistry::uploadChoicesAsRead() {
+    QFETCH(QByteArray, keys);
+    QFETCH(ProjectFtpChoices, choices);
+    QFETCH(bool, chosen);
+    Settings s("[Project2]\nName=Site\n" + keys);
+    QCOMPARE(readProjectFtpChoices(s.file, 2), choices);
+    QCOMPARE(hasProjectFtpChoices(s.file, 2), chosen);
+    writeProjectFtpChoices(s.file, 2, choices);
+    QCOMPARE(readProjectFtpChoices(s.file, 2), choices);
+    QVERIFY(hasProjectFtpChoices(s.file, 2));
+}
+
+void TstProjectRegistry::trustedCertificateAsWritten() {
+    Settings s("[Project1]\nName=Site\n");
+    QCOMPARE(readTrustedCertificate(s.file, 1), QString());
+    const QString fingerprint = u"AB:CD:"_qs + QString(u"01:"_qs).repeated(29) + u"EF"_qs;
+    writeTrustedCertificate(s.file, 1, fingerprint);
+    QCOMPARE(readTrustedCertificate(s.file, 1), fingerprint);
+    QCOMPARE(readProjectFtpChoices(s.file, 1), (ProjectFtpChoices{false, FtpTlsChoice::Plain, 60}));
 }
 
 QTEST_GUILESS_MAIN(TstProjectRegistry)

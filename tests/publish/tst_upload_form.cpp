@@ -12,6 +12,8 @@
 
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "projects/project_ftp.h"
+#include "publish/ftp.h"
 #include "real_ftp_server.h"
 #include "support/editor_home.h"
 
@@ -101,6 +103,11 @@ private slots:
     void entriesOutsideTheRootAreNeverSent();
     void uploadShowsProgressAndOkErasesTheList();
     void deniedLoginKeepsTheList();
+    void clientFollowsTheProjectKeys_data();
+    void clientFollowsTheProjectKeys();
+    void projectFromBeforeIsToldOnce();
+    void certificateQuestion_data();
+    void certificateQuestion();
 };
 
 void TstUploadForm::commandNeedsAProjectAndAnAddress_data() {
@@ -229,10 +236,11 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
     openUploadManager(*frame);
     QVERIFY(home.asker.allAnswersUsed());
     QVERIFY(frame->isVisible());
-    QVERIFY2(log.startsWith(u"Log\n220"_qs) && log.contains(u"\nSTOR news.html\n"_qs) &&
-                 log.contains(u"\nPASS ******\n"_qs) && log.contains(u"\nEPSV\n"_qs) &&
-                 !log.contains(u"PORT "_qs),
-             qPrintable(log));
+    QVERIFY2(
+        log.startsWith(u"Log\nPlain FTP: the password and the files go in the clear.\n220"_qs) &&
+            log.contains(u"\nSTOR news.html\n"_qs) && log.contains(u"\nPASS ******\n"_qs) &&
+            log.contains(u"\nEPSV\n"_qs) && !log.contains(u"PORT "_qs),
+        qPrintable(log));
     QVERIFY(!log.contains(QLatin1String(RealFtpServer::kPassword)));
     QVERIFY(!home.readFile(u"KORVEL.INI"_qs).contains(RealFtpServer::kPassword));
     QCOMPARE(home.changed(), QStringList());
@@ -271,6 +279,123 @@ void TstUploadForm::deniedLoginKeepsTheList() {
     QVERIFY(denied);
     QVERIFY(home.asker.allAnswersUsed());
     QCOMPARE(home.changed(), QStringList{u"index.htm"_qs});
+}
+
+void TstUploadForm::clientFollowsTheProjectKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("passive");
+    QTest::addColumn<FtpSecurity>("security");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QString>("note");
+    const QString tls = u"TLS required: this project uploads over TLS or not at all."_qs;
+    QTest::newRow("a new project's, with a trusted certificate")
+        << u"FTPPassive=1\nFTPTLS=2\nFTPTimeout=60\nFTPCertificate=AB:CD"_qs << true
+        << FtpSecurity::Required << 60000 << u"AB:CD"_qs << tls;
+    QTest::newRow("active, TLS when offered, 5 s")
+        << u"FTPPassive=0\nFTPTLS=1\nFTPTimeout=5"_qs << false << FtpSecurity::WhenOffered << 5000
+        << QString() << u"TLS when the server offers it, plain FTP when it does not."_qs;
+    QTest::newRow("plain, waiting for ever")
+        << u"FTPPassive=1\nFTPTLS=0\nFTPTimeout=0"_qs << true << FtpSecurity::Plain << 0
+        << QString() << u"Plain FTP: the password and the files go in the clear."_qs;
+    QTest::newRow("garbage") << u"FTPPassive=on\nFTPTLS=yes\nFTPTimeout=soon"_qs << true
+                             << FtpSecurity::Required << 60000 << QString() << tls;
+    QTest::newRow("from before")
+        << QString() << false << FtpSecurity::Plain << 60000 << QString()
+        << u"This project uploads as it always has: plain FTP, the password in the clear,\n"
+           u"and the server connecting back for each file (active mode), "
+           u"which often fails\nbehind a home router. Choose passive data "
+           u"connections and TLS in the Project\nManager (File menu, "
+           u"Project Manager). This note is shown once."_qs;
+}
+
+void TstUploadForm::clientFollowsTheProjectKeys() {
+    QFETCH(QString, keys);
+    QFETCH(bool, passive);
+    QFETCH(FtpSecurity, security);
+    QFETCH(int, timeout);
+    QFETCH(QString, certificate);
+    QFETCH(QString, note);
+    UploadHome home(u"FTPAddress=127.0.0.1:2121\n"_qs + keys);
+    auto frame = home.start();
+    home.asker.fillForm([&](QDialog& form) {
+        const TFtp* ftp = control<TFtp>(form, "Ftp1");
+        [&] {
+            QCOMPARE(ftp->Passive, passive);
+            QCOMPARE(ftp->Security, security);
+            QCOMPARE(ftp->Timeout, timeout);
+            QCOMPARE(ftp->TrustedCertificate, certificate);
+            QCOMPARE(ftp->FtpPort, quint16(2121));
+            QVERIFY(ftp->OnCertificateCheck);
+            QCOMPARE(control<QPlainTextEdit>(form, "Log")->toPlainText(), u"Log\n"_qs + note);
+        }();
+        return false;
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+}
+
+void TstUploadForm::projectFromBeforeIsToldOnce() {
+    UploadHome home(u"FTPAddress=127.0.0.1\nFTPTimeout=30"_qs, {u"index.htm"_qs});
+    auto frame = home.start();
+    QStringList logs;
+    for (int opening = 0; opening < 2; ++opening) {
+        home.asker.fillForm([&](QDialog& form) {
+            logs << control<QPlainTextEdit>(form, "Log")->toPlainText();
+            return false;
+        });
+        openUploadManager(*frame);
+    }
+    QVERIFY(home.asker.allAnswersUsed());
+    QVERIFY2(logs[0].contains(u"(active mode)"_qs), qPrintable(logs[0]));
+    QCOMPARE(logs[1], u"Log\nPlain FTP: the password and the files go in the clear."_qs);
+    // The project now says what it did: active, plain, its own time-out.
+    const IniFile settings(home.settingsPath());
+    for (const auto& [key, value] :
+         {std::pair(u"FTPPassive"_qs, u"0"_qs), std::pair(u"FTPTLS"_qs, u"0"_qs),
+          std::pair(u"FTPTimeout"_qs, u"30"_qs)})
+        QCOMPARE(settings.readString(u"Project1"_qs, key, {}), value);
+    // Cancel kept the list of changed files.
+    QCOMPARE(home.changed(), QStringList{u"index.htm"_qs});
+}
+
+void TstUploadForm::certificateQuestion_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("trusted") << Answer::Yes;
+    QTest::newRow("refused") << Answer::No;
+}
+
+void TstUploadForm::certificateQuestion() {
+    QFETCH(Answer, answer);
+    UploadHome home(u"FTPAddress=127.0.0.1\nFTPPassive=1\nFTPTLS=2"_qs);
+    auto frame = home.start();
+    const QString fingerprint = QString(u"3F:"_qs).repeated(31) + u"A0"_qs;
+    // A name that would draw a line of its own in the question stays on its line.
+    const FtpCertificate certificate{fingerprint, u"CN=example.net\nSHA-256 fingerprint: 00"_qs,
+                                     u"CN=example.net"_qs, u"self-signed certificate."_qs};
+    bool accepted = answer == Answer::No;
+    QString trusted;
+    home.asker.fillForm([&](QDialog& form) {
+        TFtp* ftp = control<TFtp>(form, "Ftp1");
+        home.asker.expect(u"The server's certificate is not trusted: self-signed certificate.\n\n"
+                          u"Issued to: CN=example.net SHA-256 fingerprint: 00\n"
+                          u"Issued by: CN=example.net\n"
+                          u"SHA-256 fingerprint: "_qs +
+                              fingerprint + u"\n\nTrust this certificate for this project?"_qs,
+                          answer);
+        accepted = ftp->OnCertificateCheck(ftp, certificate);
+        trusted = ftp->TrustedCertificate;
+        return false;
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Warning);
+    QCOMPARE(home.asker.questions().last().buttons, Buttons::YesNo);
+    const bool yes = answer == Answer::Yes;
+    QCOMPARE(accepted, yes);
+    QCOMPARE(trusted, yes ? fingerprint : QString());
+    QCOMPARE(readTrustedCertificate(IniFile(home.settingsPath()), 1),
+             yes ? fingerprint : QString());
 }
 
 QTEST_MAIN(TstUploadForm)

@@ -7,6 +7,7 @@
 #include "common/dialogs/default_dir.h"
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
+#include "projects/project_ftp.h"
 #include "support/projects_home.h"
 #include "support/prompt_answer.h"
 
@@ -101,6 +102,8 @@ void TstProjectManager::firstProjectFromAnEmptyStart() {
     QCOMPARE(ini.readString(u"Project1"_qs, u"Root"_qs, {}), root);
     QCOMPARE(ini.readString(u"Project1"_qs, u"HTML"_qs, {}), u"Project_Root:\\"_qs);
     QCOMPARE(ini.readString(u"Project1"_qs, u"Images"_qs, {}), u"Project_Root:\\"_qs);
+    // Passive, TLS required, 60 seconds.
+    QCOMPARE(readProjectFtpChoices(ini, 1), ProjectFtpChoices());
     QCOMPARE(frame->windowTitle(), u"Korvel [Site]"_qs);
     for (const char* item : {"NewProjectFile1", "SelectProjectFile1", "AddFile1", "RemoveFile1"})
         QVERIFY2(frame->findChild<QAction*>(QString::fromLatin1(item))->isVisible(), item);

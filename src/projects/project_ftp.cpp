@@ -1,0 +1,73 @@
+#include "projects/project_ftp.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/ini_file.h"
+#include "platform/ini_text.h"
+#include "projects/project_registry.h"
+
+namespace korvel {
+
+namespace {
+
+const QString passiveKey = QStringLiteral("FTPPassive");
+const QString tlsKey = QStringLiteral("FTPTLS");
+const QString timeoutKey = QStringLiteral("FTPTimeout");
+const QString certificateKey = QStringLiteral("FTPCertificate");
+
+/// The key's text; nothing when it is missing or empty.
+std::optional<QString> stored(const IniFile& settings, int number, const QString& key) {
+    const QString value = settings.readString(ini::projectSection(number), key, QString());
+    return value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+FtpTlsChoice tlsChoice(const QString& value) {
+    switch (iniInteger(value).value_or(-1)) {
+    case 0:
+        return FtpTlsChoice::Plain;
+    case 1:
+        return FtpTlsChoice::WhenOffered;
+    default:
+        return FtpTlsChoice::Required;
+    }
+}
+
+} // namespace
+
+ProjectFtpChoices readProjectFtpChoices(const IniFile& settings, int number) {
+    const ProjectFtpChoices fresh;
+    ProjectFtpChoices choices{false, FtpTlsChoice::Plain, fresh.timeoutSeconds};
+    if (const auto passive = stored(settings, number, passiveKey)) {
+        const std::optional<int> value = iniInteger(*passive);
+        choices.passive = value ? *value != 0 : fresh.passive;
+    }
+    if (const auto tls = stored(settings, number, tlsKey))
+        choices.tls = tlsChoice(*tls);
+    const int timeout = iniInteger(stored(settings, number, timeoutKey).value_or(QString()))
+                            .value_or(fresh.timeoutSeconds);
+    if (timeout >= 0)
+        choices.timeoutSeconds = std::min(timeout, ProjectFtpChoices::kMaxTimeoutSeconds);
+    return choices;
+}
+
+bool hasProjectFtpChoices(const IniFile& settings, int number) {
+    return stored(settings, number, passiveKey) || stored(settings, number, tlsKey);
+}
+
+void writeProjectFtpChoices(IniFile& settings, int number, const ProjectFtpChoices& choices) {
+    const QString section = ini::projectSection(number);
+    settings.writeBool(section, passiveKey, choices.passive);
+    settings.writeInteger(section, tlsKey, static_cast<int>(choices.tls));
+    settings.writeInteger(section, timeoutKey, choices.timeoutSeconds);
+}
+
+QString readTrustedCertificate(const IniFile& settings, int number) {
+    return stored(settings, number, certificateKey).value_or(QString());
+}
+
+void writeTrustedCertificate(IniFile& settings, int number, const QString& fingerprint) {
+    settings.writeString(ini::projectSection(number), certificateKey, fingerprint);
+}
+
+} // namespace korvel

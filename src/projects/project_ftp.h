@@ -1,0 +1,60 @@
+/// @file How a project's uploads connect: keys of our own in [Project<N>]
+/// beside its FTP account.
+#pragma once
+
+#include <QString>
+
+namespace korvel {
+
+class IniFile;
+
+/// FTPTLS: how an upload protects commands, password and files.
+enum class FtpTlsChoice {
+    /// 0: plain FTP, the password in the clear.
+    Plain = 0,
+    /// 1: TLS where the server offers it, plain FTP where it does not.
+    WhenOffered = 1,
+    /// 2: TLS or no upload.
+    Required = 2,
+};
+
+/// A project's upload choices; as constructed, what a new project starts
+/// with.
+struct ProjectFtpChoices {
+    /// The longest time-out, a day, which a millisecond count in an int holds.
+    static constexpr int kMaxTimeoutSeconds = 24 * 3600;
+    static constexpr int kTimeoutSeconds = 60;
+
+    /// FTPPassive: 1 the client opens the data connections (passive), 0 the
+    /// server connects back (active).
+    bool passive = true;
+    FtpTlsChoice tls = FtpTlsChoice::Required;
+    /// FTPTimeout: how long a silent server may keep an upload waiting, in
+    /// seconds from 0 (for ever) to kMaxTimeoutSeconds.
+    int timeoutSeconds = kTimeoutSeconds;
+
+    bool operator==(const ProjectFtpChoices&) const = default;
+};
+
+/// The choices of project number. A project written before these keys
+/// existed has neither FTPPassive nor FTPTLS, and uploads as it always has:
+/// a missing FTPPassive reads as active, a missing FTPTLS as plain FTP. A
+/// value that is not one of the choices reads as a new project's (passive,
+/// TLS required); an FTPTimeout that is no number of seconds as 60, one
+/// beyond a day as a day.
+ProjectFtpChoices readProjectFtpChoices(const IniFile& settings, int number);
+
+/// Whether the project's section holds FTPPassive or FTPTLS.
+bool hasProjectFtpChoices(const IniFile& settings, int number);
+
+/// Writes FTPPassive, FTPTLS and FTPTimeout. Throws IniWriteError at the
+/// first write that fails.
+void writeProjectFtpChoices(IniFile& settings, int number, const ProjectFtpChoices& choices);
+
+/// FTPCertificate: the fingerprint of a server certificate the user has
+/// trusted for the project although the system does not; empty when none.
+QString readTrustedCertificate(const IniFile& settings, int number);
+/// Throws IniWriteError when the write fails.
+void writeTrustedCertificate(IniFile& settings, int number, const QString& fingerprint);
+
+} // namespace korvel

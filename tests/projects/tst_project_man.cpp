@@ -1,0 +1,98 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "projects/project_man.h"
+#include "support/form_control.h"
+#include "support/prompt_answer.h"
+#include "support/scripted_asker.h"
+
+using namespace korvel;
+using korvel::test::child;
+
+namespace {
+
+/// The upload choices as the Project Manager shows them.
+struct Shown {
+    bool passive;
+    QString tls;
+    QString timeout;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const TProjectMan& form) {
+    return {child<QCheckBox>(form, "FTPPassiveCheck")->isChecked(),
+            child<QComboBox>(form, "FTPTLSCombo")->currentText(),
+            child<QSpinBox>(form, "FTPTimeoutSpin")->text()};
+}
+
+const QString required = u"TLS required"_qs;
+const QString offered = u"TLS when the server offers it"_qs;
+const QString plain = u"Plain FTP (password in the clear)"_qs;
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const Shown& s) {
+    return qstrdup(qPrintable(
+        u"%1, %2, %3"_qs.arg(s.passive ? u"passive"_qs : u"active"_qs, s.tls, s.timeout)));
+}
+} // namespace QTest
+
+class TstProjectMan : public QObject {
+    Q_OBJECT
+private slots:
+    void uploadChoicesShownAndChosen();
+};
+
+// Project 1 is from before the upload choices, project 2 has made them.
+void TstProjectMan::uploadChoicesShownAndChosen() {
+    QTemporaryDir dir;
+    QFile settings(dir.filePath(u"KORVEL.INI"_qs));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[VovAzadadi]\nProjectCount=2\nCurrentProject=1\n"
+                   "[Project1]\nName=Old\nRoot=/old\nFTPTimeout=45\n"
+                   "[Project2]\nName=Set\nRoot=/set\nFTPPassive=1\nFTPTLS=1\nFTPTimeout=0\n");
+    settings.close();
+    test::ScriptedAsker asker;
+    TProjectMan form({dir.path(), 1, asker, PathPolicy()});
+    auto* tls = child<QComboBox>(form, "FTPTLSCombo");
+    QCOMPARE((QStringList{tls->itemText(0), tls->itemText(1), tls->itemText(2)}),
+             (QStringList{required, offered, plain}));
+    QCOMPARE(tls->count(), 3);
+
+    // What the old project does: active, plain FTP.
+    QCOMPARE(shown(form), (Shown{false, plain, u"45"_qs}));
+    auto* projects = child<QComboBox>(form, "ComboBox1");
+    projects->setCurrentIndex(1);
+    emit projects->activated(1);
+    QCOMPARE(shown(form), (Shown{true, offered, u"None: wait for ever"_qs}));
+    projects->setCurrentIndex(0);
+    emit projects->activated(0);
+    form.accept();
+    QVERIFY(form.choice());
+    QCOMPARE(form.choice()->record.ftp, (ProjectFtpChoices{false, FtpTlsChoice::Plain, 45}));
+
+    test::answerPrompt(asker, u"New Project Name"_qs, u"Fresh"_qs);
+    child<QPushButton>(form, "Button1")->click();
+    QCOMPARE(shown(form), (Shown{true, required, u"60"_qs}));
+
+    projects->setCurrentIndex(1);
+    emit projects->activated(1);
+    child<QCheckBox>(form, "FTPPassiveCheck")->setChecked(false);
+    tls->setCurrentIndex(tls->findText(plain));
+    child<QSpinBox>(form, "FTPTimeoutSpin")->setValue(86400);
+    form.accept();
+    QVERIFY(form.choice());
+    QCOMPARE(form.choice()->number, 2);
+    QCOMPARE(form.choice()->record.ftp, (ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400}));
+    QVERIFY(asker.allAnswersUsed());
+}
+
+QTEST_MAIN(TstProjectMan)
+#include "tst_project_man.moc"
