@@ -108,6 +108,7 @@ private slots:
     void projectFromBeforeIsToldOnce();
     void certificateQuestion_data();
     void certificateQuestion();
+    void protectedUploadAsksOnceForTheCertificate();
 };
 
 void TstUploadForm::commandNeedsAProjectAndAnAddress_data() {
@@ -396,6 +397,50 @@ void TstUploadForm::certificateQuestion() {
     QCOMPARE(trusted, yes ? fingerprint : QString());
     QCOMPARE(readTrustedCertificate(IniFile(home.settingsPath()), 1),
              yes ? fingerprint : QString());
+}
+
+/// Two uploads to a server whose certificate the system does not know: the
+/// first asks and remembers the answer, the second does not ask.
+void TstUploadForm::protectedUploadAsksOnceForTheCertificate() {
+    RealFtpServer server(u"pyftpdlib"_qs, RealFtpServer::Tls::Required);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    UploadHome home(u"FTPAddress=127.0.0.1:%1\nFTPPassive=1\nFTPTLS=2"_qs.arg(server.port()),
+                    {u"index.htm"_qs});
+    auto frame = home.start();
+    QStringList logs;
+    for (int upload = 0; upload < 2; ++upload) {
+        home.asker.fillForm([&](QDialog& form) {
+            auto* ok = control<QPushButton>(form, "BitBtn1");
+            answerPassword(home.asker, QString::fromLatin1(RealFtpServer::kPassword));
+            if (upload == 0)
+                home.asker.answer(Answer::Yes);
+            home.asker.expect(u"Now logging out."_qs);
+            control<QPushButton>(form, "Button1")->click();
+            const bool done = QTest::qWaitFor([ok] { return ok->isEnabled(); }, kUploadMs);
+            logs << control<QPlainTextEdit>(form, "Log")->toPlainText();
+            return done;
+        });
+        openUploadManager(*frame);
+        QVERIFY2(home.asker.allAnswersUsed(), qPrintable(logs.join(u"\n---\n"_qs)));
+        if (upload == 0) {
+            const auto asked = std::find_if(
+                home.asker.questions().begin(), home.asker.questions().end(),
+                [](const auto& question) { return question.text.contains(u"not trusted"_qs); });
+            QVERIFY(asked != home.asker.questions().end());
+            QVERIFY2(asked->text.contains(server.certificateFingerprint()),
+                     qPrintable(asked->text));
+            QCOMPARE(readTrustedCertificate(IniFile(home.settingsPath()), 1),
+                     server.certificateFingerprint());
+            IniFile(home.path(u"P1.INI"_qs)).writeString(u"NewHTML"_qs, u"index.htm"_qs, {});
+        }
+    }
+    for (const QString& log : logs)
+        QVERIFY2(log.contains(u"\nAUTH TLS\n"_qs) &&
+                     log.contains(u"\nCommands, password and files go over TLS.\n"_qs),
+                 qPrintable(log));
+    QFile stored(server.home() + u"/index.html"_qs);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("index.htm"));
 }
 
 QTEST_MAIN(TstUploadForm)
