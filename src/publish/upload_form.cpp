@@ -136,7 +136,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     Log->setLineWrapMode(QPlainTextEdit::NoWrap);
     FileProgress->setRange(0, kFileSteps);
     FileProgress->setFormat(QString());
-    TotalProgress->setFormat(tr("%v of %m files"));
+    // No count until an upload has one.
+    TotalProgress->setFormat(QString());
     BitBtn1->setDefault(true);
     logTimer_.setSingleShot(true);
     logTimer_.setInterval(100);
@@ -378,6 +379,7 @@ void TUploadForm::showProgress() {
                                                     : progress.file + QStringLiteral(": %p%"));
     TotalProgress->setMaximum(qMax(1, progress.filesTotal));
     TotalProgress->setValue(progress.filesDone);
+    TotalProgress->setFormat(tr("%v of %m files"));
 }
 
 void TUploadForm::sessionRunning(bool running) {

@@ -210,7 +210,9 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
         if (frame->isVisible() || lines(control<QListWidget>(form, "Upload")) != changed ||
             items(control<QComboBox>(form, "ComboBox1")) !=
                 QStringList{u"all files"_qs, u"root:\\"_qs, u"root:\\pages\\"_qs} ||
-            control<QLabel>(form, "DirectoryLabel")->text() != home.sitePath(QString()).chopped(1))
+            control<QLabel>(form, "DirectoryLabel")->text() !=
+                home.sitePath(QString()).chopped(1) ||
+            !control<QProgressBar>(form, "TotalProgress")->text().isEmpty())
             return false;
         answerPassword(home.asker, QString::fromLatin1(RealFtpServer::kPassword));
         home.asker.expect(u"Permission denied while trying to change to \"www\" . Directory wil be "
@@ -229,7 +231,7 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
             return false;
         log = control<QPlainTextEdit>(form, "Log")->toPlainText();
         auto* total = control<QProgressBar>(form, "TotalProgress");
-        return total->value() == 2 && total->maximum() == 2 &&
+        return total->text() == u"2 of 2 files" && total->value() == 2 && total->maximum() == 2 &&
                control<QProgressBar>(form, "FileProgress")->value() ==
                    control<QProgressBar>(form, "FileProgress")->maximum() &&
                control<QListWidget>(form, "Upload")->count() == 0 && !button->isEnabled();
