@@ -4,7 +4,6 @@
 #include <QEvent>
 
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace korvel {
@@ -26,6 +25,20 @@ QEvent::Type answerType() {
 }
 
 } // namespace
+
+bool lookUpAddress(const WinsockEntryPoints& api, const QString& hostName, in_addr& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* results = nullptr;
+    const bool found =
+        api.getaddrinfo(hostName.toUtf8().constData(), nullptr, &hints, &results) == 0 && results;
+    if (found)
+        address = reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr;
+    if (results)
+        api.freeaddrinfo(results);
+    return found;
+}
 
 /// The answer of one look-up; from tells it apart from an earlier one's.
 class HostLookup::AnswerEvent : public QEvent {
@@ -55,18 +68,9 @@ void HostLookup::start(const QString& hostName) {
     shared->receiver = this;
     // The thread keeps what it uses alive itself: the table and the shared
     // part, never this object, which may be gone before the answer comes.
-    std::thread([shared, library = library_, name = hostName.toStdString()] {
-        const WinsockEntryPoints& api = library->api();
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* results = nullptr;
-        const bool found = api.getaddrinfo(name.c_str(), nullptr, &hints, &results) == 0 && results;
+    std::thread([shared, library = library_, name = hostName] {
         in_addr address{};
-        if (found)
-            address = reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr;
-        if (results)
-            api.freeaddrinfo(results);
+        const bool found = lookUpAddress(library->api(), name, address);
         const std::lock_guard lock(shared->mutex);
         if (shared->receiver) {
             QCoreApplication::postEvent(shared->receiver, new AnswerEvent(shared, found, address));

@@ -12,6 +12,10 @@
 
 namespace korvel {
 
+/// The IPv4 address of a host name, looked up through the socket table's
+/// getaddrinfo where the caller stands; false when the name has none.
+bool lookUpAddress(const WinsockEntryPoints& api, const QString& hostName, in_addr& address);
+
 /// Looks host names up through the socket table's getaddrinfo on a thread of
 /// their own, so that a slow or silent name server does not hold the event
 /// loop. The answer comes back as an event to this object and is handed to the

@@ -60,16 +60,8 @@ void TStSocket::SetAddress(const QString& hostName, QString& addressText, quint1
         throw ESockError(QStringLiteral("WINSOCK not started"));
     const WinsockEntryPoints& api = library_->api();
     if (!hostName.isEmpty()) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (api.getaddrinfo(hostName.toUtf8().constData(), nullptr, &hints, &found) != 0 ||
-            !found) {
+        if (!lookUpAddress(api, hostName, address_.sin_addr))
             throw EARPError(QStringLiteral("Can't find host ") + hostName);
-        }
-        address_.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        api.freeaddrinfo(found);
         addressText = dotted(address_.sin_addr);
     } else if (addressText.isEmpty()) {
         throw ESockError(QStringLiteral("No address specified"));

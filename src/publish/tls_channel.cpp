@@ -269,10 +269,6 @@ void TlsChannel::shutdown() {
     ERR_clear_error();
 }
 
-bool TlsChannel::resumed() const {
-    return ssl_ && SSL_session_reused(ssl_) == 1;
-}
-
 bool TlsChannel::trusted() const {
     return ssl_ && SSL_get0_peer_certificate(ssl_) && SSL_get_verify_result(ssl_) == X509_V_OK;
 }

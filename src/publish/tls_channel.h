@@ -83,8 +83,6 @@ public:
     /// Why the last call failed, for the Log.
     QString errorText() const { return error_; }
 
-    /// The session resumed an earlier one.
-    bool resumed() const;
     /// The system trusts the server's certificate for this host.
     bool trusted() const;
     /// The server's certificate, with why it is not trusted when it is not.
