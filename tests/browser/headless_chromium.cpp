@@ -9,7 +9,20 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "browser/browser_conversation.h"
+#include "platform/conversation.h"
+
 namespace korvel::test {
+
+QString activeWindowInfo(const ConversationServices& services) {
+    DdeClientConv conversation(services);
+    conversation.setLink(QStringLiteral("Netscape"), topicWindowInfo);
+    if (!conversation.openLink())
+        return QStringLiteral("<not open>");
+    const std::optional<QString> reply = conversation.requestData(QStringLiteral("\"0xFFFFFFFF\""));
+    conversation.closeLink();
+    return reply.value_or(QStringLiteral("<no answer>"));
+}
 
 QString HeadlessChromium::program() {
     return QStandardPaths::findExecutable(QStringLiteral("chromium"));

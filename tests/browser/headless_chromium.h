@@ -4,7 +4,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+namespace korvel {
+class ConversationServices;
+}
+
 namespace korvel::test {
+
+/// What the browser conversation answers for the active page's address and
+/// title ("WWW_GetWindowInfo"); "<not open>" or "<no answer>" when it does not.
+QString activeWindowInfo(const ConversationServices& services);
 
 /// Starts chromium headless with a fresh profile and remote debugging on a
 /// port of 127.0.0.1 that it picks itself, and ends it (with every process

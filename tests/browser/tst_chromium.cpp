@@ -8,6 +8,7 @@
 #include "support/editor_home.h"
 
 using namespace korvel;
+using korvel::test::activeWindowInfo;
 using korvel::test::EditorHome;
 using korvel::test::HeadlessChromium;
 
@@ -43,15 +44,7 @@ void TstChromium::testShowsThePageThatWindowInfoThenNames() {
     QTRY_COMPARE(frame->activeChild(), form);
     form->item(u"Test1"_qs)->trigger();
 
-    DdeClientConv conversation(frame->conversations());
-    const auto windowInfo = [&]() -> QString {
-        conversation.setLink(u"Netscape"_qs, topicWindowInfo);
-        if (!conversation.openLink())
-            return u"<not open>"_qs;
-        const std::optional<QString> reply = conversation.requestData(u"\"0xFFFFFFFF\""_qs);
-        conversation.closeLink();
-        return reply.value_or(u"<no answer>"_qs);
-    };
+    const auto windowInfo = [&] { return activeWindowInfo(frame->conversations()); };
     const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
     QTRY_COMPARE_WITH_TIMEOUT(windowInfo(), windowInfoReply(address, u"Ann's \"first\" page"_qs),
                               20000);

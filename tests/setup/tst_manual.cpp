@@ -152,15 +152,7 @@ void TstManual::theManualOpensInChromium() {
     auto frame = home.start();
     frame->findChild<QAction*>(u"Index1"_qs)->trigger();
 
-    DdeClientConv conversation(frame->conversations());
-    const auto windowInfo = [&]() -> QString {
-        conversation.setLink(u"Netscape"_qs, topicWindowInfo);
-        if (!conversation.openLink())
-            return u"<not open>"_qs;
-        const std::optional<QString> reply = conversation.requestData(u"\"0xFFFFFFFF\""_qs);
-        conversation.closeLink();
-        return reply.value_or(u"<no answer>"_qs);
-    };
+    const auto windowInfo = [&] { return activeWindowInfo(frame->conversations()); };
     const QString address =
         QUrl::fromLocalFile(home.path(u"manual.htm"_qs)).toString(QUrl::FullyEncoded);
     QTRY_COMPARE_WITH_TIMEOUT(windowInfo(), windowInfoReply(address, u"Korvel manual"_qs), 20000);
