@@ -432,7 +432,7 @@ void TstTextFile::linkInASharedFolder() {
     QVERIFY(QFile::link(page, planted));
     if (chain)
         QVERIFY(QFile::link(QStringLiteral("next.htm"), path));
-    const uid_t other = 65534;
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
     if ((othersLink && ::lchown(QFile::encodeName(planted), other, other) != 0) ||
         (othersFolder && ::chown(QFile::encodeName(shared), other, other) != 0))
         QSKIP("Giving a file to another user takes the super-user");
