@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -284,10 +285,10 @@ TableChoices TTableForm::choices() const {
 QString TTableForm::previewFolder() {
     const QString folder = temporaries_.path();
     if (folder.isEmpty())
-        asker_.message(
-            MessageKind::Warning,
-            tr("Failed to find %1. Preview will not function.").arg(temporaries_.inside()),
-            Buttons::Ok);
+        asker_.message(MessageKind::Warning,
+                       tr("Failed to find %1. Preview will not function.")
+                           .arg(QDir::toNativeSeparators(temporaries_.inside())),
+                       Buttons::Ok);
     return folder;
 }
 
