@@ -20,6 +20,7 @@
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
 
@@ -93,11 +94,13 @@ void reportKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
 }
 
 struct Editor {
+    korvel::TemporaryFolder temporaries;
     korvel::bench::QuietAsker asker;
     korvel::TFrameForm frame;
 
     explicit Editor(const QString& home)
-        : frame({home, asker, korvel::PathPolicy(), korvel::BrowserEnvironment()}) {
+        : temporaries(home + QStringLiteral("/tmp"))
+        , frame({home, temporaries, asker, korvel::PathPolicy(), korvel::BrowserEnvironment()}) {
         frame.resize(900, 700);
         frame.show();
         QApplication::processEvents();

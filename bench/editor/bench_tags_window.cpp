@@ -11,6 +11,7 @@
 #include "editor/edit_form.h"
 #include "fastest_run.h"
 #include "html_page_generator.h"
+#include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
 
@@ -19,13 +20,14 @@ namespace {
 /// One main window with one document window, alive for the whole run.
 struct Window {
     QTemporaryDir home;
+    korvel::TemporaryFolder temporaries{home.filePath(QStringLiteral("tmp"))};
     korvel::bench::QuietAsker asker;
     std::unique_ptr<korvel::TFrameForm> frame;
     korvel::TEditForm* form = nullptr;
 
     Window() {
         frame = std::make_unique<korvel::TFrameForm>(korvel::FrameContext{
-            home.path(), asker, korvel::PathPolicy(), korvel::BrowserEnvironment()});
+            home.path(), temporaries, asker, korvel::PathPolicy(), korvel::BrowserEnvironment()});
         frame->resize(900, 700);
         frame->show();
         form = frame->NewChild(nullptr);

@@ -11,6 +11,7 @@
 
 #include "editor/edit_form.h"
 #include "editor/search/find_and_replace.h"
+#include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
 
@@ -18,6 +19,7 @@ namespace korvel::bench {
 
 struct SearchBench {
     QTemporaryDir home;
+    TemporaryFolder temporaries{home.filePath(QStringLiteral("tmp"))};
     QuietAsker asker;
     std::unique_ptr<TFrameForm> frame;
 
@@ -32,7 +34,7 @@ struct SearchBench {
             list += entry.toUtf8() + "=\n";
         write(QStringLiteral("P1.INI"), list);
         frame = std::make_unique<TFrameForm>(
-            FrameContext{home.path(), asker, PathPolicy(), BrowserEnvironment()});
+            FrameContext{home.path(), temporaries, asker, PathPolicy(), BrowserEnvironment()});
         frame->resize(900, 700);
         frame->show();
     }

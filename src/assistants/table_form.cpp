@@ -19,6 +19,7 @@
 #include "assistants/span_grid_box.h"
 #include "common/ask/asker.h"
 #include "platform/ini_file.h"
+#include "platform/temporary_folder.h"
 #include "platform/text_file.h"
 
 namespace korvel {
@@ -29,15 +30,6 @@ const QString section = QStringLiteral("TableAssistant");
 const QString offsetY = QStringLiteral("OFFSETY");
 const QString offsetX = QStringLiteral("OFFSETX");
 
-/// The system's temporary folder, also while it does not exist (the
-/// toolkit's answer is then empty): TMPDIR or /tmp.
-QString temporaryFolder() {
-    const QString folder = QDir::tempPath();
-    if (!folder.isEmpty())
-        return folder;
-    return QDir::cleanPath(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")));
-}
-
 QGroupBox* group(const QString& caption, QLayout* layout) {
     auto* box = new QGroupBox(caption);
     box->setLayout(layout);
@@ -46,9 +38,10 @@ QGroupBox* group(const QString& caption, QLayout* layout) {
 
 } // namespace
 
-TTableForm::TTableForm(const QString& editorDirectory, Asker& asker,
+TTableForm::TTableForm(const QString& editorDirectory, TemporaryFolder& temporaries, Asker& asker,
                        std::function<void(const QString&)> test, QWidget* parent)
     : QDialog(parent)
+    , temporaries_(temporaries)
     , asker_(asker)
     , test_(std::move(test))
     , settingsPath_(editorDirectory + QStringLiteral("/TABLE.INI"))
@@ -108,13 +101,7 @@ TTableForm::TTableForm(const QString& editorDirectory, Asker& asker,
     top_ = settings.readInteger(section, offsetY, 2);
     left_ = settings.readInteger(section, offsetX, 2);
     takeCounts();
-    const QString folder = temporaryFolder();
-    previewFile_ = folder + QStringLiteral("/TABLE.HTM");
-    if (!QDir().mkpath(folder))
-        asker_.message(MessageKind::Warning,
-                       tr("Failed to find %1. Preview will not function.")
-                           .arg(QDir::toNativeSeparators(folder)),
-                       Buttons::Ok);
+    previewFolder();
 }
 
 QWidget* TTableForm::easyPage() {
@@ -295,17 +282,31 @@ TableChoices TTableForm::choices() const {
     return chosen;
 }
 
+QString TTableForm::previewFolder() {
+    const QString folder = temporaries_.path();
+    if (folder.isEmpty())
+        asker_.message(MessageKind::Warning,
+                       tr("Failed to find %1. Preview will not function.")
+                           .arg(QDir::toNativeSeparators(temporaries_.inside())),
+                       Buttons::Ok);
+    return folder;
+}
+
 void TTableForm::PreviewButtonClick() {
+    const QString folder = previewFolder();
+    if (folder.isEmpty())
+        return;
+    const QString previewFile = folder + QStringLiteral("/TABLE.HTM");
     const QByteArray page =
         tableLines(choices(), grid_, true).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    const SaveResult saved = saveWithBackup(previewFile_, {}, [&page](QIODevice& file, QString&) {
+    const SaveResult saved = saveWithBackup(previewFile, {}, [&page](QIODevice& file, QString&) {
         return file.write(page) == page.size();
     });
     if (!saved.ok) {
         asker_.error(saved.errorText);
         return;
     }
-    test_(previewFile_);
+    test_(previewFile);
 }
 
 } // namespace korvel

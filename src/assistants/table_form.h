@@ -20,22 +20,21 @@ namespace korvel {
 
 class Asker;
 class SpanGridBox;
+class TemporaryFolder;
 
 /// Three pages ("This is easy", "Advanced stuff", "Really advanced stuff")
 /// that build a table: lines() after OK. Preview writes the table with a
-/// title to the preview file in the temporary folder and shows it in the
+/// title to TABLE.HTM in the program's temporary folder and shows it in the
 /// browsers. The dialog's place on the screen is kept in TABLE.INI.
 class TTableForm : public QDialog {
     Q_OBJECT
 public:
     /// test shows a file in the browsers.
-    TTableForm(const QString& editorDirectory, Asker& asker,
+    TTableForm(const QString& editorDirectory, TemporaryFolder& temporaries, Asker& asker,
                std::function<void(const QString&)> test, QWidget* parent = nullptr);
 
     /// The table's lines, as OK built them.
     const QStringList& lines() const { return lines_; }
-    /// Where Preview writes.
-    const QString& previewFile() const { return previewFile_; }
 
     void done(int result) override;
 
@@ -56,11 +55,13 @@ private:
     void takeCounts();
     TableChoices choices() const;
     void showRemovedRows(int removed);
+    /// The temporary folder, or nothing after a warning that Preview cannot work without it.
+    QString previewFolder();
 
+    TemporaryFolder& temporaries_;
     Asker& asker_;
     std::function<void(const QString&)> test_;
     const QString settingsPath_;
-    QString previewFile_;
     SpanGrid grid_;
     GridSelection selection_{grid_};
     QStringList lines_;

@@ -16,7 +16,7 @@
 namespace korvel {
 
 void TEditForm::Table3Click() {
-    TTableForm form(host_.editorDirectory(), host_.asker(),
+    TTableForm form(host_.editorDirectory(), host_.temporaryFolder(), host_.asker(),
                     [this](const QString& file) { host_.Test(nullptr, file); });
     // The main window, and every document window with it, steps aside for
     // the dialog.

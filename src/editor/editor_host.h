@@ -11,6 +11,7 @@ class Asker;
 class ConversationServices;
 class PathPolicy;
 class FindAndReplace;
+class TemporaryFolder;
 struct AssistantResults;
 struct EditorOptions;
 struct UserTag;
@@ -43,6 +44,8 @@ public:
     virtual AssistantResults& assistantResults() = 0;
     /// Where the program's own files are.
     virtual const QString& editorDirectory() const = 0;
+    /// The program's own folder for temporary files, such as the table preview.
+    virtual TemporaryFolder& temporaryFolder() const = 0;
     /// User tag 1 to 4.
     virtual const UserTag& userTag(int number) const = 0;
 

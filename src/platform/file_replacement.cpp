@@ -27,13 +27,30 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// followLinks's answer for a link it does not follow (see mayFollow).
+constexpr int othersLink = -1;
+
+// Whether the symbolic link at path, whose attributes are link, may be followed. Not when it lies
+// in a folder that everyone may write but only owners may delete from, such as /tmp, and belongs
+// neither to this user nor to the folder's owner: another user put it there to choose which file
+// is written. The rule some kernels apply to every link, applied here wherever this runs.
+bool mayFollow(const QByteArray& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(folderOf(path).constData(), &folder) != 0)
+        return true;
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 // path with the symbolic links of its last part followed to the file they lead to, which may
-// not exist yet. 0, or the reason it cannot be followed.
+// not exist yet. 0, or the reason it cannot be followed (an errno, or othersLink).
 int followLinks(QByteArray& path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return 0;
+        if (!mayFollow(path, st))
+            return othersLink;
         QByteArray text(PATH_MAX, '\0');
         const ssize_t n = ::readlink(path.constData(), text.data(), text.size());
         if (n < 0)
@@ -160,7 +177,10 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::fail(int error) {
-    error_ = QString::fromLocal8Bit(std::strerror(error));
+    error_ = error == othersLink
+                 ? QStringLiteral("It is a symbolic link that another user made in a "
+                                  "shared folder, and it is not followed.")
+                 : QString::fromLocal8Bit(std::strerror(error));
     return false;
 }
 

@@ -14,7 +14,8 @@ namespace korvel {
 /// is on disk: the file's name holds the old version or the new one, whole, whenever the program
 /// or the machine stops. The temporary file has no name until just before the rename where the
 /// file system allows, so that a program that dies while writing leaves nothing behind.
-/// Symbolic links are followed: the file they lead to is replaced and the links stay. The new
+/// Symbolic links are followed: the file they lead to is replaced and the links stay; but not
+/// another user's link in a folder everyone may write, such as /tmp, which is refused. The new
 /// version keeps the old one's permissions and, where the system allows, its owner and group. Owns
 /// the temporary file until commit() puts it in place; destroyed before, it removes it and the file
 /// stays as it was.
@@ -25,8 +26,8 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    /// Creates the temporary file. False when the file is a folder or read-only, or its folder
-    /// takes no new file.
+    /// Creates the temporary file. False when the file is a folder or read-only, is reached
+    /// through a link that is not followed, or its folder takes no new file.
     bool open();
     /// Where the new version is written, once open.
     QIODevice& device() { return file_; }
@@ -54,8 +55,8 @@ private:
     QString error_;
 };
 
-/// Whether the file cannot be written: it is read-only, or its attributes cannot be read. The
-/// rule FileReplacement::open refuses a file by.
+/// Whether the file cannot be written: it is read-only, is reached through a link that is not
+/// followed, or its attributes cannot be read. The rule FileReplacement::open refuses a file by.
 bool isReadOnly(const QString& path);
 
 } // namespace korvel

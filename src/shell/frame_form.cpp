@@ -18,6 +18,7 @@ namespace korvel {
 
 TFrameForm::TFrameForm(const FrameContext& context)
     : editorDirectory_(context.editorDirectory)
+    , temporaries_(context.temporaries)
     , asker_(context.asker)
     , paths_(context.paths)
     , browsers_(context.browsers)

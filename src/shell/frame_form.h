@@ -22,14 +22,17 @@ class Asker;
 class FrameSearch;
 class IniFile;
 class OuterGeometry;
+class TemporaryFolder;
 class TEditForm;
 class Toolbar;
 
-/// What the main window is given from outside: where its files live, how it
-/// asks the user, how paths compare, where browsers are looked for, and what
-/// serves its conversations (given the browser settings they may read).
+/// What the main window is given from outside: where its files live, where
+/// its temporary files go, how it asks the user, how paths compare, where
+/// browsers are looked for, and what serves its conversations (given the
+/// browser settings they may read).
 struct FrameContext {
     QString editorDirectory;
+    TemporaryFolder& temporaries;
     Asker& asker;
     PathPolicy paths;
     BrowserEnvironment browsers;
@@ -53,6 +56,7 @@ public:
     const UserTag& userTag(int number) const override { return settings_.userTags[number - 1]; }
     AssistantResults& assistantResults() override { return assistantResults_; }
     const QString& editorDirectory() const override { return editorDirectory_; }
+    TemporaryFolder& temporaryFolder() const override { return temporaries_; }
     QString settingsPath() const;
     /// The project root followed by the project HTML directory: where file
     /// dialogs start.
@@ -140,6 +144,7 @@ private:
     void switchProject(IniFile& settings, int old, int chosen);
 
     const QString editorDirectory_;
+    TemporaryFolder& temporaries_;
     Asker& asker_;
     const PathPolicy paths_;
     const BrowserEnvironment browsers_;

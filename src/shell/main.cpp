@@ -3,14 +3,17 @@
 
 #include "common/ask/dialog_asker.h"
 #include "editor/edit_form.h"
+#include "platform/temporary_folder.h"
 #include "shell/frame_form.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvel"));
 
+    // Outlives the main window, whose commands write there.
+    korvel::TemporaryFolder temporaries;
     korvel::DialogAsker asker;
-    korvel::TFrameForm frame({korvel::editorDirectory(), asker, korvel::PathPolicy(),
+    korvel::TFrameForm frame({korvel::editorDirectory(), temporaries, asker, korvel::PathPolicy(),
                               korvel::BrowserEnvironment::current()});
     asker.setParent(&frame);
     frame.show();

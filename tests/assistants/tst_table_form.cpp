@@ -1,12 +1,19 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "assistants/table_form.h"
 #include "platform/ini_file.h"
+#include "platform/temporary_folder.h"
 #include "support/file_bytes.h"
 #include "support/form_control.h"
 #include "support/scripted_asker.h"
@@ -19,18 +26,16 @@ namespace {
 
 const QString row3 = QStringLiteral("<TR><TD>Cell</TD><TD>Cell</TD><TD>Cell</TD></TR>");
 
-/// A table assistant over an editor directory of its own; the temporary
-/// folder is one of the test's too.
+/// A table assistant over an editor directory of its own, whose tmp/ stands
+/// for the system's temporary folder.
 struct TableHome {
     QTemporaryDir dir;
+    std::optional<TemporaryFolder> temporaries{std::in_place, dir.filePath(QStringLiteral("tmp"))};
     ScriptedAsker asker;
     QStringList tested;
 
-    TableHome() { qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toUtf8()); }
-    ~TableHome() { qunsetenv("TMPDIR"); }
-
     std::unique_ptr<TTableForm> form() {
-        return std::make_unique<TTableForm>(dir.path(), asker,
+        return std::make_unique<TTableForm>(dir.path(), *temporaries, asker,
                                             [this](const QString& file) { tested << file; });
     }
 };
@@ -77,6 +82,7 @@ private slots:
     void countBoxesKeepTheirLimits();
     void pagesAndTheirControls();
     void previewWritesTheTableWithItsTitle();
+    void previewLeavesTheSharedTemporaryFolderAlone();
     void placeIsKeptInTableIni();
     void missingTemporaryFolderIsReported();
 };
@@ -201,8 +207,7 @@ void TstTableForm::pagesAndTheirControls() {
 void TstTableForm::previewWritesTheTableWithItsTitle() {
     TableHome home;
     auto form = home.form();
-    const QString preview = home.dir.filePath(u"tmp/TABLE.HTM"_qs);
-    QCOMPARE(form->previewFile(), preview);
+    const QString preview = home.temporaries->path() + u"/TABLE.HTM"_qs;
     form->show();
     test::writeAll(preview, "an older preview");
     click(*form, "PreviewButton");
@@ -218,6 +223,42 @@ void TstTableForm::previewWritesTheTableWithItsTitle() {
     click(*form, "PreviewButton");
     QCOMPARE(home.tested.size(), 1);
     QVERIFY(home.asker.messages().last().startsWith(u"Cannot open file "_qs + preview));
+}
+
+// Anyone may leave a TABLE.HTM in the system's temporary folder, such as a link to one of the
+// user's pages: Preview writes in a folder of its own inside it.
+void TstTableForm::previewLeavesTheSharedTemporaryFolderAlone() {
+    TableHome home;
+    const QString shared = home.dir.filePath(u"tmp"_qs);
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared), 01777), 0);
+    const QString page = home.dir.filePath(u"index.htm"_qs);
+    QVERIFY(test::writeAll(page, "the user's page"));
+    QVERIFY(QFile::link(page, shared + u"/TABLE.HTM"_qs));
+    auto form = home.form();
+    form->show();
+
+    click(*form, "PreviewButton");
+
+    QCOMPARE(test::readAll(page), QByteArray("the user's page"));
+    QCOMPARE(home.tested.size(), 1);
+    const QString shown = home.tested.first();
+    QCOMPARE(QFileInfo(shown).fileName(), u"TABLE.HTM"_qs);
+    const QFileInfo folder(QFileInfo(shown).path());
+    QCOMPARE(folder.filePath(), home.temporaries->path());
+    QCOMPARE(folder.path(), shared);
+    QVERIFY(!folder.isSymLink());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(folder.filePath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QCOMPARE(folder.ownerId(), ::geteuid());
+    QVERIFY(test::readAll(shown).startsWith("<TITLE>Preview of your new table</TITLE>\r\n"));
+
+    // The folder goes with the program, and what others left stays.
+    form.reset();
+    home.temporaries.reset();
+    QVERIFY(!QFileInfo::exists(folder.filePath()));
+    QVERIFY(QFileInfo(shared + u"/TABLE.HTM"_qs).isSymLink());
 }
 
 void TstTableForm::placeIsKeptInTableIni() {
@@ -239,10 +280,11 @@ void TstTableForm::missingTemporaryFolderIsReported() {
     TableHome home;
     test::writeAll(home.dir.filePath(u"file"_qs), "");
     const QString folder = home.dir.filePath(u"file/tmp"_qs);
-    qputenv("TMPDIR", folder.toUtf8());
-    home.asker.expect(u"Failed to find "_qs + folder + u". Preview will not function."_qs);
+    home.temporaries.emplace(folder);
+    const QString warning = u"Failed to find "_qs + folder + u". Preview will not function."_qs;
+    home.asker.expect(warning);
     auto form = home.form();
-    home.asker.answer(Answer::Ok);
+    home.asker.expect(warning);
     click(*form, "PreviewButton");
     QVERIFY(home.tested.isEmpty());
     click(*form, "OKButton");

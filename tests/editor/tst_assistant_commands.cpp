@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include "editor/edit_form.h"
 #include "support/editor_home.h"
+#include "support/file_bytes.h"
 #include "support/form_control.h"
 
 using namespace korvel;
@@ -94,7 +96,6 @@ void TstAssistantCommands::tablePreviewGoesToTheBrowsers() {
     home.writeFile(u"KORVEL.INI"_qs, "[Browsers]\nRunNetscape=1\nNetscape=/opt/netscape\n");
     home.conversations.answer(u"Netscape"_qs, u"WWW_OpenURL"_qs);
     home.conversations.answer(u"Netscape"_qs, u"WWW_Activate"_qs);
-    qputenv("TMPDIR", home.path(u"tmp"_qs).toUtf8());
     auto frame = home.startWithoutProject();
     TEditForm& form = documentWith(*frame, u"text"_qs, 0, 0);
     home.asker.fillForm([&](QDialog& table) {
@@ -102,10 +103,9 @@ void TstAssistantCommands::tablePreviewGoesToTheBrowsers() {
         return false;
     });
     form.item(u"Table3"_qs)->trigger();
-    qunsetenv("TMPDIR");
-    const QString preview = home.path(u"tmp/TABLE.HTM"_qs);
-    QVERIFY(
-        home.readFile(u"tmp/TABLE.HTM"_qs).startsWith("<TITLE>Preview of your new table</TITLE>"));
+    const QString preview = home.temporaries().path() + u"/TABLE.HTM"_qs;
+    QCOMPARE(QFileInfo(home.temporaries().path()).path(), home.path(u"tmp"_qs));
+    QVERIFY(test::readAll(preview).startsWith("<TITLE>Preview of your new table</TITLE>"));
     QVERIFY2(home.conversations.log().contains(u"request Netscape|WWW_OpenURL file:///"_qs +
                                                preview.mid(1) + u",,0xFFFFFFFF,0x0,,,"_qs),
              qPrintable(home.conversations.log().join(u'\n')));

@@ -91,6 +91,8 @@ private slots:
     void pageNameAlwaysHoldsAWholePage();
     void saveThroughSymbolicLink_data();
     void saveThroughSymbolicLink();
+    void linkInASharedFolder_data();
+    void linkInASharedFolder();
     void saveKeepsPermissionsAndGroup_data();
     void saveKeepsPermissionsAndGroup();
     void refusedSaveChangesNothing_data();
@@ -392,6 +394,63 @@ void TstTextFile::saveThroughSymbolicLink() {
         QCOMPARE(modeOf(target), 0640);
         QCOMPARE(modeOf(backup), 0640);
     }
+}
+
+void TstTextFile::linkInASharedFolder_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("othersLink");
+    QTest::addColumn<bool>("othersFolder");
+    QTest::addColumn<bool>("chain");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another user's link in a sticky shared folder")
+        << 01777 << true << false << false << true;
+    QTest::newRow("another user's link further down a chain")
+        << 01777 << true << false << true << true;
+    QTest::newRow("the user's own link in a sticky shared folder")
+        << 01777 << false << false << false << false;
+    QTest::newRow("the folder owner's link") << 01777 << true << true << false << false;
+    QTest::newRow("another user's link in a shared folder that is not sticky")
+        << 0777 << true << false << false << false;
+}
+
+// A symbolic link that another user planted in a shared folder such as /tmp is not followed,
+// wherever it leads: it would let that user choose which of this user's files a save replaces.
+void TstTextFile::linkInASharedFolder() {
+    QFETCH(int, folderMode);
+    QFETCH(bool, othersLink);
+    QFETCH(bool, othersFolder);
+    QFETCH(bool, chain);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    const QString page = dir.filePath(QStringLiteral("site/index.htm"));
+    QVERIFY(writeAll(page, "the page"));
+    const QString path = shared + QStringLiteral("/TABLE.HTM");
+    const QString planted = chain ? shared + QStringLiteral("/next.htm") : path;
+    QVERIFY(QFile::link(page, planted));
+    if (chain)
+        QVERIFY(QFile::link(QStringLiteral("next.htm"), path));
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    if ((othersLink && ::lchown(QFile::encodeName(planted), other, other) != 0) ||
+        (othersFolder && ::chown(QFile::encodeName(shared), other, other) != 0))
+        QSKIP("Giving a file to another user takes the super-user");
+    QCOMPARE(::chmod(QFile::encodeName(shared), mode_t(folderMode)), 0);
+    const QStringList before = filesIn(shared);
+
+    const SaveResult result = saveBytes(path, "new page");
+
+    QCOMPARE(readAll(page), QByteArray(refused ? "the page" : "new page"));
+    QCOMPARE(result.ok, !refused);
+    QCOMPARE(isReadOnly(path), refused);
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(filesIn(dir.filePath(QStringLiteral("site"))), QStringList{"index.htm"});
+    if (!refused)
+        return;
+    QVERIFY(result.errorText.startsWith(cannotOpenFile(path) + u"\n\n"_qs));
+    QVERIFY2(result.errorText.contains(u"symbolic link"_qs), qPrintable(result.errorText));
+    QCOMPARE(filesIn(shared), before);
 }
 
 void TstTextFile::saveKeepsPermissionsAndGroup_data() {

@@ -8,15 +8,17 @@
 #include <utility>
 
 #include "platform/paths.h"
+#include "platform/temporary_folder.h"
 #include "shell/frame_form.h"
 #include "support/recording_conversations.h"
 #include "support/scripted_asker.h"
 
 namespace korvel::test {
 
-/// A temporary editor directory with its settings file, the scripted asker
-/// the main window talks to, the recorder that serves its conversations with
-/// the browsers, and helpers to read and write files there.
+/// A temporary editor directory with its settings file, the main window's
+/// temporary folder inside tmp/ there, the scripted asker the main window
+/// talks to, the recorder that serves its conversations with the browsers,
+/// and helpers to read and write files there.
 class EditorHome {
 public:
     EditorHome();
@@ -28,6 +30,7 @@ public:
     /// current one; the root folders are made.
     void writeSettings(const QList<std::pair<QString, QString>>& projects, int current) const;
     QByteArray readFile(const QString& name) const;
+    TemporaryFolder& temporaries() { return temporaries_; }
 
     /// Creates the main window (reading the settings file) and shows it.
     std::unique_ptr<TFrameForm> start(CaseRule rule = CaseRule::Keep);
@@ -48,6 +51,7 @@ private:
     void serveRecorder(ConversationServices& services);
 
     QTemporaryDir dir_;
+    TemporaryFolder temporaries_{path(QStringLiteral("tmp"))};
 };
 
 /// A new document window of frame holding text with [start, start + length)
