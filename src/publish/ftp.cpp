@@ -70,7 +70,9 @@ void TFtp::setFtpServer(const QString& server) {
         return;
     // The login goes to this server only: a name given earlier would win over
     // an address, and an address given earlier would be reported as this one's.
-    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9')) {
+    // A name may begin with a digit ("1and1-ftp.example.com"): only a text
+    // that reads whole as an address is taken for one.
+    if (socketObject().IsAddress(server)) {
         AddressText = server;
         HostName.clear();
     } else {

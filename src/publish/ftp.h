@@ -53,9 +53,9 @@ public:
     void Abort();
 
     QString FtpServer() const { return ftpServer_; }
-    /// Also makes the text the socket's host name (when it starts with a
-    /// letter) or its address text (when it starts with a digit), and forgets
-    /// the other of the two.
+    /// Also makes the text the socket's address text (when it is a dotted
+    /// address) or its host name (any other text), and forgets the other of
+    /// the two.
     void setFtpServer(const QString& server);
     bool WinsockStarted();
     void setWinsockStarted(bool started);

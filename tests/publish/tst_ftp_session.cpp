@@ -241,6 +241,8 @@ private slots:
     void refusedConnectEnds();
     void nameLookupLeavesTheLoopRunning();
     void systemLooksUpLocalhost();
+    void digitsFirstNameIsLookedUp_data();
+    void digitsFirstNameIsLookedUp();
     void lookupEndedEarlyIsDropped_data();
     void lookupEndedEarlyIsDropped();
     void lookupSlowerThanTheTimeoutTimesOut();
@@ -629,6 +631,12 @@ void TstFtpSession::serverChangeForgetsTheOther_data() {
     QTest::newRow("name, address, name")
         << QStringList{"a.example.invalid", "10.0.0.1", "b.example.invalid"} << "b.example.invalid"
         << "0.0.0.0";
+    QTest::newRow("name beginning with a digit")
+        << QStringList{"1and1-ftp.example.com"} << "1and1-ftp.example.com"
+        << "0.0.0.0";
+    QTest::newRow("digits and dots that are no address")
+        << QStringList{"127.0.0.1.example.com"} << "127.0.0.1.example.com"
+        << "0.0.0.0";
 }
 
 void TstFtpSession::serverChangeForgetsTheOther() {
@@ -854,6 +862,11 @@ void TstFtpSession::failuresBeforeTheConversation_data() {
         << QStringLiteral("ftp.example.invalid")
         << QStringList{"info fiHostNotFound", "error fiHostNotFound"} + ended +
                QStringList{"info fiAvailable Available", "quit"};
+    QTest::newRow("server name beginning with a digit not found")
+        << libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing))
+        << QStringLiteral("1and1-ftp.invalid")
+        << QStringList{"info fiHostNotFound", "error fiHostNotFound"} + ended +
+               QStringList{"info fiAvailable Available", "quit"};
     QTest::newRow("socket cannot be created")
         << libcWith("socket", reinterpret_cast<void*>(&socketFails)) << QStringLiteral("127.0.0.1")
         << QStringList{"info fiSocketError", "error fiSocketError"} + ended +
@@ -918,6 +931,24 @@ void TstFtpSession::systemLooksUpLocalhost() {
     session.client.setFtpServer(u"localhost"_qs);
     session.queue(u"quit"_qs);
     QVERIFY(session.run());
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::digitsFirstNameIsLookedUp_data() {
+    QTest::addColumn<QString>("server");
+    QTest::newRow("name beginning with a digit, found") << u"1and1-ftp.test"_qs;
+    // The resolver finds no such name: an address is not looked up.
+    QTest::newRow("dotted address") << u"127.0.0.1"_qs;
+}
+
+void TstFtpSession::digitsFirstNameIsLookedUp() {
+    QFETCH(QString, server);
+    Session session(kLogin + kQuit, monotonicTicks,
+                    libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsTestNames)));
+    session.client.setFtpServer(server);
+    session.queue(u"quit"_qs);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
     QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
 }
 

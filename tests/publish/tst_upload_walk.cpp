@@ -385,9 +385,9 @@ void TstUploadWalk::cancelEndsATransferAtOnce() {
 }
 
 void TstUploadWalk::connectionFailuresStopTheWalk() {
-    {
+    for (const QString& server : {u"ftp.example.com"_qs, u"1and1-ftp.example.com"_qs}) {
         SiteUpload upload(libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
-        QVERIFY(upload.run(u"ftp.example.com"_qs, 21, {u"index.htm"_qs}));
+        QVERIFY(upload.run(server, 21, {u"index.htm"_qs}));
         QCOMPARE(upload.view.notes, QStringList{u"error: Invalid Server"_qs});
         QVERIFY(!upload.walk->running());
     }
