@@ -646,11 +646,15 @@ void TFtp::greeted() {
 
 void TFtp::authReply(const QString& line) {
     if (!line.startsWith(QLatin1String("234"))) {
-        if (Security == FtpSecurity::Required)
+        if (Security == FtpSecurity::Required) {
             refuseSession(fiNoTls, QStringLiteral("The server does not offer TLS; nothing was "
                                                   "sent."));
-        else
-            sendUser();
+            return;
+        }
+        // Said before the login, which goes out in the clear.
+        info(fiNoTls, QStringLiteral("The server does not offer TLS: the password and the files "
+                                     "go in the clear."));
+        sendUser();
         return;
     }
     if (!tls_) {

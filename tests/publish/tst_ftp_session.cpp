@@ -1125,6 +1125,8 @@ void TstFtpSession::tlsRefusedOrBroken_data() {
     const QStringList connected{"info fiConnected 127.0.0.1"};
     const QStringList noTls{"info fiNoTls The server does not offer TLS; nothing was sent.",
                             "error fiNoTls"};
+    const QString kInTheClear = u"info fiNoTls The server does not offer TLS: the password and "
+                                u"the files go in the clear."_qs;
     const QStringList tlsFailed{"error fiTlsFailed", "ready", "info fiAvailable Available", "quit"};
     // Nothing of the login goes out in the clear.
     QTest::newRow("required, AUTH refused")
@@ -1136,7 +1138,7 @@ void TstFtpSession::tlsRefusedOrBroken_data() {
                   "?",          "230 in\r\n", "?",          "215 UNIX\r\n"} +
                kQuit
         << QStringList{"AUTH TLS"} + kLoginCommands + QStringList{"QUIT"}
-        << kLoginEvents + kQuitEvents << true;
+        << connected + QStringList{kInTheClear} + kLoginEvents.mid(1) + kQuitEvents << true;
     QTest::newRow("234, then plain text instead of TLS")
         << required << Script{"220 hi\r\n", "?", "234 go ahead\r\n", "hello in the clear\r\n"}
         << QStringList{"AUTH TLS"}
