@@ -486,7 +486,9 @@ void TFtp::controlRead() {
         while (reader_.takeLine(line, endsReply)) {
             reading_ = true;
             const QString text = QString::fromUtf8(line);
-            if (replyPhase_ != ReplyPhase::Done)
+            // Each reply, not each line, has the time-out to come whole: a
+            // server dripping lines cannot keep the client waiting for ever.
+            if (endsReply && replyPhase_ != ReplyPhase::Done)
                 arm();
             info(fiReplyLine, text);
             if (endsReply)

@@ -75,9 +75,9 @@ public:
     QString InitialDirectory;
     /// Bytes read from the file and sent per block.
     int BlockSize = kBlockSize;
-    /// Milliseconds the client waits for the connection, for each reply and
-    /// for each block of a file to be taken, before it gives the session up
-    /// with fiTimeout; 0 waits for ever.
+    /// Milliseconds the client waits for the connection, for each reply
+    /// (all its lines) and for each block of a file to be taken, before it
+    /// gives the session up with fiTimeout; 0 waits for ever.
     int Timeout = kTimeout;
     /// Whether commands, password and files go over TLS.
     FtpSecurity Security = FtpSecurity::Plain;

@@ -249,6 +249,8 @@ private slots:
     void wrongStateIsRefused();
     void silentServerTimesOut_data();
     void silentServerTimesOut();
+    void drippingReplyTimesOut_data();
+    void drippingReplyTimesOut();
     void passiveStoreConnectsToTheControlPeer_data();
     void passiveStoreConnectsToTheControlPeer();
     void tlsRefusedOrBroken_data();
@@ -1072,6 +1074,35 @@ void TstFtpSession::silentServerTimesOut() {
     QVERIFY(timer.elapsed() < 5000);
     QTEST(session.recorder.events, "events");
     QTEST(int(session.client.LastError()), "lastError");
+}
+
+void TstFtpSession::drippingReplyTimesOut_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("events");
+    // Lines come four times as often as the time-out, but the whole reply
+    // takes three times as long.
+    const QStringList timedOut{"info fiTimeout Timed out", "error fiTimeout", "ready"};
+    const QStringList ended{"info fiAvailable Available", "quit"};
+    QTest::newRow("greeting") << Script{"!drip 12 250 220-welcome\r\n", "220 last\r\n"} << QString()
+                              << QStringList{"info fiConnected 127.0.0.1"} + timedOut + ended;
+    QTest::newRow("answer to CWD")
+        << kLogin + Script{"?", "!drip 12 250 250-changing\r\n", "250 last\r\n"} << u"cwd www"_qs
+        << kLoginEvents + timedOut + QStringList{"directoryChanged"} + ended;
+}
+
+/// The time-out bounds a whole reply, however many lines it has.
+void TstFtpSession::drippingReplyTimesOut() {
+    QFETCH(Script, script);
+    QFETCH(QString, operation);
+    Session session(script);
+    session.client.Timeout = 1000;
+    if (!operation.isEmpty())
+        session.queue(operation);
+    QVERIFY(session.run());
+    QTEST(session.recorder.events, "events");
+    QVERIFY(!session.recorder.replies.contains(u"220 last"_qs));
+    QVERIFY(!session.recorder.replies.contains(u"250 last"_qs));
 }
 
 void TstFtpSession::passiveStoreConnectsToTheControlPeer_data() {
