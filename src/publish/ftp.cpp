@@ -539,8 +539,7 @@ void TFtp::actOnReply(const QString& line) {
         break;
     case ReplyPhase::Handshake:
         // Nothing may come in the clear once TLS is under way.
-        info(fiTlsFailed, QStringLiteral("TLS failed: the server went on in the clear."));
-        AbortConnection(fiTlsFailed);
+        wentOnInTheClear();
         break;
     case ReplyPhase::ProtectionBufferSize:
         if (completion)
@@ -659,6 +658,13 @@ void TFtp::authReply(const QString& line) {
         sendUser();
         return;
     }
+    // What came after the yes came in the clear, from the server or from
+    // someone between: it would be read as the start of the first protected
+    // reply.
+    if (reader_.holdsBytes()) {
+        wentOnInTheClear();
+        return;
+    }
     if (!tls_) {
         refuseSession(fiTlsFailed, QStringLiteral("TLS cannot be used on this computer."));
         return;
@@ -669,6 +675,11 @@ void TFtp::authReply(const QString& line) {
     } catch (const ESockError&) {
         AbortConnection(fiTlsFailed);
     }
+}
+
+void TFtp::wentOnInTheClear() {
+    info(fiTlsFailed, QStringLiteral("TLS failed: the server went on in the clear."));
+    AbortConnection(fiTlsFailed);
 }
 
 void TFtp::controlTlsDone(bool established) {

@@ -177,6 +177,9 @@ private:
     /// After the greeting: TLS first, unless the session is plain.
     void greeted();
     void authReply(const QString& line);
+    /// Bytes came in the clear after the server agreed to TLS: the session
+    /// ends.
+    void wentOnInTheClear();
     void controlTlsDone(bool established);
     /// The certificate is trusted, was accepted before, or the user accepts it.
     bool certificateAccepted(const TlsChannel& channel);

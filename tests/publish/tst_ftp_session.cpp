@@ -1174,6 +1174,10 @@ void TstFtpSession::tlsRefusedOrBroken_data() {
         << required << Script{"220 hi\r\n", "?", "234 go ahead\r\n", "hello in the clear\r\n"}
         << QStringList{"AUTH TLS"}
         << connected + QStringList{"info fiTlsFailed TLS failed:"} + tlsFailed << false;
+    QTest::newRow("234 and one more byte, in the clear")
+        << int(FtpSecurity::WhenOffered) << Script{"220 hi\r\n", "?", "234 go ahead\r\n5"}
+        << QStringList{"AUTH TLS"}
+        << connected + QStringList{"info fiTlsFailed TLS failed:"} + tlsFailed << false;
     QTest::newRow("234, then the server closes")
         << required << Script{"220 hi\r\n", "?", "234 go ahead\r\n", "!close"}
         << QStringList{"AUTH TLS"}
