@@ -799,6 +799,7 @@ void TFtp::prepareData() {
     data_->OnAccept = [this](QObject*, int slot) { dataConnected(slot); };
     data_->OnConnect = [this](QObject*, int slot) { dataConnected(slot); };
     data_->OnConnectError = [this](QObject*, int) {
+        connectingSlot_ = 0;
         failTransfer(fiSocketError, QStringLiteral("No data connection"));
     };
     data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
@@ -812,7 +813,8 @@ void TFtp::prepareData() {
 void TFtp::connectData(int port) {
     prepareData();
     try {
-        if (data_->Connect(socketObject().PeerAddress(), static_cast<quint16>(port)) == 0)
+        connectingSlot_ = data_->Connect(socketObject().PeerAddress(), static_cast<quint16>(port));
+        if (connectingSlot_ == 0)
             throw ESockError(QStringLiteral("Can't create new socket"));
     } catch (const ESockError& error) {
         info(fiSocketError, error.text());
@@ -897,6 +899,8 @@ void TFtp::dataConnected(int slot) {
     // is closed at once; before that, a newer one supersedes an earlier one,
     // which is closed too (a server may try the port at PORT and connect
     // again for STOR).
+    if (slot == connectingSlot_)
+        connectingSlot_ = 0;
     if (dataSlot_ != 0) {
         data_->CloseSlot(slot);
         return;
@@ -1052,8 +1056,11 @@ void TFtp::stopTransfer() {
         data_->CloseSlot(waitingSlot_);
     if (closingSlot_ != 0)
         data_->CloseSlot(closingSlot_);
+    if (connectingSlot_ != 0)
+        data_->CloseSlot(connectingSlot_);
     waitingSlot_ = 0;
     closingSlot_ = 0;
+    connectingSlot_ = 0;
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();

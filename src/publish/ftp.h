@@ -251,6 +251,10 @@ private:
     bool storeAnswered_ = false;
     /// The data connection that will take the file once STOR is answered.
     int waitingSlot_ = 0;
+    /// The passive data connection still being made; it ends with its
+    /// transfer, so that a connect the server never answers cannot end a
+    /// later one.
+    int connectingSlot_ = 0;
     /// A protected data connection that has said goodbye and waits for the
     /// server to close it.
     int closingSlot_ = 0;

@@ -145,14 +145,16 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
         data_ = connectToPort("127.0.0.1");
         return data_ >= 0;
     }
-    if (action.startsWith("!pasv ") || action == "!epsv") {
-        const quint16 port = listenForData();
-        const QByteArray reply =
-            action == "!epsv"
-                ? "229 Entering Extended Passive Mode (|||" + QByteArray::number(port) + "|)\r\n"
-                : "227 Entering Passive Mode (" + action.mid(6) + ',' +
-                      QByteArray::number(port / 256) + ',' + QByteArray::number(port % 256) +
-                      ")\r\n";
+    if (action.startsWith("!pasv ") || action.startsWith("!epsv")) {
+        const bool extended = action.startsWith("!epsv");
+        const quint16 port = extended && action.size() > 6
+                                 ? static_cast<quint16>(action.mid(6).toUInt())
+                                 : listenForData();
+        const QByteArray reply = extended ? "229 Entering Extended Passive Mode (|||" +
+                                                QByteArray::number(port) + "|)\r\n"
+                                          : "227 Entering Passive Mode (" + action.mid(6) + ',' +
+                                                QByteArray::number(port / 256) + ',' +
+                                                QByteArray::number(port % 256) + ")\r\n";
         return sendAll(control_, reply);
     }
     if (action == "!accept") {

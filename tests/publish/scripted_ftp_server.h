@@ -22,6 +22,7 @@
 ///   "!pasv H"      listen for a data connection on 127.0.0.1 and answer
 ///                  "227 Entering Passive Mode (H,p1,p2)" (H: four numbers)
 ///   "!epsv"        the same, answering "229 Entering Extended Passive Mode (|||port|)"
+///   "!epsv PORT"   answer the same with PORT, where it does not listen
 ///   "!accept"      take the data connection the client made to that port
 ///   "!extra FROM"  make one more connection to that address, from the address
 ///                  FROM (127.0.0.1 or 127.0.0.2), and keep it aside

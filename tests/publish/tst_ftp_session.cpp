@@ -126,6 +126,40 @@ private:
     bool probing_ = false;
 };
 
+/// Refuses an unanswered port, waits until no connect to it is under way
+/// any more and the event loop has had the time to report any such end, then
+/// calls done. Driven by a timer, so that it goes on while a file is being
+/// sent.
+class ConnectEnder : public QObject {
+public:
+    explicit ConnectEnder(test::UnansweredLoopbackPort& port) : port_(port) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    void start(std::function<void()> done) {
+        done_ = std::move(done);
+        port_.refuse();
+        timer_.start();
+    }
+
+private:
+    void tick() {
+        // Bounded: after ten seconds it gives up waiting.
+        quiet_ = port_.connectsUnderWay() == 0 ? quiet_ + 1 : 0;
+        if (quiet_ < 3 && ++ticks_ < 500)
+            return;
+        timer_.stop();
+        done_();
+    }
+
+    test::UnansweredLoopbackPort& port_;
+    QTimer timer_;
+    std::function<void()> done_;
+    int quiet_ = 0;
+    int ticks_ = 0;
+};
+
 /// One client against one scripted server, with a temporary folder for files.
 struct Session {
     explicit Session(const Script& script, TickClock clock = monotonicTicks,
@@ -253,6 +287,8 @@ private slots:
     void drippingReplyTimesOut();
     void passiveStoreConnectsToTheControlPeer_data();
     void passiveStoreConnectsToTheControlPeer();
+    void passiveConnectUnderWayEndsWithItsStore_data();
+    void passiveConnectUnderWayEndsWithItsStore();
     void tlsRefusedOrBroken_data();
     void tlsRefusedOrBroken();
 };
@@ -1144,6 +1180,70 @@ void TstFtpSession::passiveStoreConnectsToTheControlPeer() {
     QTEST(session.recorder.events, "events");
     if (session.recorder.events.contains(u"fileStored"_qs) && session.client.Success())
         QCOMPARE(session.server.stored(), session.original);
+}
+
+void TstFtpSession::passiveConnectUnderWayEndsWithItsStore_data() {
+    QTest::addColumn<bool>("endWhileIdle");
+    QTest::newRow("connect ends while the client is idle") << true;
+    QTest::newRow("connect ends during the next store") << false;
+}
+
+/// A server whose passive ports a firewall filters answers 425 to STOR while
+/// the data connection is still under way: that connect ends with its store,
+/// not later in another one or while the client is idle.
+void TstFtpSession::passiveConnectUnderWayEndsWithItsStore() {
+    QFETCH(bool, endWhileIdle);
+    test::UnansweredLoopbackPort filtered;
+    QVERIFY(filtered.port() != 0);
+    const Script refused{"?", "200 type\r\n",
+                         "?", "!epsv " + QByteArray::number(filtered.port()),
+                         "?", "425 Can't open data connection.\r\n"};
+    const Script stored{"?",          "200 type\r\n", "?",     "!epsv",  "?",           "!accept",
+                        "150 go\r\n", "!read 1000",   "!wait", "!drain", "226 done\r\n"};
+    Session session(kLogin + refused + stored + kQuit);
+    session.client.Passive = true;
+    session.original = pattern(8 * 1024 * 1024);
+    const QString path = session.makeFile(u"local.bin"_qs, session.original);
+    const auto store = [&] {
+        session.client.LocalFile = path;
+        session.client.RemoteFile = u"f.bin"_qs;
+        session.client.StoreFile();
+    };
+    ConnectEnder ender(filtered);
+    int slotsOpen = -1;
+    session.recorder.then(store);
+    session.recorder.then([&] {
+        slotsOpen = 0;
+        for (int slot = 1; slot <= TServSock::kSlots; ++slot)
+            slotsOpen += session.client.dataConnection().slotSocket(slot)->Socket() != -1;
+        if (endWhileIdle)
+            ender.start(store);
+        else
+            store();
+    });
+    session.queue(u"quit"_qs);
+    bool sending = false;
+    const auto report = session.client.OnFtpInfo;
+    session.client.OnFtpInfo = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        report(sender, kind, text);
+        if (kind != fiProgress || sending)
+            return;
+        sending = true;
+        if (endWhileIdle)
+            session.server.release();
+        else
+            ender.start([&] { session.server.release(); });
+    };
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{"error fiCommandFailed", "ready", "fileStored", "info fiFileSize 8388608",
+                          "info fiTransferDone Transfer done", "ready", "fileStored"} +
+              kQuitEvents));
+    QVERIFY(session.server.stored() == session.original);
+    QCOMPARE(slotsOpen, 0);
 }
 
 void TstFtpSession::tlsRefusedOrBroken_data() {
