@@ -70,7 +70,9 @@ void TFtp::setFtpServer(const QString& server) {
         return;
     // The login goes to this server only: a name given earlier would win over
     // an address, and an address given earlier would be reported as this one's.
-    if (server.at(0) >= QLatin1Char('0') && server.at(0) <= QLatin1Char('9')) {
+    // A name may begin with a digit ("1and1-ftp.example.com"): only a text
+    // that reads whole as an address is taken for one.
+    if (socketObject().IsAddress(server)) {
         AddressText = server;
         HostName.clear();
     } else {
@@ -484,7 +486,9 @@ void TFtp::controlRead() {
         while (reader_.takeLine(line, endsReply)) {
             reading_ = true;
             const QString text = QString::fromUtf8(line);
-            if (replyPhase_ != ReplyPhase::Done)
+            // Each reply, not each line, has the time-out to come whole: a
+            // server dripping lines cannot keep the client waiting for ever.
+            if (endsReply && replyPhase_ != ReplyPhase::Done)
                 arm();
             info(fiReplyLine, text);
             if (endsReply)
@@ -535,8 +539,7 @@ void TFtp::actOnReply(const QString& line) {
         break;
     case ReplyPhase::Handshake:
         // Nothing may come in the clear once TLS is under way.
-        info(fiTlsFailed, QStringLiteral("TLS failed: the server went on in the clear."));
-        AbortConnection(fiTlsFailed);
+        wentOnInTheClear();
         break;
     case ReplyPhase::ProtectionBufferSize:
         if (completion)
@@ -644,11 +647,22 @@ void TFtp::greeted() {
 
 void TFtp::authReply(const QString& line) {
     if (!line.startsWith(QLatin1String("234"))) {
-        if (Security == FtpSecurity::Required)
+        if (Security == FtpSecurity::Required) {
             refuseSession(fiNoTls, QStringLiteral("The server does not offer TLS; nothing was "
                                                   "sent."));
-        else
-            sendUser();
+            return;
+        }
+        // Said before the login, which goes out in the clear.
+        info(fiNoTls, QStringLiteral("The server does not offer TLS: the password and the files "
+                                     "go in the clear."));
+        sendUser();
+        return;
+    }
+    // What came after the yes came in the clear, from the server or from
+    // someone between: it would be read as the start of the first protected
+    // reply.
+    if (reader_.holdsBytes()) {
+        wentOnInTheClear();
         return;
     }
     if (!tls_) {
@@ -661,6 +675,11 @@ void TFtp::authReply(const QString& line) {
     } catch (const ESockError&) {
         AbortConnection(fiTlsFailed);
     }
+}
+
+void TFtp::wentOnInTheClear() {
+    info(fiTlsFailed, QStringLiteral("TLS failed: the server went on in the clear."));
+    AbortConnection(fiTlsFailed);
 }
 
 void TFtp::controlTlsDone(bool established) {
@@ -780,6 +799,7 @@ void TFtp::prepareData() {
     data_->OnAccept = [this](QObject*, int slot) { dataConnected(slot); };
     data_->OnConnect = [this](QObject*, int slot) { dataConnected(slot); };
     data_->OnConnectError = [this](QObject*, int) {
+        connectingSlot_ = 0;
         failTransfer(fiSocketError, QStringLiteral("No data connection"));
     };
     data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
@@ -793,7 +813,8 @@ void TFtp::prepareData() {
 void TFtp::connectData(int port) {
     prepareData();
     try {
-        if (data_->Connect(socketObject().PeerAddress(), static_cast<quint16>(port)) == 0)
+        connectingSlot_ = data_->Connect(socketObject().PeerAddress(), static_cast<quint16>(port));
+        if (connectingSlot_ == 0)
             throw ESockError(QStringLiteral("Can't create new socket"));
     } catch (const ESockError& error) {
         info(fiSocketError, error.text());
@@ -878,6 +899,8 @@ void TFtp::dataConnected(int slot) {
     // is closed at once; before that, a newer one supersedes an earlier one,
     // which is closed too (a server may try the port at PORT and connect
     // again for STOR).
+    if (slot == connectingSlot_)
+        connectingSlot_ = 0;
     if (dataSlot_ != 0) {
         data_->CloseSlot(slot);
         return;
@@ -1033,8 +1056,11 @@ void TFtp::stopTransfer() {
         data_->CloseSlot(waitingSlot_);
     if (closingSlot_ != 0)
         data_->CloseSlot(closingSlot_);
+    if (connectingSlot_ != 0)
+        data_->CloseSlot(connectingSlot_);
     waitingSlot_ = 0;
     closingSlot_ = 0;
+    connectingSlot_ = 0;
     data_->CloseListener();
     dataSlot_ = 0;
     file_.close();

@@ -53,9 +53,9 @@ public:
     void Abort();
 
     QString FtpServer() const { return ftpServer_; }
-    /// Also makes the text the socket's host name (when it starts with a
-    /// letter) or its address text (when it starts with a digit), and forgets
-    /// the other of the two.
+    /// Also makes the text the socket's address text (when it is a dotted
+    /// address) or its host name (any other text), and forgets the other of
+    /// the two.
     void setFtpServer(const QString& server);
     bool WinsockStarted();
     void setWinsockStarted(bool started);
@@ -75,9 +75,9 @@ public:
     QString InitialDirectory;
     /// Bytes read from the file and sent per block.
     int BlockSize = kBlockSize;
-    /// Milliseconds the client waits for the connection, for each reply and
-    /// for each block of a file to be taken, before it gives the session up
-    /// with fiTimeout; 0 waits for ever.
+    /// Milliseconds the client waits for the connection, for each reply
+    /// (all its lines) and for each block of a file to be taken, before it
+    /// gives the session up with fiTimeout; 0 waits for ever.
     int Timeout = kTimeout;
     /// Whether commands, password and files go over TLS.
     FtpSecurity Security = FtpSecurity::Plain;
@@ -177,6 +177,9 @@ private:
     /// After the greeting: TLS first, unless the session is plain.
     void greeted();
     void authReply(const QString& line);
+    /// Bytes came in the clear after the server agreed to TLS: the session
+    /// ends.
+    void wentOnInTheClear();
     void controlTlsDone(bool established);
     /// The certificate is trusted, was accepted before, or the user accepts it.
     bool certificateAccepted(const TlsChannel& channel);
@@ -248,6 +251,10 @@ private:
     bool storeAnswered_ = false;
     /// The data connection that will take the file once STOR is answered.
     int waitingSlot_ = 0;
+    /// The passive data connection still being made; it ends with its
+    /// transfer, so that a connect the server never answers cannot end a
+    /// later one.
+    int connectingSlot_ = 0;
     /// A protected data connection that has said goodbye and waits for the
     /// server to close it.
     int closingSlot_ = 0;

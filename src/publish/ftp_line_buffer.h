@@ -17,6 +17,8 @@ public:
     void append(const QByteArray& bytes) { buffer_ += bytes; }
     /// Takes the next complete line, without its CR LF; false when none.
     bool takeLine(QByteArray& line);
+    /// No byte is waiting, not even part of a line.
+    bool isEmpty() const { return start_ >= buffer_.size(); }
     /// The unfinished line after the last complete one is longer than the
     /// limit (a CR at its end is not counted: it may begin the line end).
     bool overflowed() const;

@@ -28,6 +28,8 @@ public:
     /// bound: the connection cannot be read any further. Known once
     /// takeLine has handed out every complete line before the fault.
     bool failed() const { return failed_; }
+    /// Bytes are waiting that no line taken so far has held.
+    bool holdsBytes() const { return !lines_.isEmpty(); }
     /// Forgets what was received and any multi-line reply under way.
     void clear();
 

@@ -55,6 +55,12 @@ void TStSocket::StopWinsock() {
         started_ = false;
 }
 
+bool TStSocket::IsAddress(const QString& text) const {
+    in_addr address{};
+    return LibraryBound() &&
+           library_->api().inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
+}
+
 void TStSocket::SetAddress(const QString& hostName, QString& addressText, quint16 port) {
     if (!LibraryBound())
         throw ESockError(QStringLiteral("WINSOCK not started"));

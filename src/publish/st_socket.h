@@ -49,6 +49,9 @@ public:
     void StartWinsock();
     void StopWinsock();
 
+    /// The text is a dotted IPv4 address, not a name; false while the library
+    /// is not bound.
+    bool IsAddress(const QString& text) const;
     /// Fills Address from the host name (looked up; addressText then gets the
     /// dotted form) or else from addressText, and the port.
     void SetAddress(const QString& hostName, QString& addressText, quint16 port);

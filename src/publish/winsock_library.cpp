@@ -49,7 +49,8 @@ void WinsockLibrary::bindAll(const Resolver& resolver) {
         bindEntry(resolver, "getsockopt", a.getsockopt) &&
         bindEntry(resolver, "htons", a.portToNetwork) &&
         bindEntry(resolver, "inet_addr", a.inet_addr) &&
-        bindEntry(resolver, "inet_ntop", a.inet_ntop) && bindEntry(resolver, "listen", a.listen) &&
+        bindEntry(resolver, "inet_ntop", a.inet_ntop) &&
+        bindEntry(resolver, "inet_pton", a.inet_pton) && bindEntry(resolver, "listen", a.listen) &&
         bindEntry(resolver, "ntohs", a.portToHost) && bindEntry(resolver, "recv", a.recv) &&
         bindEntry(resolver, "send", a.send) && bindEntry(resolver, "setsockopt", a.setsockopt) &&
         bindEntry(resolver, "socket", a.socket);

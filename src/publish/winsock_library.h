@@ -27,6 +27,8 @@ struct WinsockEntryPoints {
     uint16_t (*portToNetwork)(uint16_t) = nullptr;
     in_addr_t (*inet_addr)(const char*) = nullptr;
     const char* (*inet_ntop)(int, const void*, char*, socklen_t) = nullptr;
+    /// Reads a dotted address strictly: four numbers of 0 to 255, nothing else.
+    int (*inet_pton)(int, const char*, void*) = nullptr;
     int (*listen)(int, int) = nullptr;
     uint16_t (*portToHost)(uint16_t) = nullptr;
     ssize_t (*recv)(int, void*, size_t, int) = nullptr;

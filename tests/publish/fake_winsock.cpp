@@ -26,6 +26,13 @@ LookupGate& lookupGate() {
     return *gate;
 }
 
+/// What getaddrinfo answers for a name found at 127.0.0.1.
+int loopbackAnswer(const char* service, const addrinfo* hints, addrinfo** results) {
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return ::getaddrinfo("127.0.0.1", service, &numeric, results);
+}
+
 constexpr auto kLongestHold = std::chrono::seconds(30);
 
 int heldLookup(const char* name, const char* service, const addrinfo* hints, addrinfo** results) {
@@ -42,12 +49,9 @@ int heldLookup(const char* name, const char* service, const addrinfo* hints, add
         gate.changed.wait_for(lock, kLongestHold, [&] { return !gate.held; });
         --gate.waiting;
     }
-    int result = EAI_NONAME;
-    if (std::strcmp(name, "loopback.test") == 0) {
-        addrinfo numeric = *hints;
-        numeric.ai_flags |= AI_NUMERICHOST;
-        result = ::getaddrinfo("127.0.0.1", service, &numeric, results);
-    }
+    const int result = std::strcmp(name, "loopback.test") == 0
+                           ? loopbackAnswer(service, hints, results)
+                           : EAI_NONAME;
     const std::lock_guard lock(gate.mutex);
     ++gate.answered;
     return result;
@@ -101,6 +105,14 @@ int HeldLookups::answered() const {
 
 int lookupFindsNothing(const char*, const char*, const addrinfo*, addrinfo**) {
     return EAI_NONAME;
+}
+
+int lookupFindsTestNames(const char* name, const char* service, const addrinfo* hints,
+                         addrinfo** results) {
+    const std::size_t length = std::strlen(name);
+    if (length < 5 || std::strcmp(name + length - 5, ".test") != 0)
+        return EAI_NONAME;
+    return loopbackAnswer(service, hints, results);
 }
 
 int socketFails(int, int, int) {

@@ -11,6 +11,9 @@ std::shared_ptr<const korvel::WinsockLibrary> libcWith(const char* name, void* r
 
 /// Replacement entry points that fail the way the system would.
 int lookupFindsNothing(const char*, const char*, const addrinfo*, addrinfo**);
+/// A name ending in ".test" is found at 127.0.0.1; any other is not.
+int lookupFindsTestNames(const char* name, const char* service, const addrinfo* hints,
+                         addrinfo** results);
 int socketFails(int, int, int);
 int bindDenied(int, const sockaddr*, socklen_t);
 /// bind() when every ephemeral port is taken (thousands of connections in TIME_WAIT).

@@ -113,6 +113,8 @@ void LoopbackRelay::run() {
                 if (count > 0) {
                     keep(link.connection, side, buffer, count);
                     link.pending[side].append(buffer, count);
+                    if (side == Server)
+                        inject(link.pending[side]);
                 } else if (count == 0 || !wouldBlock()) {
                     link.ended[side] = true;
                 }
@@ -183,6 +185,25 @@ void LoopbackRelay::keep(int connection, Side from, const char* bytes, qsizetype
     if (count > room)
         truncated_ = true;
     kept.append(bytes, qMin(count, room));
+}
+
+void LoopbackRelay::injectAfterLine(const QByteArray& lineStart, const QByteArray& extra) {
+    const std::lock_guard lock(mutex_);
+    injectAfter_ = lineStart;
+    injected_ = extra;
+}
+
+void LoopbackRelay::inject(QByteArray& toClient) {
+    const std::lock_guard lock(mutex_);
+    if (injectAfter_.isEmpty())
+        return;
+    const qsizetype start =
+        toClient.startsWith(injectAfter_) ? 0 : toClient.indexOf("\r\n" + injectAfter_);
+    const qsizetype end = start < 0 ? -1 : toClient.indexOf("\r\n", start + 2);
+    if (end < 0)
+        return;
+    toClient.insert(end + 2, injected_);
+    injectAfter_.clear();
 }
 
 int LoopbackRelay::connections() const {

@@ -28,6 +28,11 @@ public:
     LoopbackRelay(const LoopbackRelay&) = delete;
     LoopbackRelay& operator=(const LoopbackRelay&) = delete;
 
+    /// After the first line from a server that begins with lineStart, passes
+    /// extra on to the client too, in the same write: bytes a man in the
+    /// middle adds. Kept apart from what the server sent.
+    void injectAfterLine(const QByteArray& lineStart, const QByteArray& extra);
+
     /// The port clients connect to; 0 when the relay could not listen.
     quint16 port() const { return port_; }
     /// Connections taken so far.
@@ -46,6 +51,8 @@ private:
     void run();
     void accept(std::vector<Link>& links);
     void keep(int connection, Side from, const char* bytes, qsizetype count);
+    /// Adds the injected bytes to what goes to a client, once.
+    void inject(QByteArray& toClient);
     QByteArray kept(int connection, Side from) const;
 
     quint16 targetPort_;
@@ -55,6 +62,8 @@ private:
     mutable std::mutex mutex_;
     QList<QByteArray> kept_[2];
     bool truncated_ = false;
+    QByteArray injectAfter_;
+    QByteArray injected_;
     std::thread thread_;
 };
 

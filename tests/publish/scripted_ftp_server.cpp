@@ -133,6 +133,8 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
     }
     if (action.startsWith("!lines "))
         return sendLines(action.mid(7));
+    if (action.startsWith("!drip "))
+        return drip(action.mid(6));
     if (action.startsWith("!big ")) {
         // The client is expected to give up on the line and close.
         const QByteArray big(action.mid(5).toInt(), 'x');
@@ -143,14 +145,16 @@ bool ScriptedFtpServer::step(const QByteArray& action) {
         data_ = connectToPort("127.0.0.1");
         return data_ >= 0;
     }
-    if (action.startsWith("!pasv ") || action == "!epsv") {
-        const quint16 port = listenForData();
-        const QByteArray reply =
-            action == "!epsv"
-                ? "229 Entering Extended Passive Mode (|||" + QByteArray::number(port) + "|)\r\n"
-                : "227 Entering Passive Mode (" + action.mid(6) + ',' +
-                      QByteArray::number(port / 256) + ',' + QByteArray::number(port % 256) +
-                      ")\r\n";
+    if (action.startsWith("!pasv ") || action.startsWith("!epsv")) {
+        const bool extended = action.startsWith("!epsv");
+        const quint16 port = extended && action.size() > 6
+                                 ? static_cast<quint16>(action.mid(6).toUInt())
+                                 : listenForData();
+        const QByteArray reply = extended ? "229 Entering Extended Passive Mode (|||" +
+                                                QByteArray::number(port) + "|)\r\n"
+                                          : "227 Entering Passive Mode (" + action.mid(6) + ',' +
+                                                QByteArray::number(port / 256) + ',' +
+                                                QByteArray::number(port % 256) + ")\r\n";
         return sendAll(control_, reply);
     }
     if (action == "!accept") {
@@ -264,6 +268,21 @@ bool ScriptedFtpServer::sendLines(const QByteArray& argument) {
             sent += n;
         }
         left -= perBatch;
+    }
+    return true;
+}
+
+bool ScriptedFtpServer::drip(const QByteArray& argument) {
+    const QList<QByteArray> parts = argument.split(' ');
+    const int count = parts.value(0).toInt();
+    const auto pause = std::chrono::milliseconds(parts.value(1).toInt());
+    const QByteArray line = argument.mid(parts.value(0).size() + parts.value(1).size() + 2);
+    for (int i = 0; i < count && !stop_; ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(pause);
+        // The client is expected to give up on the reply and close.
+        if (::send(control_, line.constData(), line.size(), MSG_NOSIGNAL) <= 0)
+            return true;
     }
     return true;
 }

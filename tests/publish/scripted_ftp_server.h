@@ -16,10 +16,13 @@
 ///   "!big N"       send N bytes of 'x' without a line end
 ///   "!lines N TEXT" send TEXT N times as fast as the client reads, stopping
 ///                  quietly when the client closes
+///   "!drip N MS TEXT" send TEXT N times, MS milliseconds apart, stopping
+///                  quietly when the client closes
 ///   "!connect"     connect to the address of the last PORT command
 ///   "!pasv H"      listen for a data connection on 127.0.0.1 and answer
 ///                  "227 Entering Passive Mode (H,p1,p2)" (H: four numbers)
 ///   "!epsv"        the same, answering "229 Entering Extended Passive Mode (|||port|)"
+///   "!epsv PORT"   answer the same with PORT, where it does not listen
 ///   "!accept"      take the data connection the client made to that port
 ///   "!extra FROM"  make one more connection to that address, from the address
 ///                  FROM (127.0.0.1 or 127.0.0.2), and keep it aside
@@ -56,6 +59,7 @@ private:
     bool readLine(QByteArray& line);
     bool readData(qint64 count);
     bool sendLines(const QByteArray& argument);
+    bool drip(const QByteArray& argument);
     bool extrasEnded();
     bool waitReadable(int fd);
     int connectToPort(const char* fromAddress);

@@ -126,6 +126,40 @@ private:
     bool probing_ = false;
 };
 
+/// Refuses an unanswered port, waits until no connect to it is under way
+/// any more and the event loop has had the time to report any such end, then
+/// calls done. Driven by a timer, so that it goes on while a file is being
+/// sent.
+class ConnectEnder : public QObject {
+public:
+    explicit ConnectEnder(test::UnansweredLoopbackPort& port) : port_(port) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    void start(std::function<void()> done) {
+        done_ = std::move(done);
+        port_.refuse();
+        timer_.start();
+    }
+
+private:
+    void tick() {
+        // Bounded: after ten seconds it gives up waiting.
+        quiet_ = port_.connectsUnderWay() == 0 ? quiet_ + 1 : 0;
+        if (quiet_ < 3 && ++ticks_ < 500)
+            return;
+        timer_.stop();
+        done_();
+    }
+
+    test::UnansweredLoopbackPort& port_;
+    QTimer timer_;
+    std::function<void()> done_;
+    int quiet_ = 0;
+    int ticks_ = 0;
+};
+
 /// One client against one scripted server, with a temporary folder for files.
 struct Session {
     explicit Session(const Script& script, TickClock clock = monotonicTicks,
@@ -241,14 +275,20 @@ private slots:
     void refusedConnectEnds();
     void nameLookupLeavesTheLoopRunning();
     void systemLooksUpLocalhost();
+    void digitsFirstNameIsLookedUp_data();
+    void digitsFirstNameIsLookedUp();
     void lookupEndedEarlyIsDropped_data();
     void lookupEndedEarlyIsDropped();
     void lookupSlowerThanTheTimeoutTimesOut();
     void wrongStateIsRefused();
     void silentServerTimesOut_data();
     void silentServerTimesOut();
+    void drippingReplyTimesOut_data();
+    void drippingReplyTimesOut();
     void passiveStoreConnectsToTheControlPeer_data();
     void passiveStoreConnectsToTheControlPeer();
+    void passiveConnectUnderWayEndsWithItsStore_data();
+    void passiveConnectUnderWayEndsWithItsStore();
     void tlsRefusedOrBroken_data();
     void tlsRefusedOrBroken();
 };
@@ -629,6 +669,12 @@ void TstFtpSession::serverChangeForgetsTheOther_data() {
     QTest::newRow("name, address, name")
         << QStringList{"a.example.invalid", "10.0.0.1", "b.example.invalid"} << "b.example.invalid"
         << "0.0.0.0";
+    QTest::newRow("name beginning with a digit")
+        << QStringList{"1and1-ftp.example.com"} << "1and1-ftp.example.com"
+        << "0.0.0.0";
+    QTest::newRow("digits and dots that are no address")
+        << QStringList{"127.0.0.1.example.com"} << "127.0.0.1.example.com"
+        << "0.0.0.0";
 }
 
 void TstFtpSession::serverChangeForgetsTheOther() {
@@ -854,6 +900,11 @@ void TstFtpSession::failuresBeforeTheConversation_data() {
         << QStringLiteral("ftp.example.invalid")
         << QStringList{"info fiHostNotFound", "error fiHostNotFound"} + ended +
                QStringList{"info fiAvailable Available", "quit"};
+    QTest::newRow("server name beginning with a digit not found")
+        << libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing))
+        << QStringLiteral("1and1-ftp.invalid")
+        << QStringList{"info fiHostNotFound", "error fiHostNotFound"} + ended +
+               QStringList{"info fiAvailable Available", "quit"};
     QTest::newRow("socket cannot be created")
         << libcWith("socket", reinterpret_cast<void*>(&socketFails)) << QStringLiteral("127.0.0.1")
         << QStringList{"info fiSocketError", "error fiSocketError"} + ended +
@@ -918,6 +969,24 @@ void TstFtpSession::systemLooksUpLocalhost() {
     session.client.setFtpServer(u"localhost"_qs);
     session.queue(u"quit"_qs);
     QVERIFY(session.run());
+    QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
+}
+
+void TstFtpSession::digitsFirstNameIsLookedUp_data() {
+    QTest::addColumn<QString>("server");
+    QTest::newRow("name beginning with a digit, found") << u"1and1-ftp.test"_qs;
+    // The resolver finds no such name: an address is not looked up.
+    QTest::newRow("dotted address") << u"127.0.0.1"_qs;
+}
+
+void TstFtpSession::digitsFirstNameIsLookedUp() {
+    QFETCH(QString, server);
+    Session session(kLogin + kQuit, monotonicTicks,
+                    libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsTestNames)));
+    session.client.setFtpServer(server);
+    session.queue(u"quit"_qs);
+    QVERIFY(session.run());
+    QCOMPARE(session.server.commands(), kLoginCommands + QStringList{"QUIT"});
     QCOMPARE(session.recorder.events, kLoginEvents + kQuitEvents);
 }
 
@@ -1043,6 +1112,35 @@ void TstFtpSession::silentServerTimesOut() {
     QTEST(int(session.client.LastError()), "lastError");
 }
 
+void TstFtpSession::drippingReplyTimesOut_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("events");
+    // Lines come four times as often as the time-out, but the whole reply
+    // takes three times as long.
+    const QStringList timedOut{"info fiTimeout Timed out", "error fiTimeout", "ready"};
+    const QStringList ended{"info fiAvailable Available", "quit"};
+    QTest::newRow("greeting") << Script{"!drip 12 250 220-welcome\r\n", "220 last\r\n"} << QString()
+                              << QStringList{"info fiConnected 127.0.0.1"} + timedOut + ended;
+    QTest::newRow("answer to CWD")
+        << kLogin + Script{"?", "!drip 12 250 250-changing\r\n", "250 last\r\n"} << u"cwd www"_qs
+        << kLoginEvents + timedOut + QStringList{"directoryChanged"} + ended;
+}
+
+/// The time-out bounds a whole reply, however many lines it has.
+void TstFtpSession::drippingReplyTimesOut() {
+    QFETCH(Script, script);
+    QFETCH(QString, operation);
+    Session session(script);
+    session.client.Timeout = 1000;
+    if (!operation.isEmpty())
+        session.queue(operation);
+    QVERIFY(session.run());
+    QTEST(session.recorder.events, "events");
+    QVERIFY(!session.recorder.replies.contains(u"220 last"_qs));
+    QVERIFY(!session.recorder.replies.contains(u"250 last"_qs));
+}
+
 void TstFtpSession::passiveStoreConnectsToTheControlPeer_data() {
     QTest::addColumn<Script>("script");
     QTest::addColumn<QStringList>("commands");
@@ -1084,6 +1182,70 @@ void TstFtpSession::passiveStoreConnectsToTheControlPeer() {
         QCOMPARE(session.server.stored(), session.original);
 }
 
+void TstFtpSession::passiveConnectUnderWayEndsWithItsStore_data() {
+    QTest::addColumn<bool>("endWhileIdle");
+    QTest::newRow("connect ends while the client is idle") << true;
+    QTest::newRow("connect ends during the next store") << false;
+}
+
+/// A server whose passive ports a firewall filters answers 425 to STOR while
+/// the data connection is still under way: that connect ends with its store,
+/// not later in another one or while the client is idle.
+void TstFtpSession::passiveConnectUnderWayEndsWithItsStore() {
+    QFETCH(bool, endWhileIdle);
+    test::UnansweredLoopbackPort filtered;
+    QVERIFY(filtered.port() != 0);
+    const Script refused{"?", "200 type\r\n",
+                         "?", "!epsv " + QByteArray::number(filtered.port()),
+                         "?", "425 Can't open data connection.\r\n"};
+    const Script stored{"?",          "200 type\r\n", "?",     "!epsv",  "?",           "!accept",
+                        "150 go\r\n", "!read 1000",   "!wait", "!drain", "226 done\r\n"};
+    Session session(kLogin + refused + stored + kQuit);
+    session.client.Passive = true;
+    session.original = pattern(8 * 1024 * 1024);
+    const QString path = session.makeFile(u"local.bin"_qs, session.original);
+    const auto store = [&] {
+        session.client.LocalFile = path;
+        session.client.RemoteFile = u"f.bin"_qs;
+        session.client.StoreFile();
+    };
+    ConnectEnder ender(filtered);
+    int slotsOpen = -1;
+    session.recorder.then(store);
+    session.recorder.then([&] {
+        slotsOpen = 0;
+        for (int slot = 1; slot <= TServSock::kSlots; ++slot)
+            slotsOpen += session.client.dataConnection().slotSocket(slot)->Socket() != -1;
+        if (endWhileIdle)
+            ender.start(store);
+        else
+            store();
+    });
+    session.queue(u"quit"_qs);
+    bool sending = false;
+    const auto report = session.client.OnFtpInfo;
+    session.client.OnFtpInfo = [&](QObject* sender, FtpInfo kind, const QString& text) {
+        report(sender, kind, text);
+        if (kind != fiProgress || sending)
+            return;
+        sending = true;
+        if (endWhileIdle)
+            session.server.release();
+        else
+            ender.start([&] { session.server.release(); });
+    };
+    QVERIFY(session.run());
+
+    QCOMPARE(session.server.failure(), QString());
+    QCOMPARE(session.recorder.events,
+             (kLoginEvents +
+              QStringList{"error fiCommandFailed", "ready", "fileStored", "info fiFileSize 8388608",
+                          "info fiTransferDone Transfer done", "ready", "fileStored"} +
+              kQuitEvents));
+    QVERIFY(session.server.stored() == session.original);
+    QCOMPARE(slotsOpen, 0);
+}
+
 void TstFtpSession::tlsRefusedOrBroken_data() {
     QTest::addColumn<int>("security");
     QTest::addColumn<Script>("script");
@@ -1094,6 +1256,8 @@ void TstFtpSession::tlsRefusedOrBroken_data() {
     const QStringList connected{"info fiConnected 127.0.0.1"};
     const QStringList noTls{"info fiNoTls The server does not offer TLS; nothing was sent.",
                             "error fiNoTls"};
+    const QString kInTheClear = u"info fiNoTls The server does not offer TLS: the password and "
+                                u"the files go in the clear."_qs;
     const QStringList tlsFailed{"error fiTlsFailed", "ready", "info fiAvailable Available", "quit"};
     // Nothing of the login goes out in the clear.
     QTest::newRow("required, AUTH refused")
@@ -1105,9 +1269,13 @@ void TstFtpSession::tlsRefusedOrBroken_data() {
                   "?",          "230 in\r\n", "?",          "215 UNIX\r\n"} +
                kQuit
         << QStringList{"AUTH TLS"} + kLoginCommands + QStringList{"QUIT"}
-        << kLoginEvents + kQuitEvents << true;
+        << connected + QStringList{kInTheClear} + kLoginEvents.mid(1) + kQuitEvents << true;
     QTest::newRow("234, then plain text instead of TLS")
         << required << Script{"220 hi\r\n", "?", "234 go ahead\r\n", "hello in the clear\r\n"}
+        << QStringList{"AUTH TLS"}
+        << connected + QStringList{"info fiTlsFailed TLS failed:"} + tlsFailed << false;
+    QTest::newRow("234 and one more byte, in the clear")
+        << int(FtpSecurity::WhenOffered) << Script{"220 hi\r\n", "?", "234 go ahead\r\n5"}
         << QStringList{"AUTH TLS"}
         << connected + QStringList{"info fiTlsFailed TLS failed:"} + tlsFailed << false;
     QTest::newRow("234, then the server closes")

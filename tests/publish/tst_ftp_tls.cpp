@@ -108,6 +108,8 @@ private slots:
     void choiceMeetsServer();
     void untrustedCertificateIsAsked_data();
     void untrustedCertificateIsAsked();
+    void bytesInjectedAfter234EndTheSession_data();
+    void bytesInjectedAfter234EndTheSession();
 };
 
 void TstFtpTls::protectedRoundTrip_data() {
@@ -258,6 +260,42 @@ void TstFtpTls::untrustedCertificateIsAsked() {
     if (!goesOn)
         QCOMPARE(session.recorder.sent, QStringList{u"AUTH TLS"_qs});
     QVERIFY(!relay.fromClient().contains(kPassword));
+}
+
+void TstFtpTls::bytesInjectedAfter234EndTheSession_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("security");
+    for (const char* kind : {"vsftpd", "pyftpdlib"}) {
+        QTest::addRow("%s, TLS when offered", kind)
+            << QString::fromLatin1(kind) << int(FtpSecurity::WhenOffered);
+        QTest::addRow("%s, TLS required", kind)
+            << QString::fromLatin1(kind) << int(FtpSecurity::Required);
+    }
+}
+
+/// One byte in the clear after the server's yes to AUTH TLS would otherwise
+/// be taken for the start of the first protected reply.
+void TstFtpTls::bytesInjectedAfter234EndTheSession() {
+    QFETCH(QString, kind);
+    QFETCH(int, security);
+    if (needsRoot(kind))
+        QSKIP("vsftpd needs root for its private mount namespace and local user");
+    RealFtpServer server(kind, Tls::Offered);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const TrustedCa trusted(server.caFile());
+    LoopbackRelay relay(server.port());
+    relay.injectAfterLine("234", "5");
+
+    Session session(relay.port(), static_cast<FtpSecurity>(security), true);
+    session.store(QStringLiteral("page.htm"), "<P>injected</P>\n");
+    QVERIFY2(session.run(), qPrintable(session.timeline()));
+
+    QCOMPARE(session.recorder.events.mid(0, 6),
+             (QStringList{"info fiConnected 127.0.0.1",
+                          "info fiTlsFailed TLS failed: the server went on in the clear.",
+                          "error fiTlsFailed", "ready", "info fiAvailable Available", "quit"}));
+    QCOMPARE(relay.fromClient(), QByteArray("AUTH TLS\r\n"));
+    QVERIFY(!QFile::exists(QDir(server.home()).filePath(u"page.htm"_qs)));
 }
 
 QTEST_GUILESS_MAIN(TstFtpTls)

@@ -172,6 +172,7 @@ private slots:
     void progressComesPerBlock();
     void cancelEndsATransferAtOnce();
     void connectionFailuresStopTheWalk();
+    void plainFallbackIsSaidBeforeThePassword();
 };
 
 void TstUploadWalk::initTestCase() {
@@ -385,9 +386,9 @@ void TstUploadWalk::cancelEndsATransferAtOnce() {
 }
 
 void TstUploadWalk::connectionFailuresStopTheWalk() {
-    {
+    for (const QString& server : {u"ftp.example.com"_qs, u"1and1-ftp.example.com"_qs}) {
         SiteUpload upload(libcWith("getaddrinfo", reinterpret_cast<void*>(&lookupFindsNothing)));
-        QVERIFY(upload.run(u"ftp.example.com"_qs, 21, {u"index.htm"_qs}));
+        QVERIFY(upload.run(server, 21, {u"index.htm"_qs}));
         QCOMPARE(upload.view.notes, QStringList{u"error: Invalid Server"_qs});
         QVERIFY(!upload.walk->running());
     }
@@ -400,6 +401,23 @@ void TstUploadWalk::connectionFailuresStopTheWalk() {
         QVERIFY(!upload.walk->running());
         QCOMPARE(upload.lists.full(), QStringList{u"index.htm"_qs});
     }
+}
+
+void TstUploadWalk::plainFallbackIsSaidBeforeThePassword() {
+    RealFtpServer server(u"vsftpd"_qs);
+    QVERIFY(startServer(server));
+    SiteUpload upload;
+    upload.client.Security = FtpSecurity::WhenOffered;
+    upload.write(u"index.htm"_qs, "x");
+    QVERIFY(upload.run(server, {u"index.htm"_qs}));
+    QVERIFY(upload.view.done);
+    const QStringList& log = upload.view.log;
+    const QString said = u"The server does not offer TLS: the password and the files go in the "
+                         u"clear."_qs;
+    QCOMPARE(log.count(said), 1);
+    QVERIFY2(log.indexOf(said) > log.indexOf(u"AUTH TLS"_qs) &&
+                 log.indexOf(said) < log.indexOf(u"USER ftptest"_qs),
+             qPrintable(log.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TstUploadWalk)
