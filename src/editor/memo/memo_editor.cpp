@@ -130,6 +130,7 @@ void MemoEditor::useUtf16Index() const {
 
 qsizetype MemoEditor::utf16Position(qsizetype byte) const {
     settle();
+    byte = std::clamp<qsizetype>(byte, 0, length());
     if (ascii_)
         return byte;
     useUtf16Index();
@@ -150,8 +151,24 @@ qsizetype MemoEditor::bytePosition(qsizetype utf16) const {
         return 0;
     const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, utf16, utf16Index);
     const long start = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long offset = utf16 - send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index);
-    return offset <= 0 ? start : send(Sci::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+    return afterCodeUnits(start, utf16 - send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index));
+}
+
+qsizetype MemoEditor::afterCodeUnits(qsizetype from, qsizetype units) const {
+    const auto [first, second] = pieces();
+    const qsizetype gap = first.size();
+    const qsizetype end = gap + second.size();
+    qsizetype at = from;
+    while (units > 0 && at < end) {
+        const auto lead = (unsigned char)(at < gap ? first[at] : second[at - gap]);
+        const int width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int codeUnits = width == 4 ? 2 : 1;
+        if (codeUnits > units)
+            break;
+        units -= codeUnits;
+        at += width;
+    }
+    return std::min(at, end);
 }
 
 void MemoEditor::setTextModified(bool modified) {

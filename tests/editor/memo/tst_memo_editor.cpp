@@ -6,9 +6,13 @@
 
 #include <functional>
 
+#include "common/memo/text_memo.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
 #include "editor/memo/scintilla_memo.h"
+#include "editor/memo/screen_memo.h"
+#include "editor/search/text_search.h"
+#include "editor/tags/remove_tags.h"
 
 using namespace korvel;
 
@@ -52,6 +56,41 @@ Edit replaceRange(qsizetype start, qsizetype length, const QString& text) {
     return [=](MemoEditor&, Memo& memo) { memo.replaceRange(start, length, text); };
 }
 
+/// What a memo answers about its text, as one string to compare.
+using Probe = std::function<QString(Memo&)>;
+
+Probe range(qsizetype start, qsizetype length) {
+    return [=](Memo& memo) { return memo.textRange(start, length); };
+}
+
+Probe selection(qsizetype start, qsizetype length) {
+    return [=](Memo& memo) {
+        memo.setSelection(start, length);
+        return QStringLiteral("%1+%2 %3")
+            .arg(memo.selStart())
+            .arg(memo.selLength())
+            .arg(memo.selectedText());
+    };
+}
+
+Probe find(const QString& needle) {
+    return [=](Memo& memo) {
+        const std::optional<qsizetype> at = findText(memo, 0, needle, false);
+        return at ? QString::number(*at) : QStringLiteral("not found");
+    };
+}
+
+Probe withoutTags() {
+    return [](Memo& memo) {
+        removeTagsFromText(memo);
+        return memo.text();
+    };
+}
+
+QString repeatedTo(const QString& unit, qsizetype length) {
+    return unit.repeated(length / unit.size() + 1).first(length);
+}
+
 Edit thenUndo(const Edit& edit) {
     return [=](MemoEditor& editor, Memo& memo) {
         edit(editor, memo);
@@ -62,6 +101,7 @@ Edit thenUndo(const Edit& edit) {
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Probe)
 
 class TstMemoEditor : public QObject {
     Q_OBJECT
@@ -72,6 +112,8 @@ private slots:
     void replaceRangeLeavesTheView();
     void positionsCountUtf16_data();
     void positionsCountUtf16();
+    void positionsInsideSurrogatePairs_data();
+    void positionsInsideSurrogatePairs();
     void typingBeyondAsciiSwitchesPositions();
     void notUtf8IsReadAsWindows1252();
     void loadingLeavesNothingToUndo();
@@ -200,6 +242,46 @@ void TstMemoEditor::positionsCountUtf16() {
             QCOMPARE(memo.textRange(start, end - start), text.sliced(start, end - start));
         }
     }
+}
+
+void TstMemoEditor::positionsInsideSurrogatePairs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Probe>("probe");
+    QTest::addColumn<QString>("expected");
+    const QString emoji = u"\U0001F600"_qs;
+    // Searching reads the page in pieces of 4096 characters and more, Remove
+    // Tags in pieces of 1 MiB: here the pair straddles the first such end.
+    const QString straddling = u"\u00E9"_qs + QString(4094, u'x') + emoji + u"yz"_qs;
+    QTest::newRow("ASCII page") << QString(4096, u'x') + u"abcd"_qs << range(4096, 3) << u"abc"_qs;
+    QTest::newRow("range from inside a pair takes the pair")
+        << straddling << range(4096, 3) << emoji + u"yz"_qs;
+    QTest::newRow("range to inside a pair stops before it")
+        << straddling << range(4090, 6) << u"xxxxx"_qs;
+    QTest::newRow("pair at the end") << u"\u00E9 ab"_qs + emoji << range(5, 1) << emoji;
+    QTest::newRow("caret inside a pair at the end")
+        << u"\u00E9 ab"_qs + emoji << selection(5, 0) << u"4+0 "_qs;
+    QTest::newRow("selection ends inside a pair")
+        << u"\u00E9a"_qs + emoji + emoji + u"b"_qs << selection(1, 4) << u"1+3 a"_qs + emoji;
+    QTest::newRow("selection starts inside a pair")
+        << u"\u00E9a"_qs + emoji + emoji + u"b"_qs << selection(3, 4)
+        << u"2+5 "_qs + emoji + emoji + u"b"_qs;
+    QTest::newRow("Find across the pair at a piece end")
+        << straddling << find(emoji + u"y"_qs) << u"4095"_qs;
+    QTest::newRow("Find after the pair at a piece end")
+        << straddling << find(u"yz"_qs) << u"4097"_qs;
+    const QString farPage =
+        repeatedTo(u"<P>\u00E9t\u00E9</P>\r\n"_qs, (2 << 20) - 1) + emoji + u"<B>end</B>"_qs;
+    QTest::newRow("Remove Tags with a pair far into the page")
+        << farPage << withoutTags() << removeTags(farPage);
+}
+
+void TstMemoEditor::positionsInsideSurrogatePairs() {
+    QFETCH(QString, text);
+    QFETCH(Probe, probe);
+    TextMemo plain(text);
+    QTEST(probe(plain), "expected");
+    test::ScreenMemo screen(text);
+    QTEST(probe(screen.memo), "expected");
 }
 
 void TstMemoEditor::typingBeyondAsciiSwitchesPositions() {
