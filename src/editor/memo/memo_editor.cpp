@@ -1,6 +1,8 @@
 #include "editor/memo/memo_editor.h"
 
 #include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerhtml.h>
@@ -239,6 +241,22 @@ void MemoEditor::applyFont() {
     const QFontMetrics metrics(font_);
     const int space = std::max(1, metrics.horizontalAdvance(u' '));
     setTabWidth(std::max(1, int(std::lround(metrics.averageCharWidth() * 2.5 / space))));
+}
+
+void MemoEditor::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    constexpr auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (text.size() < 2 || !text.front().isHighSurrogate() || (event->modifiers() & commands) ||
+        !QChar::isPrint(text.toUcs4().front())) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    // Typed as an input method commits it, which the component takes a
+    // character at a time, whatever its size.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    inputMethodEvent(&commit);
+    event->accept();
 }
 
 QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -66,6 +66,9 @@ public:
     const QFont& textFont() const { return font_; }
 
 protected:
+    /// Keys whose text is a character beyond the first plane type it; the
+    /// component takes only text that starts with a printable code unit.
+    void keyPressEvent(QKeyEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:

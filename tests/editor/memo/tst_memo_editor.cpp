@@ -115,6 +115,7 @@ private slots:
     void positionsInsideSurrogatePairs_data();
     void positionsInsideSurrogatePairs();
     void typingBeyondAsciiSwitchesPositions();
+    void typingBeyondTheFirstPlane();
     void notUtf8IsReadAsWindows1252();
     void loadingLeavesNothingToUndo();
     void menuKeysAreLeftToTheMenus();
@@ -297,6 +298,45 @@ void TstMemoEditor::typingBeyondAsciiSwitchesPositions() {
                                       "abc\n"));
 }
 
+void TstMemoEditor::typingBeyondTheFirstPlane() {
+    // A key whose text is one character beyond the first plane, as keyboard
+    // layouts and compose sequences deliver it.
+    Page page("<P>\n");
+    page.memo.setCaret(3);
+    const QString emoji = u"\U0001F600"_qs;
+    for (const QString& key : {u"x"_qs, emoji, emoji, u"y"_qs})
+        QTest::sendKeyEvent(QTest::Click, &page.editor, Qt::Key_unknown, key, Qt::NoModifier);
+    const QString typed = u"x"_qs + emoji + emoji + u"y"_qs;
+    QCOMPARE(page.memo.text(), u"<P>"_qs + typed + u"\r\n"_qs);
+    QCOMPARE(page.memo.selStart(), 9);
+    QCOMPARE(page.saved(), "<P>" + typed.toUtf8() + "\n");
+
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(&page.editor)->textInterface();
+    QCOMPARE(text->characterCount(), 11);
+    QCOMPARE(text->cursorPosition(), 9);
+    QCOMPARE(text->text(4, 8), emoji + emoji);
+    QCOMPARE(text->text(5, 9), emoji + emoji + u"y"_qs); // from inside a pair
+    text->setSelection(0, 4, 9);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 4);
+    QCOMPARE(end, 9);
+    QCOMPARE(page.memo.selectedText(), emoji + emoji + u"y"_qs);
+    text->setCursorPosition(6);
+    QCOMPARE(text->cursorPosition(), 6);
+    QCOMPARE(page.memo.selStart(), 6);
+    const QAccessible::TextBoundaryType character = QAccessible::CharBoundary;
+    QCOMPARE(text->textAtOffset(7, character, &start, &end), emoji);
+    QCOMPARE(QPair(start, end), QPair(6, 8));
+    QCOMPARE(text->textBeforeOffset(6, character, &start, &end), emoji);
+    QCOMPARE(QPair(start, end), QPair(4, 6));
+    QCOMPARE(text->textBeforeOffset(4, character, &start, &end), u"x"_qs);
+    QCOMPARE(text->textAfterOffset(4, character, &start, &end), emoji);
+    QCOMPARE(QPair(start, end), QPair(6, 8));
+}
+
 void TstMemoEditor::notUtf8IsReadAsWindows1252() {
     Page page("caf\xE9 \x80\r\n");
     QCOMPARE(page.format.encoding, TextEncoding::Windows1252);
@@ -369,6 +409,10 @@ void TstMemoEditor::assistiveTechnologySeesUtf16() {
     QCOMPARE(text->textAtOffset(7, QAccessible::LineBoundary, &start, &end), u"second line"_qs);
     QCOMPARE(start, 5);
     QCOMPARE(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), u"second"_qs);
+    editor.resize(400, 300);
+    const QRect second = text->characterRect(6);
+    QCOMPARE(text->offsetAtPoint(second.center() + QPoint(2, 0)), 6);
+    QCOMPARE(text->offsetAtPoint(editor.viewport()->mapToGlobal(QPoint(390, 290))), -1);
 }
 
 QTEST_MAIN(TstMemoEditor)
