@@ -259,29 +259,41 @@ void MemoEditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+qsizetype MemoEditor::characterStart(qsizetype byte) const {
+    while (byte > 0 && (send(Sci::SCI_GETCHARAT, byte) & 0xC0) == 0x80)
+        --byte;
+    return byte;
+}
+
 QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The component answers with the whole paragraph around the caret and
-    // positions in bytes; input methods get the caret's line in UTF-16.
+    // positions in bytes. Input methods get the caret's line in UTF-16, as
+    // far as a few thousand bytes either side: input methods look at a few
+    // words, and a minified page is one line of many megabytes, asked for on
+    // every key.
+    constexpr long reach = 4096;
     const long caret = send(Sci::SCI_GETCURRENTPOS);
     const long line = send(Sci::SCI_LINEFROMPOSITION, caret);
-    const long start = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
-    auto inLine = [&](long position) {
-        const long clamped = std::clamp(position, start, end);
-        return QString::fromUtf8(bytes(start, clamped)).size();
+    const long start =
+        characterStart(std::max(send(Sci::SCI_POSITIONFROMLINE, line), caret - reach));
+    const long end =
+        characterStart(std::min(send(Sci::SCI_GETLINEENDPOSITION, line), caret + reach));
+    auto text = [&](long from, long to) {
+        return QString::fromUtf8(bytes(std::clamp(from, start, end), std::clamp(to, start, end)));
     };
     switch (query) {
     case Qt::ImSurroundingText:
-        return QString::fromUtf8(bytes(start, end));
+        return text(start, end);
+    case Qt::ImTextBeforeCursor:
+        return text(start, caret);
+    case Qt::ImTextAfterCursor:
+        return text(caret, end);
     case Qt::ImCursorPosition:
-        return int(inLine(caret));
+        return int(text(start, caret).size());
     case Qt::ImAnchorPosition:
-        return int(inLine(send(Sci::SCI_GETANCHOR)));
-    case Qt::ImCurrentSelection: {
-        const long from = std::clamp<long>(send(Sci::SCI_GETSELECTIONSTART), start, end);
-        const long to = std::clamp<long>(send(Sci::SCI_GETSELECTIONEND), start, end);
-        return QString::fromUtf8(bytes(from, to));
-    }
+        return int(text(start, send(Sci::SCI_GETANCHOR)).size());
+    case Qt::ImCurrentSelection:
+        return text(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND));
     default:
         return QsciScintilla::inputMethodQuery(query);
     }

@@ -87,6 +87,8 @@ private:
     /// before the pair. (The component finds no position there: it looks on
     /// to the end of the page and answers 0.)
     qsizetype afterCodeUnits(qsizetype from, qsizetype units) const;
+    /// The start of the character that holds byte.
+    qsizetype characterStart(qsizetype byte) const;
     void applyFont();
 
     QsciLexerHTML* lexer_;

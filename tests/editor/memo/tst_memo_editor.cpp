@@ -120,6 +120,7 @@ private slots:
     void loadingLeavesNothingToUndo();
     void menuKeysAreLeftToTheMenus();
     void inputMethodsSeeTheCaretLine();
+    void inputMethodsSeeAroundTheCaretInALongLine();
     void assistiveTechnologySeesUtf16();
 };
 
@@ -387,6 +388,28 @@ void TstMemoEditor::inputMethodsSeeTheCaretLine() {
     QCOMPARE(widget.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
     QCOMPARE(widget.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
     QCOMPARE(widget.inputMethodQuery(Qt::ImCurrentSelection).toString(), u"t\u00E9"_qs);
+}
+
+void TstMemoEditor::inputMethodsSeeAroundTheCaretInALongLine() {
+    // A minified page: one line of a few hundred thousand characters.
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    const QString line = u"<P>\u00E9t\u00E9 \U0001F600 "_qs.repeated(40000);
+    memo.setText(u"first\r\n"_qs + line + u"\r\nlast"_qs);
+    const qsizetype caret = 7 + line.size() / 2 + 1;
+    memo.setSelection(caret - 5, 5);
+    const QWidget& widget = editor;
+    const QString around = widget.inputMethodQuery(Qt::ImSurroundingText).toString();
+    QVERIFY2(around.size() < 20000, qPrintable(QString::number(around.size())));
+    const int cursor = widget.inputMethodQuery(Qt::ImCursorPosition).toInt();
+    const int anchor = widget.inputMethodQuery(Qt::ImAnchorPosition).toInt();
+    QCOMPARE(cursor - anchor, 5);
+    const qsizetype from = caret - 7 - cursor; // where around starts in line
+    QCOMPARE(around, line.sliced(from, around.size()));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImCurrentSelection).toString(),
+             line.sliced(from + anchor, 5));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImTextBeforeCursor).toString(), around.first(cursor));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImTextAfterCursor).toString(), around.sliced(cursor));
 }
 
 void TstMemoEditor::assistiveTechnologySeesUtf16() {
