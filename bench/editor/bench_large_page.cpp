@@ -6,7 +6,10 @@
 //   bench_large_page wrap <page>     open, switch word wrap on, type a key
 //   bench_large_page windows <page>  memory of 100 windows showing <page>
 //   bench_large_page plain <page>    read and write the bytes, nothing else
+//   bench_large_page lines <page>    keys typed into <page>, and into its bytes
+//                                    broken into lines of 1 MB and into one line
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +83,9 @@ double typeKey(korvel::MemoEditor& memo) {
     return seconds(timer);
 }
 
-void reportKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
+/// Prints the slowest and the mean of 20 keys typed from caret on, and
+/// returns the mean.
+double reportKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
     double slowest = 0;
     double sum = 0;
     for (int i = 0; i < 20; ++i) {
@@ -89,8 +94,8 @@ void reportKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
         slowest = std::max(slowest, s);
         sum += s;
     }
-    std::printf("%-28s %8.2f ms slowest, %.2f ms mean of 20\n", step, slowest * 1e3,
-                sum / 20 * 1e3);
+    std::printf("%-28s %8.2f ms slowest, %.2f ms mean of 20", step, slowest * 1e3, sum / 20 * 1e3);
+    return sum / 20;
 }
 
 struct Editor {
@@ -140,8 +145,61 @@ int editor(const QString& page, const QString& home) {
 
     std::printf("%-28s %8.2f ms\n", "first key after opening", firstKey * 1e3);
     reportKeys("keys in the middle", form, memo.textLength() / 2);
+    std::printf("\n");
     reportKeys("keys at the end", form, memo.textLength());
+    std::printf("\n");
     form.memo().setModified(false);
+    return 0;
+}
+
+/// bytes with every line break taken out, then one put in after every
+/// lineBytes bytes, as pages made by a minifier are.
+QByteArray inLinesOf(QByteArray bytes, qsizetype lineBytes) {
+    bytes.replace("\r\n", " ");
+    bytes.replace('\n', ' ');
+    QByteArray lines;
+    lines.reserve(bytes.size() + bytes.size() / lineBytes * 2 + 2);
+    for (qsizetype at = 0; at < bytes.size(); at += lineBytes) {
+        lines += QByteArrayView(bytes).sliced(at, std::min(lineBytes, bytes.size() - at));
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+/// Keys typed in the middle of the page and of the same bytes in long
+/// lines, each beside the keys in the page's own lines.
+int lines(const QString& page, const QString& home) {
+    QFile in(page);
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = in.readAll();
+    struct Variant {
+        const char* step;
+        QByteArray bytes;
+    };
+    const Variant variants[] = {
+        {"keys in the page's lines", bytes},
+        {"keys in lines of 1 MB", inLinesOf(bytes, 1 << 20)},
+        {"keys in one line", inLinesOf(bytes, bytes.size())},
+    };
+    Editor editor(home);
+    double peer = 0;
+    for (const Variant& variant : variants) {
+        const QString path = QDir(home).filePath(QStringLiteral("lines.htm"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(variant.bytes) != variant.bytes.size())
+            return 1;
+        out.close();
+        korvel::TEditForm& form = editor.open(path);
+        typeKey(form.memoControl());
+        const double mean = reportKeys(variant.step, form, form.memo().textLength() / 2);
+        if (peer == 0)
+            peer = mean;
+        std::printf(", %.1fx the page's lines\n", mean / peer);
+        form.memo().setModified(false);
+        form.close();
+        QApplication::processEvents();
+    }
     return 0;
 }
 
@@ -177,7 +235,7 @@ int windows(const QString& page, const QString& home) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain <page>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines <page>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -198,5 +256,7 @@ int main(int argc, char* argv[]) {
         return wrap(page, home.path());
     if (mode == u"windows")
         return windows(page, home.path());
+    if (mode == u"lines")
+        return lines(page, home.path());
     return editor(page, home.path());
 }

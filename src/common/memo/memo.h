@@ -25,8 +25,9 @@ public:
 
     virtual qsizetype selStart() const = 0;
     virtual qsizetype selLength() const = 0;
-    /// Select [start, start + length); both ends are clamped to the text and a
-    /// position between CR and LF moves before the CR.
+    /// Select [start, start + length); both ends are clamped to the text, and a
+    /// position between CR and LF, or between the two halves of a character
+    /// beyond the first plane, moves before the first of the two.
     virtual void setSelection(qsizetype start, qsizetype length) = 0;
     void setCaret(qsizetype position) { setSelection(position, 0); }
     virtual QString selectedText() const = 0;

@@ -55,8 +55,11 @@ void TextMemo::setText(const QString& text) {
 
 qsizetype TextMemo::snapped(qsizetype position) const {
     position = std::clamp<qsizetype>(position, 0, text_.size());
-    if (position > 0 && position < text_.size() && text_.at(position - 1) == u'\r' &&
-        text_.at(position) == u'\n')
+    if (position == 0 || position == text_.size())
+        return position;
+    const QChar before = text_.at(position - 1);
+    const QChar after = text_.at(position);
+    if ((before == u'\r' && after == u'\n') || (before.isHighSurrogate() && after.isLowSurrogate()))
         --position;
     return position;
 }

@@ -74,7 +74,8 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint local = editor().viewport()->mapFromGlobal(point);
-        return offset(editor().send(Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y()));
+        const long at = editor().send(Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
+        return at < 0 ? -1 : offset(at);
     }
     void scrollToSubstring(int start, int end) override {
         editor().send(Sci::SCI_SCROLLRANGE, position(end), position(start));
@@ -124,7 +125,8 @@ private:
         }
         QTextBoundaryFinder finder(finderType, lineText);
         finder.setPosition(std::clamp(at - base, 0, int(lineText.size())));
-        if (!finder.isAtBoundary() || step < 0)
+        // From the start of the unit that holds the offset, one unit on or back.
+        if (!finder.isAtBoundary())
             finder.toPreviousBoundary();
         if (step > 0)
             finder.toNextBoundary();

@@ -1,6 +1,8 @@
 #include "editor/memo/memo_editor.h"
 
 #include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerhtml.h>
@@ -130,6 +132,7 @@ void MemoEditor::useUtf16Index() const {
 
 qsizetype MemoEditor::utf16Position(qsizetype byte) const {
     settle();
+    byte = std::clamp<qsizetype>(byte, 0, length());
     if (ascii_)
         return byte;
     useUtf16Index();
@@ -150,8 +153,24 @@ qsizetype MemoEditor::bytePosition(qsizetype utf16) const {
         return 0;
     const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, utf16, utf16Index);
     const long start = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long offset = utf16 - send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index);
-    return offset <= 0 ? start : send(Sci::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+    return afterCodeUnits(start, utf16 - send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index));
+}
+
+qsizetype MemoEditor::afterCodeUnits(qsizetype from, qsizetype units) const {
+    const auto [first, second] = pieces();
+    const qsizetype gap = first.size();
+    const qsizetype end = gap + second.size();
+    qsizetype at = from;
+    while (units > 0 && at < end) {
+        const auto lead = (unsigned char)(at < gap ? first[at] : second[at - gap]);
+        const int width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int codeUnits = width == 4 ? 2 : 1;
+        if (codeUnits > units)
+            break;
+        units -= codeUnits;
+        at += width;
+    }
+    return std::min(at, end);
 }
 
 void MemoEditor::setTextModified(bool modified) {
@@ -224,29 +243,57 @@ void MemoEditor::applyFont() {
     setTabWidth(std::max(1, int(std::lround(metrics.averageCharWidth() * 2.5 / space))));
 }
 
+void MemoEditor::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    constexpr auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (text.size() < 2 || !text.front().isHighSurrogate() || (event->modifiers() & commands) ||
+        !QChar::isPrint(text.toUcs4().front())) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    // Typed as an input method commits it, which the component takes a
+    // character at a time, whatever its size.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    inputMethodEvent(&commit);
+    event->accept();
+}
+
+qsizetype MemoEditor::characterStart(qsizetype byte) const {
+    while (byte > 0 && (send(Sci::SCI_GETCHARAT, byte) & 0xC0) == 0x80)
+        --byte;
+    return byte;
+}
+
 QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The component answers with the whole paragraph around the caret and
-    // positions in bytes; input methods get the caret's line in UTF-16.
+    // positions in bytes. Input methods get the caret's line in UTF-16, as
+    // far as a few thousand bytes either side: input methods look at a few
+    // words, and a minified page is one line of many megabytes, asked for on
+    // every key.
+    constexpr long reach = 4096;
     const long caret = send(Sci::SCI_GETCURRENTPOS);
     const long line = send(Sci::SCI_LINEFROMPOSITION, caret);
-    const long start = send(Sci::SCI_POSITIONFROMLINE, line);
-    const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
-    auto inLine = [&](long position) {
-        const long clamped = std::clamp(position, start, end);
-        return QString::fromUtf8(bytes(start, clamped)).size();
+    const long start =
+        characterStart(std::max(send(Sci::SCI_POSITIONFROMLINE, line), caret - reach));
+    const long end =
+        characterStart(std::min(send(Sci::SCI_GETLINEENDPOSITION, line), caret + reach));
+    auto text = [&](long from, long to) {
+        return QString::fromUtf8(bytes(std::clamp(from, start, end), std::clamp(to, start, end)));
     };
     switch (query) {
     case Qt::ImSurroundingText:
-        return QString::fromUtf8(bytes(start, end));
+        return text(start, end);
+    case Qt::ImTextBeforeCursor:
+        return text(start, caret);
+    case Qt::ImTextAfterCursor:
+        return text(caret, end);
     case Qt::ImCursorPosition:
-        return int(inLine(caret));
+        return int(text(start, caret).size());
     case Qt::ImAnchorPosition:
-        return int(inLine(send(Sci::SCI_GETANCHOR)));
-    case Qt::ImCurrentSelection: {
-        const long from = std::clamp<long>(send(Sci::SCI_GETSELECTIONSTART), start, end);
-        const long to = std::clamp<long>(send(Sci::SCI_GETSELECTIONEND), start, end);
-        return QString::fromUtf8(bytes(from, to));
-    }
+        return int(text(start, send(Sci::SCI_GETANCHOR)).size());
+    case Qt::ImCurrentSelection:
+        return text(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND));
     default:
         return QsciScintilla::inputMethodQuery(query);
     }

@@ -41,7 +41,8 @@ public:
 
     /// A byte position in UTF-16 code units, and back. Pages of ASCII need
     /// no conversion; others use the component's UTF-16 line index, made
-    /// when first needed.
+    /// when first needed. Both clamp to the text; a code unit position
+    /// between the two halves of a surrogate pair is the pair's start.
     qsizetype utf16Position(qsizetype byte) const;
     qsizetype bytePosition(qsizetype utf16) const;
 
@@ -65,6 +66,9 @@ public:
     const QFont& textFont() const { return font_; }
 
 protected:
+    /// Keys whose text is a character beyond the first plane type it; the
+    /// component takes only text that starts with a printable code unit.
+    void keyPressEvent(QKeyEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
@@ -78,6 +82,13 @@ private:
     /// before it is made but not after.
     void settle() const;
     void useUtf16Index() const;
+    /// The end of the characters that fill up to units UTF-16 code units
+    /// from byte from on: a count that ends inside a surrogate pair stops
+    /// before the pair. (The component finds no position there: it looks on
+    /// to the end of the page and answers 0.)
+    qsizetype afterCodeUnits(qsizetype from, qsizetype units) const;
+    /// The start of the character that holds byte.
+    qsizetype characterStart(qsizetype byte) const;
     void applyFont();
 
     QsciLexerHTML* lexer_;

@@ -25,7 +25,8 @@ qsizetype ScintillaMemo::textLength() const {
 
 qsizetype ScintillaMemo::bytePosition(qsizetype position) const {
     const qsizetype at = editor_.bytePosition(position);
-    if (at > 0 && at < editor_.length() && editor_.bytes(at - 1, at + 1) == "\r\n")
+    if (at > 0 && editor_.send(Sci::SCI_GETCHARAT, at - 1) == '\r' &&
+        editor_.send(Sci::SCI_GETCHARAT, at) == '\n')
         return at - 1;
     return at;
 }

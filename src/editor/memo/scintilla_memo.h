@@ -34,7 +34,7 @@ public:
 
 private:
     /// The byte position of a memo position; between CR and LF it moves
-    /// before the CR.
+    /// before the CR, inside a surrogate pair before the pair.
     qsizetype bytePosition(qsizetype position) const;
 
     MemoEditor& editor_;

@@ -6,9 +6,13 @@
 
 #include <functional>
 
+#include "common/memo/text_memo.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
 #include "editor/memo/scintilla_memo.h"
+#include "editor/memo/screen_memo.h"
+#include "editor/search/text_search.h"
+#include "editor/tags/remove_tags.h"
 
 using namespace korvel;
 
@@ -52,6 +56,41 @@ Edit replaceRange(qsizetype start, qsizetype length, const QString& text) {
     return [=](MemoEditor&, Memo& memo) { memo.replaceRange(start, length, text); };
 }
 
+/// What a memo answers about its text, as one string to compare.
+using Probe = std::function<QString(Memo&)>;
+
+Probe range(qsizetype start, qsizetype length) {
+    return [=](Memo& memo) { return memo.textRange(start, length); };
+}
+
+Probe selection(qsizetype start, qsizetype length) {
+    return [=](Memo& memo) {
+        memo.setSelection(start, length);
+        return QStringLiteral("%1+%2 %3")
+            .arg(memo.selStart())
+            .arg(memo.selLength())
+            .arg(memo.selectedText());
+    };
+}
+
+Probe find(const QString& needle) {
+    return [=](Memo& memo) {
+        const std::optional<qsizetype> at = findText(memo, 0, needle, false);
+        return at ? QString::number(*at) : QStringLiteral("not found");
+    };
+}
+
+Probe withoutTags() {
+    return [](Memo& memo) {
+        removeTagsFromText(memo);
+        return memo.text();
+    };
+}
+
+QString repeatedTo(const QString& unit, qsizetype length) {
+    return unit.repeated(length / unit.size() + 1).first(length);
+}
+
 Edit thenUndo(const Edit& edit) {
     return [=](MemoEditor& editor, Memo& memo) {
         edit(editor, memo);
@@ -62,6 +101,7 @@ Edit thenUndo(const Edit& edit) {
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Probe)
 
 class TstMemoEditor : public QObject {
     Q_OBJECT
@@ -72,11 +112,15 @@ private slots:
     void replaceRangeLeavesTheView();
     void positionsCountUtf16_data();
     void positionsCountUtf16();
+    void positionsInsideSurrogatePairs_data();
+    void positionsInsideSurrogatePairs();
     void typingBeyondAsciiSwitchesPositions();
+    void typingBeyondTheFirstPlane();
     void notUtf8IsReadAsWindows1252();
     void loadingLeavesNothingToUndo();
     void menuKeysAreLeftToTheMenus();
     void inputMethodsSeeTheCaretLine();
+    void inputMethodsSeeAroundTheCaretInALongLine();
     void assistiveTechnologySeesUtf16();
 };
 
@@ -202,6 +246,46 @@ void TstMemoEditor::positionsCountUtf16() {
     }
 }
 
+void TstMemoEditor::positionsInsideSurrogatePairs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Probe>("probe");
+    QTest::addColumn<QString>("expected");
+    const QString emoji = u"\U0001F600"_qs;
+    // Searching reads the page in pieces of 4096 characters and more, Remove
+    // Tags in pieces of 1 MiB: here the pair straddles the first such end.
+    const QString straddling = u"\u00E9"_qs + QString(4094, u'x') + emoji + u"yz"_qs;
+    QTest::newRow("ASCII page") << QString(4096, u'x') + u"abcd"_qs << range(4096, 3) << u"abc"_qs;
+    QTest::newRow("range from inside a pair takes the pair")
+        << straddling << range(4096, 3) << emoji + u"yz"_qs;
+    QTest::newRow("range to inside a pair stops before it")
+        << straddling << range(4090, 6) << u"xxxxx"_qs;
+    QTest::newRow("pair at the end") << u"\u00E9 ab"_qs + emoji << range(5, 1) << emoji;
+    QTest::newRow("caret inside a pair at the end")
+        << u"\u00E9 ab"_qs + emoji << selection(5, 0) << u"4+0 "_qs;
+    QTest::newRow("selection ends inside a pair")
+        << u"\u00E9a"_qs + emoji + emoji + u"b"_qs << selection(1, 4) << u"1+3 a"_qs + emoji;
+    QTest::newRow("selection starts inside a pair")
+        << u"\u00E9a"_qs + emoji + emoji + u"b"_qs << selection(3, 4)
+        << u"2+5 "_qs + emoji + emoji + u"b"_qs;
+    QTest::newRow("Find across the pair at a piece end")
+        << straddling << find(emoji + u"y"_qs) << u"4095"_qs;
+    QTest::newRow("Find after the pair at a piece end")
+        << straddling << find(u"yz"_qs) << u"4097"_qs;
+    const QString farPage =
+        repeatedTo(u"<P>\u00E9t\u00E9</P>\r\n"_qs, (2 << 20) - 1) + emoji + u"<B>end</B>"_qs;
+    QTest::newRow("Remove Tags with a pair far into the page")
+        << farPage << withoutTags() << removeTags(farPage);
+}
+
+void TstMemoEditor::positionsInsideSurrogatePairs() {
+    QFETCH(QString, text);
+    QFETCH(Probe, probe);
+    TextMemo plain(text);
+    QTEST(probe(plain), "expected");
+    test::ScreenMemo screen(text);
+    QTEST(probe(screen.memo), "expected");
+}
+
 void TstMemoEditor::typingBeyondAsciiSwitchesPositions() {
     Page page("<P>abc\n");
     page.memo.setCaret(3);
@@ -213,6 +297,45 @@ void TstMemoEditor::typingBeyondAsciiSwitchesPositions() {
     QCOMPARE(page.memo.selectedText(), u"abc"_qs);
     QCOMPARE(page.saved(), QByteArray("<P>\xC3\xA9"
                                       "abc\n"));
+}
+
+void TstMemoEditor::typingBeyondTheFirstPlane() {
+    // A key whose text is one character beyond the first plane, as keyboard
+    // layouts and compose sequences deliver it.
+    Page page("<P>\n");
+    page.memo.setCaret(3);
+    const QString emoji = u"\U0001F600"_qs;
+    for (const QString& key : {u"x"_qs, emoji, emoji, u"y"_qs})
+        QTest::sendKeyEvent(QTest::Click, &page.editor, Qt::Key_unknown, key, Qt::NoModifier);
+    const QString typed = u"x"_qs + emoji + emoji + u"y"_qs;
+    QCOMPARE(page.memo.text(), u"<P>"_qs + typed + u"\r\n"_qs);
+    QCOMPARE(page.memo.selStart(), 9);
+    QCOMPARE(page.saved(), "<P>" + typed.toUtf8() + "\n");
+
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(&page.editor)->textInterface();
+    QCOMPARE(text->characterCount(), 11);
+    QCOMPARE(text->cursorPosition(), 9);
+    QCOMPARE(text->text(4, 8), emoji + emoji);
+    QCOMPARE(text->text(5, 9), emoji + emoji + u"y"_qs); // from inside a pair
+    text->setSelection(0, 4, 9);
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 4);
+    QCOMPARE(end, 9);
+    QCOMPARE(page.memo.selectedText(), emoji + emoji + u"y"_qs);
+    text->setCursorPosition(6);
+    QCOMPARE(text->cursorPosition(), 6);
+    QCOMPARE(page.memo.selStart(), 6);
+    const QAccessible::TextBoundaryType character = QAccessible::CharBoundary;
+    QCOMPARE(text->textAtOffset(7, character, &start, &end), emoji);
+    QCOMPARE(QPair(start, end), QPair(6, 8));
+    QCOMPARE(text->textBeforeOffset(6, character, &start, &end), emoji);
+    QCOMPARE(QPair(start, end), QPair(4, 6));
+    QCOMPARE(text->textBeforeOffset(4, character, &start, &end), u"x"_qs);
+    QCOMPARE(text->textAfterOffset(4, character, &start, &end), emoji);
+    QCOMPARE(QPair(start, end), QPair(6, 8));
 }
 
 void TstMemoEditor::notUtf8IsReadAsWindows1252() {
@@ -267,6 +390,28 @@ void TstMemoEditor::inputMethodsSeeTheCaretLine() {
     QCOMPARE(widget.inputMethodQuery(Qt::ImCurrentSelection).toString(), u"t\u00E9"_qs);
 }
 
+void TstMemoEditor::inputMethodsSeeAroundTheCaretInALongLine() {
+    // A minified page: one line of a few hundred thousand characters.
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    const QString line = u"<P>\u00E9t\u00E9 \U0001F600 "_qs.repeated(40000);
+    memo.setText(u"first\r\n"_qs + line + u"\r\nlast"_qs);
+    const qsizetype caret = 7 + line.size() / 2 + 1;
+    memo.setSelection(caret - 5, 5);
+    const QWidget& widget = editor;
+    const QString around = widget.inputMethodQuery(Qt::ImSurroundingText).toString();
+    QVERIFY2(around.size() < 20000, qPrintable(QString::number(around.size())));
+    const int cursor = widget.inputMethodQuery(Qt::ImCursorPosition).toInt();
+    const int anchor = widget.inputMethodQuery(Qt::ImAnchorPosition).toInt();
+    QCOMPARE(cursor - anchor, 5);
+    const qsizetype from = caret - 7 - cursor; // where around starts in line
+    QCOMPARE(around, line.sliced(from, around.size()));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImCurrentSelection).toString(),
+             line.sliced(from + anchor, 5));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImTextBeforeCursor).toString(), around.first(cursor));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImTextAfterCursor).toString(), around.sliced(cursor));
+}
+
 void TstMemoEditor::assistiveTechnologySeesUtf16() {
     MemoEditor editor;
     ScintillaMemo memo(editor);
@@ -287,6 +432,10 @@ void TstMemoEditor::assistiveTechnologySeesUtf16() {
     QCOMPARE(text->textAtOffset(7, QAccessible::LineBoundary, &start, &end), u"second line"_qs);
     QCOMPARE(start, 5);
     QCOMPARE(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), u"second"_qs);
+    editor.resize(400, 300);
+    const QRect second = text->characterRect(6);
+    QCOMPARE(text->offsetAtPoint(second.center() + QPoint(2, 0)), 6);
+    QCOMPARE(text->offsetAtPoint(editor.viewport()->mapToGlobal(QPoint(390, 290))), -1);
 }
 
 QTEST_MAIN(TstMemoEditor)
