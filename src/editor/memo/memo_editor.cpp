@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "editor/memo/memo_accessible.h"
+#include "editor/page/page_codec.h"
 
 namespace korvel {
 
@@ -233,11 +234,11 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
     auto inLine = [&](long position) {
         const long clamped = std::clamp(position, start, end);
-        return QString::fromUtf8(bytes(start, clamped)).size();
+        return windowText(bytes(start, clamped)).size();
     };
     switch (query) {
     case Qt::ImSurroundingText:
-        return QString::fromUtf8(bytes(start, end));
+        return windowText(bytes(start, end));
     case Qt::ImCursorPosition:
         return int(inLine(caret));
     case Qt::ImAnchorPosition:
@@ -245,7 +246,7 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCurrentSelection: {
         const long from = std::clamp<long>(send(Sci::SCI_GETSELECTIONSTART), start, end);
         const long to = std::clamp<long>(send(Sci::SCI_GETSELECTIONEND), start, end);
-        return QString::fromUtf8(bytes(from, to));
+        return windowText(bytes(from, to));
     }
     default:
         return QsciScintilla::inputMethodQuery(query);

@@ -1,6 +1,7 @@
 #include "editor/page/page_codec.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +55,14 @@ void appendUtf8(QByteArray& out, char16_t c) {
 constexpr char utf8Bom[] = "\xEF\xBB\xBF";
 
 } // namespace
+
+QString windowText(QByteArrayView first, QByteArrayView second) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(first);
+    if (!second.isEmpty())
+        text += decoder.decode(second);
+    return text;
+}
 
 QByteArrayView lineBreakBytes(LineBreak lineBreak) {
     switch (lineBreak) {
