@@ -19,8 +19,8 @@ inline const QString rootPrefix = QStringLiteral("Project_Root:\\");
 struct RootEntry {
     /// The path below the root in the backslash form, folded by the case policy.
     QString entry;
-    /// Why a project list file cannot hold entry as a key ("with \"=\""), or
-    /// empty when it can.
+    /// Why entry can be no entry of a project list ("with \"=\"", see
+    /// entryProblem), or empty when it can.
     QString unlistable;
 };
 
@@ -49,8 +49,9 @@ QString storedRoot(const QString& field, const PathPolicy& paths);
 /// case policy otherwise.
 QString heldRoot(const QString& stored, const PathPolicy& paths);
 
-/// Whether entry, read from a list file, names a file inside the root: false
-/// for an empty entry, an absolute one, and one with a ".." step.
+/// Whether entry, read from a list file, names a file inside the root: whether
+/// it can be an entry at all (see ProjectEntry), so that an absolute one or one
+/// with a ".." step is none.
 bool entryStaysInRoot(const QString& entry);
 
 } // namespace korvel
