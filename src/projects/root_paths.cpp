@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include "platform/paths.h"
-#include "projects/project_entry.h"
 
 namespace korvel {
 
@@ -38,6 +37,12 @@ std::optional<RootEntry> entryBelowRoot(const QString& path, const QString& root
     // Where the backslash is no separator it may be part of a name, which the
     // backslash form would read as two names: the rule refuses it.
     return RootEntry{backslashForm(paths.fold(*rest)), entryProblem(rest->split(u'/'))};
+}
+
+std::optional<ProjectEntry> RootEntry::projectEntry() const {
+    if (!unlistable.isEmpty())
+        return std::nullopt;
+    return ProjectEntry::from(entry);
 }
 
 std::optional<QString> prefixedDirectory(const QString& dir, const QString& root,

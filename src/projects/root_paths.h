@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "projects/project_entry.h"
+
 namespace korvel {
 
 class PathPolicy;
@@ -22,6 +24,9 @@ struct RootEntry {
     /// Why entry can be no entry of a project list ("with \"=\"", see
     /// entryProblem), or empty when it can.
     QString unlistable;
+
+    /// The entry, when it can be one.
+    std::optional<ProjectEntry> projectEntry() const;
 };
 
 /// The entry of path below root, or nothing when path does not lie in root

@@ -5,23 +5,29 @@ namespace korvel {
 const QString UploadLists::allFiles = QStringLiteral("all files");
 const QString UploadLists::rootItem = QStringLiteral("root:\\");
 
-QString UploadLists::directoryItem(const QString& entry) {
-    return rootItem + entry.left(entry.lastIndexOf(u'\\') + 1);
+QString UploadLists::directoryItem(const ProjectEntry& entry) {
+    QString item = rootItem;
+    for (const QString& folder : entry.folders())
+        item += folder + u'\\';
+    return item;
 }
 
-QString UploadLists::fileName(const QString& entry) {
-    return entry.mid(entry.lastIndexOf(u'\\') + 1);
+qsizetype UploadLists::itemOf(const ProjectEntry& entry) {
+    const QString item = directoryItem(entry);
+    const qsizetype at = items_.indexOf(item, 1);
+    if (at >= 0)
+        return at;
+    items_ << item;
+    folders_ << entry.folders();
+    return items_.size() - 1;
 }
 
-void UploadLists::fill(const QStringList& entries) {
-    full_.clear();
+void UploadLists::fill(const QList<ProjectEntry>& entries) {
+    full_ = entries;
     items_ = {allFiles};
-    for (const QString& entry : entries) {
-        full_ << entry;
-        const QString item = directoryItem(entry);
-        if (!items_.contains(item))
-            items_ << item;
-    }
+    folders_ = {QStringList()};
+    for (const ProjectEntry& entry : entries)
+        itemOf(entry);
     show(0);
 }
 
@@ -33,57 +39,54 @@ void UploadLists::choose(int item) {
 void UploadLists::show(int item) {
     shown_ = item;
     visible_.clear();
-    if (item == 0) {
-        visible_ = full_;
-        return;
-    }
+    shownEntries_.clear();
     const QString& chosen = items_.at(item);
-    for (const QString& entry : full_)
-        if (directoryItem(entry) == chosen)
-            visible_ << fileName(entry);
-}
-
-void UploadLists::add(const QString& entry) {
-    full_ << entry;
-    const QString item = directoryItem(entry);
-    qsizetype at = items_.indexOf(item, 1);
-    if (at < 0) {
-        items_ << item;
-        at = items_.size() - 1;
+    for (const ProjectEntry& entry : full_) {
+        if (item == 0) {
+            visible_ << entry.text();
+        } else if (directoryItem(entry) == chosen) {
+            visible_ << entry.fileName();
+        } else {
+            continue;
+        }
+        shownEntries_ << entry;
     }
-    show(static_cast<int>(at));
 }
 
-QString UploadLists::entryOf(int row) const {
-    if (shown_ == 0)
-        return visible_.at(row);
-    return items_.at(shown_).mid(rootItem.size()) + visible_.at(row);
+void UploadLists::add(const ProjectEntry& entry) {
+    full_ << entry;
+    show(static_cast<int>(itemOf(entry)));
 }
 
 bool UploadLists::remove(int row) {
     if (row < 0 || row >= visible_.size())
         return false;
-    const QString entry = entryOf(row);
-    full_.removeAt(full_.indexOf(entry));
+    const ProjectEntry entry = shownEntries_.takeAt(row);
     visible_.removeAt(row);
+    full_.removeAt(full_.indexOf(entry));
     const QString item = directoryItem(entry);
     if (shown_ != 0) {
         if (visible_.isEmpty()) {
             items_.removeAt(shown_);
+            folders_.removeAt(shown_);
             show(0);
         }
         return true;
     }
-    for (const QString& line : visible_)
+    for (const ProjectEntry& line : shownEntries_)
         if (directoryItem(line) == item)
             return true;
-    items_.removeOne(item);
+    const qsizetype at = items_.indexOf(item, 1);
+    items_.removeAt(at);
+    folders_.removeAt(at);
     return true;
 }
 
 void UploadLists::takeFirst() {
-    if (!visible_.isEmpty())
-        visible_.removeFirst();
+    if (visible_.isEmpty())
+        return;
+    visible_.removeFirst();
+    shownEntries_.removeFirst();
 }
 
 void UploadLists::clear() {
