@@ -1,7 +1,6 @@
 #include "editor/page/page_codec.h"
 
 #include <QIODevice>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdint>
@@ -57,10 +56,16 @@ constexpr char utf8Bom[] = "\xEF\xBB\xBF";
 } // namespace
 
 QString windowText(QByteArrayView first, QByteArrayView second) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(first);
-    if (!second.isEmpty())
-        text += decoder.decode(second);
+    const QByteArrayView mark(utf8Bom, 3);
+    QString text;
+    for (QByteArrayView piece : {first, second}) {
+        // QString::fromUtf8 takes these bytes opening what it reads for a byte order mark.
+        if (piece.startsWith(mark)) {
+            text += QChar(0xFEFF);
+            piece = piece.sliced(mark.size());
+        }
+        text += QString::fromUtf8(piece);
+    }
     return text;
 }
 
