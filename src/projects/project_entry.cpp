@@ -33,7 +33,7 @@ QString entryProblem(const QStringList& names) {
     const QString entry = names.join(u'\\');
     if (entry.isEmpty())
         return QStringLiteral("that is empty");
-    if (QString key = keyProblem(entry); !key.isEmpty())
+    if (const QString key = keyProblem(entry); !key.isEmpty())
         return key;
     for (const QString& name : names) {
         if (name.isEmpty())

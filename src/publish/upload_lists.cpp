@@ -12,8 +12,10 @@ QString UploadLists::directoryItem(const ProjectEntry& entry) {
     return item;
 }
 
-qsizetype UploadLists::itemOf(const ProjectEntry& entry) {
+qsizetype UploadLists::append(const ProjectEntry& entry) {
     const QString item = directoryItem(entry);
+    full_ << entry;
+    fullItems_ << item;
     const qsizetype at = items_.indexOf(item, 1);
     if (at >= 0)
         return at;
@@ -23,11 +25,12 @@ qsizetype UploadLists::itemOf(const ProjectEntry& entry) {
 }
 
 void UploadLists::fill(const QList<ProjectEntry>& entries) {
-    full_ = entries;
+    full_.clear();
+    fullItems_.clear();
     items_ = {allFiles};
     folders_ = {QStringList()};
     for (const ProjectEntry& entry : entries)
-        itemOf(entry);
+        append(entry);
     show(0);
 }
 
@@ -40,22 +43,22 @@ void UploadLists::show(int item) {
     shown_ = item;
     visible_.clear();
     shownEntries_.clear();
-    const QString& chosen = items_.at(item);
-    for (const ProjectEntry& entry : full_) {
-        if (item == 0) {
+    if (item == 0) {
+        for (const ProjectEntry& entry : full_)
             visible_ << entry.text();
-        } else if (directoryItem(entry) == chosen) {
-            visible_ << entry.fileName();
-        } else {
-            continue;
-        }
-        shownEntries_ << entry;
+        shownEntries_ = full_;
+        return;
     }
+    const QString& chosen = items_.at(item);
+    for (qsizetype i = 0; i < full_.size(); ++i)
+        if (fullItems_.at(i) == chosen) {
+            visible_ << full_.at(i).fileName();
+            shownEntries_ << full_.at(i);
+        }
 }
 
 void UploadLists::add(const ProjectEntry& entry) {
-    full_ << entry;
-    show(static_cast<int>(itemOf(entry)));
+    show(static_cast<int>(append(entry)));
 }
 
 bool UploadLists::remove(int row) {
@@ -63,8 +66,9 @@ bool UploadLists::remove(int row) {
         return false;
     const ProjectEntry entry = shownEntries_.takeAt(row);
     visible_.removeAt(row);
-    full_.removeAt(full_.indexOf(entry));
-    const QString item = directoryItem(entry);
+    const qsizetype at = full_.indexOf(entry);
+    const QString item = fullItems_.takeAt(at);
+    full_.removeAt(at);
     if (shown_ != 0) {
         if (visible_.isEmpty()) {
             items_.removeAt(shown_);
@@ -73,12 +77,11 @@ bool UploadLists::remove(int row) {
         }
         return true;
     }
-    for (const ProjectEntry& line : shownEntries_)
-        if (directoryItem(line) == item)
-            return true;
-    const qsizetype at = items_.indexOf(item, 1);
-    items_.removeAt(at);
-    folders_.removeAt(at);
+    if (fullItems_.contains(item))
+        return true;
+    const qsizetype box = items_.indexOf(item, 1);
+    items_.removeAt(box);
+    folders_.removeAt(box);
     return true;
 }
 

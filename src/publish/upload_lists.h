@@ -54,10 +54,13 @@ public:
     const ProjectEntry& entryOf(int row) const { return shownEntries_.at(row); }
 
 private:
-    /// Appends the item of entry unless the box has it; its number.
-    qsizetype itemOf(const ProjectEntry& entry);
+    /// Appends entry to the full list, and its item to the box unless the box
+    /// has it; the item's number.
+    qsizetype append(const ProjectEntry& entry);
 
     QList<ProjectEntry> full_;
+    /// The directory item of each entry of full_, made once.
+    QStringList fullItems_;
     QStringList items_{allFiles};
     QList<QStringList> folders_{QStringList()};
     QStringList visible_;
