@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "common/ask/asker.h"
+#include "projects/project_entry.h"
 #include "publish/upload_form.h"
 
 using namespace korvel;
@@ -50,13 +51,17 @@ private:
     QString password_;
 };
 
-QStringList entriesBelow(const QString& root) {
-    QStringList entries;
+QList<ProjectEntry> entriesBelow(const QString& root) {
+    QStringList texts;
     const QDir dir(root);
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
-        entries << dir.relativeFilePath(it.next()).replace(u'/', u'\\');
-    entries.sort();
+        texts << dir.relativeFilePath(it.next()).replace(u'/', u'\\');
+    texts.sort();
+    QList<ProjectEntry> entries;
+    for (const QString& text : texts)
+        if (const std::optional<ProjectEntry> entry = ProjectEntry::from(text))
+            entries << *entry;
     return entries;
 }
 

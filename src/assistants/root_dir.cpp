@@ -1,6 +1,7 @@
 #include "assistants/root_dir.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include "projects/root_paths.h"
 
@@ -14,19 +15,15 @@ bool isSeparator(QChar c) {
     return c == u'/' || c == u'\\';
 }
 
-/// "." stays, ".." climbs one level, "..." two (the older way of writing it).
-int levelsOf(const QString& step) {
-    return step.size() - 1;
-}
-
 bool allDots(const QString& step) {
     return !step.isEmpty() && step.count(u'.') == step.size();
 }
 
 /// The file a "file:///" address names.
 QString fileOfAddress(const QString& address) {
-    QString path = address.mid(fileScheme.size());
-    if (!QDir::isAbsolutePath(path))
+    QString path = QUrl::fromPercentEncoding(address.mid(fileScheme.size()).toUtf8());
+    // A name may begin with ":", which opens no absolute path.
+    if (path.startsWith(u':') || !QDir::isAbsolutePath(path))
         path.prepend(u'/');
     return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
@@ -42,7 +39,7 @@ void TRootDir::SetRoot(const QString& dir) {
 
 QString TRootDir::belowRoot(const QString& path) const {
     const std::optional<RootEntry> below = entryBelowRoot(path, root_, paths_);
-    return below ? below->entry : QString();
+    return below && below->unlistable.isEmpty() ? below->entry : QString();
 }
 
 bool TRootDir::IsInRoot(const QString& path) const {
@@ -57,6 +54,9 @@ QString TRootDir::RelativePath(const QString& fromFile, const QString& toFile) c
     while (shared < fromDirs && shared < to.size() - 1 && paths_.same(from[shared], to[shared]))
         ++shared;
     QString path = QStringLiteral("..\\").repeated(fromDirs - shared);
+    // A first name of dots alone would read as climbing: it comes after a step that stays.
+    if (path.isEmpty() && shared < to.size() - 1 && allDots(to[shared]))
+        path = QStringLiteral(".\\");
     path += to.mid(shared).join(u'\\');
     return paths_.fold(path);
 }
@@ -77,8 +77,17 @@ QString TRootDir::ResolvePath(const QString& relPath, const QString& baseFile) c
         }
     qsizetype climb = 0;
     qsizetype first = 0;
-    for (; first < steps.size() - 1 && (steps[first].isEmpty() || allDots(steps[first])); ++first)
-        climb += allDots(steps[first]) ? levelsOf(steps[first]) : 0;
+    for (; first < steps.size() - 1; ++first) {
+        const QString& step = steps[first];
+        if (step.isEmpty() || step == u".")
+            continue;
+        if (step == u"..")
+            ++climb;
+        else if (first == 0 && allDots(step))
+            climb += step.size() - 1; // the older way: "..." two levels, "...." three
+        else
+            break;
+    }
 
     QString dir = QDir::fromNativeSeparators(baseFile);
     dir.truncate(dir.lastIndexOf(u'/') + 1);
@@ -101,18 +110,33 @@ ImageAddress TRootDir::ImageURL(const QString& imageFile, const QString& pageFil
         address.error = true;
         return address;
     }
-    const QString image = belowRoot(imageFile);
-    if (image.isEmpty()) {
+    const std::optional<RootEntry> image = entryBelowRoot(imageFile, root_, paths_);
+    if (!image) {
         address.notice = QStringLiteral("Imagefile is not in the root");
         return address;
     }
-    address.url = ToSlashes(RelativePath(page, image));
+    if (!image->unlistable.isEmpty()) {
+        address.notice = QStringLiteral("Imagefile is in the root, but a project cannot hold a "
+                                        "name %1: the page refers to it by its file address.")
+                             .arg(image->unlistable);
+        return address;
+    }
+    address.url = ToSlashes(RelativePath(page, image->entry));
     return address;
 }
 
 QString ToUnix(const QString& path) {
-    QString unix = QDir::fromNativeSeparators(path);
-    unix.replace(u'\\', u'/');
+    QString unix;
+    for (const QChar c : QDir::fromNativeSeparators(path)) {
+        // Where the backslash is no separator it is part of a name, which an
+        // address holds escaped; and so the escape sign itself.
+        if (c == u'\\')
+            unix += QStringLiteral("%5C");
+        else if (c == u'%')
+            unix += QStringLiteral("%25");
+        else
+            unix += c;
+    }
     if (unix.startsWith(u'/'))
         unix.remove(0, 1);
     return unix;

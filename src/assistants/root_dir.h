@@ -43,32 +43,35 @@ public:
     void SetRoot(const QString& dir);
     const QString& Root() const { return root_; }
 
-    /// Whether path lies below the root: the root, followed by a separator,
-    /// begins it.
+    /// Whether path lies below the root, the root followed by a separator
+    /// beginning it, as a path a project can hold (see entryProblem).
     bool IsInRoot(const QString& path) const;
 
     /// The path of toFile as seen from the directory of fromFile, both
     /// relative to the root: "..\" for each directory of fromFile that toFile
-    /// does not share, then the rest of toFile; folded by the case policy.
+    /// does not share, then the rest of toFile; folded by the case policy. A
+    /// first name of dots alone ("...") comes after ".\", so that it reads
+    /// as the name it is.
     QString RelativePath(const QString& fromFile, const QString& toFile) const;
 
     /// path with every backslash written as a slash.
     static QString ToSlashes(QString path);
 
     /// The file that relPath, an address in a page, names when seen from the
-    /// directory of baseFile. Leading steps of dots climb: "./" none, "../"
-    /// one level, and also "..../" three levels as pages written with
-    /// one dot per level have it. A "file:///" address names its own file.
+    /// directory of baseFile. Leading steps climb: "./" none, "../" one
+    /// level; and a first step of more dots too, as pages written with one
+    /// dot per level have it ("..../" three levels). Any later step of dots
+    /// alone is a name. A "file:///" address names its own file.
     QString ResolvePath(const QString& relPath, const QString& baseFile) const;
 
     /// The address under which the page pageFile refers to imageFile: relative
-    /// to the page when both lie below the root, else the image's file
-    /// address with the notice to show.
+    /// to the page when both lie below the root as paths a project can hold,
+    /// else the image's file address with the notice to show.
     ImageAddress ImageURL(const QString& imageFile, const QString& pageFile) const;
 
 private:
     /// The rest of path below the root in the backslash form, folded; empty
-    /// when path does not lie below the root.
+    /// when path does not lie below the root as a path a project can hold.
     QString belowRoot(const QString& path) const;
 
     PathPolicy paths_;
@@ -77,7 +80,8 @@ private:
 
 /// A full path with slashes and without its leading slash, so that "file:///"
 /// followed by it is the file's address ("/home/ann/a.gif" gives
-/// "home/ann/a.gif").
+/// "home/ann/a.gif"). A backslash in a name is escaped as "%5C", and "%" as
+/// "%25".
 QString ToUnix(const QString& path);
 
 } // namespace korvel

@@ -45,6 +45,10 @@ QString backslashForm(const QString& nativeRelative) {
     return path;
 }
 
+QString pathInFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
 QString editorDirectory() {
     const QString home = qEnvironmentVariable("KORVEL_HOME");
     QString dir = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;

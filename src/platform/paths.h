@@ -36,6 +36,10 @@ QString nativeBelowRoot(const QString& root, const QString& relative);
 /// A native relative path ("pages/news.htm") in the backslash form.
 QString backslashForm(const QString& nativeRelative);
 
+/// The path of name, a file or folder in folder. Unlike QDir::filePath, which takes a name
+/// beginning with ":" for a path of its own, any name stays a name.
+QString pathInFolder(const QString& folder, const QString& name);
+
 /// The directory holding the settings and project files: $KORVEL_HOME when
 /// set, else the directory of the running program. No trailing separator.
 QString editorDirectory();

@@ -65,15 +65,18 @@ void removeProjectEntry(const QString& listPath, const QString& entry) {
     rewrite(list, listing::all, all);
 }
 
+QString unlistableRefusal(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot add %1 to the project: its list cannot hold a name %2.")
+        .arg(path, reason);
+}
+
 ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
                                   const QString& listPath) {
     const std::optional<RootEntry> below = entryBelowRoot(path, root, paths);
     if (!below)
         return {{}, QStringLiteral("Not in the Project Root Directory!")};
     if (!below->unlistable.isEmpty())
-        return {{},
-                QStringLiteral("Cannot add %1 to the project: its list cannot hold a name %2.")
-                    .arg(path, below->unlistable)};
+        return {{}, unlistableRefusal(path, below->unlistable)};
     if (paths.rule() == CaseRule::Keep) {
         const QString twin = caseTwin(listPath, below->entry);
         if (!twin.isEmpty())

@@ -41,6 +41,10 @@ struct ProjectFileCheck {
     QString refusal;
 };
 
+/// What the user is told when path, below the root, can be no project file:
+/// a project list cannot hold it for reason (see RootEntry::unlistable).
+QString unlistableRefusal(const QString& path, const QString& reason);
+
 /// The root check of path against the project of root and listPath.
 ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
                                   const QString& listPath);

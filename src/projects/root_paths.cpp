@@ -27,22 +27,6 @@ std::optional<QString> restBelowRoot(const QString& path, const QString& root,
     return clean.mid(base.size());
 }
 
-/// Why a key of an initialization file could not hold entry, or empty.
-QString keyProblem(const QString& entry) {
-    if (entry.contains(u'\r') || entry.contains(u'\n') || entry.contains(QChar(0)))
-        return QStringLiteral("with a line break");
-    if (entry.contains(u'='))
-        return QStringLiteral("with \"=\"");
-    if (entry.startsWith(u';'))
-        return QStringLiteral("beginning with \";\"");
-    if (entry.startsWith(u'['))
-        return QStringLiteral("beginning with \"[\"");
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    if (blank(entry.front()) || blank(entry.back()))
-        return QStringLiteral("beginning or ending with a blank");
-    return {};
-}
-
 } // namespace
 
 std::optional<RootEntry> entryBelowRoot(const QString& path, const QString& root,
@@ -50,12 +34,15 @@ std::optional<RootEntry> entryBelowRoot(const QString& path, const QString& root
     const std::optional<QString> rest = restBelowRoot(path, root, paths);
     if (!rest || rest->isEmpty())
         return std::nullopt;
-    RootEntry below{backslashForm(paths.fold(*rest)), keyProblem(*rest)};
     // Where the backslash is no separator it may be part of a name, which the
-    // backslash form would read as two names.
-    if (below.unlistable.isEmpty() && QDir::separator() == u'/' && rest->contains(u'\\'))
-        below.unlistable = QStringLiteral("with a backslash");
-    return below;
+    // backslash form would read as two names: the rule refuses it.
+    return RootEntry{backslashForm(paths.fold(*rest)), entryProblem(rest->split(u'/'))};
+}
+
+std::optional<ProjectEntry> RootEntry::projectEntry() const {
+    if (!unlistable.isEmpty())
+        return std::nullopt;
+    return ProjectEntry::from(entry);
 }
 
 std::optional<QString> prefixedDirectory(const QString& dir, const QString& root,
@@ -86,14 +73,7 @@ QString heldRoot(const QString& stored, const PathPolicy& paths) {
 }
 
 bool entryStaysInRoot(const QString& entry) {
-    if (entry.isEmpty() || entry.startsWith(u'\\') || entry.startsWith(u'/'))
-        return false;
-    QString native = entry;
-    native.replace(u'\\', u'/');
-    if (QDir::isAbsolutePath(native))
-        return false;
-    const QStringList steps = native.split(u'/');
-    return !steps.contains(QStringLiteral(".."));
+    return ProjectEntry::from(entry).has_value();
 }
 
 } // namespace korvel

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "projects/project_entry.h"
+
 namespace korvel {
 
 class PathPolicy;
@@ -19,9 +21,12 @@ inline const QString rootPrefix = QStringLiteral("Project_Root:\\");
 struct RootEntry {
     /// The path below the root in the backslash form, folded by the case policy.
     QString entry;
-    /// Why a project list file cannot hold entry as a key ("with \"=\""), or
-    /// empty when it can.
+    /// Why entry can be no entry of a project list ("with \"=\"", see
+    /// entryProblem), or empty when it can.
     QString unlistable;
+
+    /// The entry, when it can be one.
+    std::optional<ProjectEntry> projectEntry() const;
 };
 
 /// The entry of path below root, or nothing when path does not lie in root
@@ -49,8 +54,9 @@ QString storedRoot(const QString& field, const PathPolicy& paths);
 /// case policy otherwise.
 QString heldRoot(const QString& stored, const PathPolicy& paths);
 
-/// Whether entry, read from a list file, names a file inside the root: false
-/// for an empty entry, an absolute one, and one with a ".." step.
+/// Whether entry, read from a list file, names a file inside the root: whether
+/// it can be an entry at all (see ProjectEntry), so that an absolute one or one
+/// with a ".." step is none.
 bool entryStaysInRoot(const QString& entry);
 
 } // namespace korvel

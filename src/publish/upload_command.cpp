@@ -6,10 +6,10 @@
 
 #include "common/ask/asker.h"
 #include "platform/ini_file.h"
+#include "projects/project_entry.h"
 #include "projects/project_files.h"
 #include "projects/project_ftp.h"
 #include "projects/project_registry.h"
-#include "projects/root_paths.h"
 #include "publish/upload_form.h"
 
 namespace korvel {
@@ -50,10 +50,14 @@ void Upload1Click(const UploadContext& context) {
         return;
     }
 
-    QStringList entries;
+    QList<ProjectEntry> entries;
     QStringList outside;
-    for (const QString& entry : IniFile(context.listPath).readSection(listing::changed))
-        (entryStaysInRoot(entry) ? entries : outside) << entry;
+    for (const QString& text : IniFile(context.listPath).readSection(listing::changed)) {
+        if (const std::optional<ProjectEntry> entry = ProjectEntry::from(text))
+            entries << *entry;
+        else
+            outside << text;
+    }
     if (!outside.isEmpty())
         asker.message(MessageKind::Warning,
                       QStringLiteral("These files of the project list lie outside the project "

@@ -14,6 +14,7 @@
 #include "common/ask/asker.h"
 #include "common/dialogs/get_string_form.h"
 #include "common/forms/screen_centre.h"
+#include "projects/project_files.h"
 #include "projects/root_paths.h"
 #include "publish/ftp_address.h"
 
@@ -237,19 +238,24 @@ void TUploadForm::openDirectory(const QString& path) {
 }
 
 void TUploadForm::DirectoryListBox1DblClick(QListWidgetItem* item) {
-    openDirectory(QDir(directory_).filePath(item->text()));
+    openDirectory(pathInFolder(directory_, item->text()));
 }
 
 void TUploadForm::AddClick() {
     const QListWidgetItem* chosen = FileListBox1->currentItem();
     const QString path =
-        chosen && chosen->isSelected() ? QDir(directory_).filePath(chosen->text()) : QString();
+        chosen && chosen->isSelected() ? pathInFolder(directory_, chosen->text()) : QString();
     const std::optional<RootEntry> below = entryBelowRoot(path, root_, paths_);
     if (path.isEmpty() || !below) {
         asker_.error(QStringLiteral("Sorry, not in the root"));
         return;
     }
-    lists_.add(below->entry);
+    const std::optional<ProjectEntry> entry = below->projectEntry();
+    if (!entry) {
+        asker_.error(unlistableRefusal(path, below->unlistable));
+        return;
+    }
+    lists_.add(*entry);
     Button1->setEnabled(true);
     showLists();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/paths.h"
+#include "projects/project_entry.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
 #include "publish/upload_lists.h"
@@ -26,8 +27,8 @@ class Asker;
 
 /// What the Upload Manager is opened with.
 struct UploadSetup {
-    /// The files to offer, as entries below the root.
-    QStringList entries;
+    /// The files to offer.
+    QList<ProjectEntry> entries;
     QString loginName;
     /// The server, optionally followed by ":" and a port.
     QString ftpAddress;

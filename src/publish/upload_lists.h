@@ -2,7 +2,10 @@
 /// and what the visible upload list shows.
 #pragma once
 
+#include <QList>
 #include <QStringList>
+
+#include "projects/project_entry.h"
 
 namespace korvel {
 
@@ -17,23 +20,20 @@ public:
     /// The directory item of the root; every item begins with it.
     static const QString rootItem;
 
-    /// "root:\" followed by the entry's directory part up to and including
-    /// its last backslash.
-    static QString directoryItem(const QString& entry);
-    /// The part after the last backslash.
-    static QString fileName(const QString& entry);
+    /// "root:\" followed by the entry's folders, each followed by a backslash.
+    static QString directoryItem(const ProjectEntry& entry);
 
     UploadLists() = default;
 
     /// The list as the dialog shows it first: entries in order, the directory
     /// box with their items, "all files" chosen.
-    void fill(const QStringList& entries);
+    void fill(const QList<ProjectEntry>& entries);
     /// Shows the box's item, unless it is the one shown already.
     void choose(int item);
     /// Shows the box's item, rebuilding the visible list even when it is shown.
     void show(int item);
     /// Appends entry (again, if it is listed already) and shows its directory.
-    void add(const QString& entry);
+    void add(const ProjectEntry& entry);
     /// Takes the visible line row out of both lists; a directory left without
     /// files loses its item. False when row is no line.
     bool remove(int row);
@@ -42,19 +42,30 @@ public:
     /// Nothing left to upload: the lists empty, "all files" alone in the box.
     void clear();
 
-    const QStringList& full() const { return full_; }
+    const QList<ProjectEntry>& full() const { return full_; }
     /// The directory box; item 0 is "all files".
     const QStringList& items() const { return items_; }
+    /// The folders below the root that a directory item stands for.
+    const QStringList& folders(int item) const { return folders_.at(item); }
     const QStringList& visible() const { return visible_; }
     /// The item shown.
     int chosen() const { return shown_; }
-    /// The whole entry of a visible line.
-    QString entryOf(int row) const;
+    /// The entry of a visible line.
+    const ProjectEntry& entryOf(int row) const { return shownEntries_.at(row); }
 
 private:
-    QStringList full_;
+    /// Appends entry to the full list, and its item to the box unless the box
+    /// has it; the item's number.
+    qsizetype append(const ProjectEntry& entry);
+
+    QList<ProjectEntry> full_;
+    /// The directory item of each entry of full_, made once.
+    QStringList fullItems_;
     QStringList items_{allFiles};
+    QList<QStringList> folders_{QStringList()};
     QStringList visible_;
+    /// The entry of each visible line.
+    QList<ProjectEntry> shownEntries_;
     int shown_ = 0;
 };
 

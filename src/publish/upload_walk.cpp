@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "platform/paths.h"
 #include "publish/ftp.h"
 #include "publish/upload_lists.h"
 
@@ -234,10 +233,10 @@ void UploadWalk::goOn() {
 }
 
 QStringList UploadWalk::remotePath(int item) const {
-    // "root:\pages\" below base www is www\pages\; only backslashes part the
-    // directories, and an empty part (a doubled or trailing one) is no step.
-    const QString path = site_.base + lists_.items().at(item).mid(UploadLists::rootItem.size() - 1);
-    return path.split(u'\\', Qt::SkipEmptyParts);
+    // The folders of "root:\pages\" below base www are www\pages; only
+    // backslashes part the base's directories, and an empty part (a doubled or
+    // trailing one) is no step.
+    return site_.base.split(u'\\', Qt::SkipEmptyParts) + lists_.folders(item);
 }
 
 void UploadWalk::NextDir() {
@@ -265,11 +264,9 @@ void UploadWalk::SetDirectory() {
 }
 
 void UploadWalk::NextFile() {
-    const QString name = lists_.visible().first();
-    const QString entry =
-        lists_.items().at(directoryNumber_).mid(UploadLists::rootItem.size()) + name;
-    client_.LocalFile = nativeBelowRoot(site_.root, entry);
-    QString remote = name;
+    const ProjectEntry& entry = lists_.entryOf(0);
+    client_.LocalFile = entry.localPath(site_.root);
+    QString remote = entry.fileName();
     if (site_.htmToHtml && remote.endsWith(QLatin1String(".htm")))
         remote = remote.chopped(3) + QStringLiteral("html");
     client_.RemoteFile = remote;

@@ -100,7 +100,8 @@ private:
     void stopped();
     void sessionEnded();
     void transferSummary();
-    /// The directories below the login directory that item stands for.
+    /// The directories below the login directory that the directory item
+    /// stands for.
     QStringList remotePath(int item) const;
     void log(const QString& line);
     /// Shows a message box, which may let the event loop run.

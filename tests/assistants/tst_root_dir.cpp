@@ -29,6 +29,8 @@ private slots:
     void imageURL();
     void resolvePath_data();
     void resolvePath();
+    void addressesReadBackAsTheImage_data();
+    void addressesReadBackAsTheImage();
     void toUnixGivesTheFileAddressPath();
 };
 
@@ -161,6 +163,25 @@ void TstRootDir::imageURL_data() {
                                            << "/tmp/index.htm"
                                            << "file:///web/a.gif"
                                            << "Hey, this is not a real project file!";
+    QTest::newRow("a folder of three dots below the page's") << keep << "/web/.../a.gif"
+                                                             << "/web/index.htm"
+                                                             << "./.../a.gif" << none;
+    QTest::newRow("a folder of three dots after climbing") << keep << "/web/.../a.gif"
+                                                           << "/web/html/index.htm"
+                                                           << "../.../a.gif" << none;
+    QTest::newRow("colons at the start of names") << keep << "/web/:pics/:a.gif"
+                                                  << "/web/:html/index.htm"
+                                                  << "../:pics/:a.gif" << none;
+    QTest::newRow("page with a backslash in its name") << keep << "/web/images/a.gif"
+                                                       << "/web/html\\index.htm"
+                                                       << "file:///web/images/a.gif"
+                                                       << "Hey, this is not a real project file!";
+    QTest::newRow("image with a backslash in its name")
+        << keep << "/web/images\\a.gif"
+        << "/web/index.htm"
+        << "file:///web/images%5Ca.gif"
+        << "Imagefile is in the root, but a project cannot hold a name with a backslash: the "
+           "page refers to it by its file address.";
     QTest::newRow("page never saved")
         << keep << "/web/a.gif"
         << ""
@@ -223,6 +244,21 @@ void TstRootDir::resolvePath_data() {
     QTest::newRow("file address") << "file:///home/ann/bg.gif"
                                   << "/web/p.htm"
                                   << "/home/ann/bg.gif";
+    QTest::newRow("file address with escapes") << "file:///home/ann/a%5Cb%25.gif"
+                                               << "/web/p.htm"
+                                               << "/home/ann/a\\b%.gif";
+    QTest::newRow("file address of a name with a colon at the start") << "file:///:a.gif"
+                                                                      << "/web/p.htm"
+                                                                      << "/:a.gif";
+    QTest::newRow("three dots after a step are a folder") << "./.../a.gif"
+                                                          << "/web/p.htm"
+                                                          << "/web/.../a.gif";
+    QTest::newRow("three dots after climbing are a folder") << "../.../a.gif"
+                                                            << "/web/h/p.htm"
+                                                            << "/web/.../a.gif";
+    QTest::newRow("colon at the start") << ":a.gif"
+                                        << "/web/h/p.htm"
+                                        << "/web/h/:a.gif";
 }
 
 void TstRootDir::resolvePath() {
@@ -232,8 +268,40 @@ void TstRootDir::resolvePath() {
         QTEST(rootDir(rule).ResolvePath(rel, base), "file");
 }
 
+void TstRootDir::addressesReadBackAsTheImage_data() {
+    QTest::addColumn<QString>("image"); // below /web
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("relative");
+    const QStringList names{u"a.gif"_qs,        u".../a.gif"_qs,      u":a.gif"_qs,
+                            u"...x/..y.gif"_qs, u"html/.../a.gif"_qs, u":x/:y/a.gif"_qs};
+    const QStringList pages{u"index.htm"_qs, u"html/index.htm"_qs, u".../p.htm"_qs,
+                            u":h/.../p.htm"_qs};
+    for (const QString& image : names)
+        for (const QString& page : pages)
+            QTest::addRow("%s from %s", qPrintable(image), qPrintable(page))
+                << image << page << true;
+    QTest::newRow("a backslash in the image's name") << "a\\b.gif"
+                                                     << "index.htm" << false;
+    QTest::newRow("a backslash and a percent sign") << "..\\%5C.gif"
+                                                    << "html/index.htm" << false;
+    QTest::newRow("a backslash in the page's name") << "a.gif"
+                                                    << "html\\index.htm" << false;
+}
+
+void TstRootDir::addressesReadBackAsTheImage() {
+    QFETCH(QString, image);
+    QFETCH(QString, page);
+    const QString imageFile = u"/web/"_qs + image;
+    const QString pageFile = u"/web/"_qs + page;
+    const TRootDir dir = rootDir(keep);
+    const ImageAddress address = dir.ImageURL(imageFile, pageFile);
+    QTEST(address.relative(), "relative");
+    QCOMPARE(dir.ResolvePath(address.url, pageFile), imageFile);
+}
+
 void TstRootDir::toUnixGivesTheFileAddressPath() {
     QCOMPARE(ToUnix(u"/home/ann/a.gif"_qs), u"home/ann/a.gif"_qs);
+    QCOMPARE(ToUnix(u"/home/ann/a\\b%.gif"_qs), u"home/ann/a%5Cb%25.gif"_qs);
     QCOMPARE(TRootDir::ToSlashes(u"..\\images\\a.gif"_qs), u"../images/a.gif"_qs);
 }
 

@@ -11,6 +11,7 @@ private slots:
     void policyFolds();
     void belowRoot_data();
     void belowRoot();
+    void namesInAFolderStayNames();
 };
 
 void TstPaths::policyFolds_data() {
@@ -78,6 +79,12 @@ void TstPaths::belowRoot() {
         const QString below = native.mid(root.endsWith(u'/') ? root.size() : root.size() + 1);
         QCOMPARE(backslashForm(below), relative.startsWith(u'\\') ? relative.mid(1) : relative);
     }
+}
+
+void TstPaths::namesInAFolderStayNames() {
+    QCOMPARE(pathInFolder(u"/site"_qs, u":a.htm"_qs), u"/site/:a.htm"_qs);
+    QCOMPARE(pathInFolder(u"/"_qs, u"..."_qs), u"/..."_qs);
+    QCOMPARE(pathInFolder(u"/site"_qs, u"a\\b.htm"_qs), u"/site/a\\b.htm"_qs);
 }
 
 QTEST_GUILESS_MAIN(TstPaths)

@@ -25,6 +25,8 @@ private slots:
     void storedRoot();
     void entryStaysInRoot_data();
     void entryStaysInRoot();
+    void entriesReadBackAsTheFilesChecked_data();
+    void entriesReadBackAsTheFilesChecked();
 };
 
 void TstRootPaths::rootCheck_data() {
@@ -248,11 +250,49 @@ void TstRootPaths::entryStaysInRoot_data() {
     QTest::newRow("ends in a parent") << "pages\\.." << false;
     QTest::newRow("absolute with backslash") << "\\etc\\passwd" << false;
     QTest::newRow("absolute with slash") << "/etc/passwd" << false;
+    QTest::newRow("colon at the start") << ":a.htm" << true;
+    QTest::newRow("colon at the start of a folder") << "pages\\:drafts\\a.htm" << true;
+    QTest::newRow("a folder of three dots") << "...\\a.htm" << true;
+    QTest::newRow("an empty name") << "pages\\\\a.htm" << false;
+    QTest::newRow("a step of one dot") << ".\\a.htm" << false;
 }
 
 void TstRootPaths::entryStaysInRoot() {
     QFETCH(QString, entry);
     QTEST(korvel::entryStaysInRoot(entry), "inside");
+}
+
+void TstRootPaths::entriesReadBackAsTheFilesChecked_data() {
+    QTest::addColumn<QString>("name"); // below the root /web
+    QTest::addColumn<QString>("unlistable");
+    QTest::newRow("colon at the start") << ":a.htm"
+                                        << "";
+    QTest::newRow("colon at the start of a folder") << ":drafts/a.htm"
+                                                    << "";
+    QTest::newRow("a folder of three dots") << ".../a.htm"
+                                            << "";
+    QTest::newRow("dots and colons further down") << "pages/...x/:y/....htm"
+                                                  << "";
+    QTest::newRow("backslash in a name") << "a\\b.htm"
+                                         << "with a backslash";
+    QTest::newRow("climbing, as unpacked from an archive") << "..\\..\\secret.htm"
+                                                           << "with a backslash";
+    QTest::newRow("backslash in a folder's name") << "pages\\x/a.htm"
+                                                  << "with a backslash";
+}
+
+void TstRootPaths::entriesReadBackAsTheFilesChecked() {
+    QFETCH(QString, name);
+    QFETCH(QString, unlistable);
+    const QString path = u"/web/"_qs + name;
+    const std::optional<RootEntry> below = entryBelowRoot(path, u"/web"_qs, PathPolicy());
+    QVERIFY(below);
+    QCOMPARE(below->unlistable, unlistable);
+    if (!unlistable.isEmpty())
+        return;
+    // What the list holds names the file checked, for every reader of the list.
+    QVERIFY(korvel::entryStaysInRoot(below->entry));
+    QCOMPARE(nativeBelowRoot(u"/web"_qs, below->entry), path);
 }
 
 QTEST_GUILESS_MAIN(TstRootPaths)

@@ -100,6 +100,7 @@ private slots:
     void commandNeedsAProjectAndAnAddress_data();
     void commandNeedsAProjectAndAnAddress();
     void addAndRemoveKeepToTheRoot();
+    void addRefusesNamesTheListCannotHold();
     void entriesOutsideTheRootAreNeverSent();
     void uploadShowsProgressAndOkErasesTheList();
     void deniedLoginKeepsTheList();
@@ -179,8 +180,31 @@ void TstUploadForm::addAndRemoveKeepToTheRoot() {
     QCOMPARE(home.asker.questions().size(), 4);
 }
 
+void TstUploadForm::addRefusesNamesTheListCannotHold() {
+    UploadHome home(u"FTPAddress=127.0.0.1"_qs);
+    // Names as an archive made elsewhere unpacks them.
+    home.writeFile(u"site/..\\..\\secret.htm"_qs, "s");
+    home.writeFile(u"site/:a.htm"_qs, "a");
+    auto frame = home.start();
+    QStringList shown;
+    home.asker.fillForm([&](QDialog& form) {
+        auto* files = control<QListWidget>(form, "FileListBox1");
+        home.asker.expect(u"Cannot add "_qs + home.sitePath(u"..\\..\\secret.htm"_qs) +
+                          u" to the project: its list cannot hold a name with a backslash."_qs);
+        activate(files, u"..\\..\\secret.htm"_qs);
+        activate(files, u":a.htm"_qs);
+        shown = lines(control<QListWidget>(form, "Upload"));
+        return items(control<QComboBox>(form, "ComboBox1")) ==
+               QStringList{u"all files"_qs, u"root:\\"_qs};
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+    QCOMPARE(shown, QStringList{u":a.htm"_qs});
+}
+
 void TstUploadForm::entriesOutsideTheRootAreNeverSent() {
-    UploadHome home(u"FTPAddress=127.0.0.1"_qs, {u"index.htm"_qs, u"..\\KORVEL.INI"_qs});
+    UploadHome home(u"FTPAddress=127.0.0.1"_qs,
+                    {u"index.htm"_qs, u"..\\KORVEL.INI"_qs, u":a.htm"_qs, u"...\\b.htm"_qs});
     auto frame = home.start();
     home.asker.expect(u"These files of the project list lie outside the project root. They are "
                       u"never uploaded:\n..\\KORVEL.INI"_qs);
@@ -190,8 +214,9 @@ void TstUploadForm::entriesOutsideTheRootAreNeverSent() {
         return false;
     });
     openUploadManager(*frame);
-    QCOMPARE(shown, QStringList{u"index.htm"_qs});
-    QCOMPARE(home.changed(), (QStringList{u"index.htm"_qs, u"..\\KORVEL.INI"_qs}));
+    QCOMPARE(shown, (QStringList{u"index.htm"_qs, u":a.htm"_qs, u"...\\b.htm"_qs}));
+    QCOMPARE(home.changed(),
+             (QStringList{u"index.htm"_qs, u"..\\KORVEL.INI"_qs, u":a.htm"_qs, u"...\\b.htm"_qs}));
 }
 
 void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {

@@ -1,9 +1,12 @@
 #include <QTest>
 
+#include "entry_texts.h"
 #include "publish/ftp_address.h"
 #include "publish/upload_lists.h"
 
 using namespace korvel;
+using korvel::test::entriesOf;
+using korvel::test::textsOf;
 
 namespace {
 
@@ -17,7 +20,7 @@ void run(UploadLists& lists, const QString& step) {
     else if (word == u"show")
         lists.show(argument.toInt());
     else if (word == u"add")
-        lists.add(argument);
+        lists.add(entriesOf({argument}).first());
     else if (word == u"remove")
         QVERIFY(lists.remove(argument.toInt()));
     else if (word == u"refuse")
@@ -121,13 +124,13 @@ void TstUploadLists::listsFollowTheirRules() {
     QFETCH(QStringList, entries);
     QFETCH(QStringList, steps);
     UploadLists lists;
-    lists.fill(entries);
+    lists.fill(entriesOf(entries));
     for (const QString& step : steps)
         run(lists, step);
     QTEST(lists.items(), "items");
     QTEST(lists.chosen(), "chosen");
     QTEST(lists.visible(), "visible");
-    QTEST(lists.full(), "full");
+    QTEST(textsOf(lists.full()), "full");
 }
 
 void TstUploadLists::ftpAddressNamesItsPort_data() {

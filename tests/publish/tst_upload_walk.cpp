@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "entry_texts.h"
 #include "fake_winsock.h"
 #include "loopback_port.h"
 #include "publish/ftp.h"
@@ -65,7 +66,7 @@ public:
         : client(std::move(library)) {}
 
     void write(const QString& entry, const QByteArray& bytes) {
-        const QString path = site_.filePath(QString(entry).replace(u'\\', u'/'));
+        const QString path = site_.path() + u'/' + QString(entry).replace(u'\\', u'/');
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -86,7 +87,7 @@ public:
         client.FtpPort = port;
         client.UserName = QString::fromLatin1(RealFtpServer::kUser);
         client.BlockSize = kBlock;
-        lists.fill(entries);
+        lists.fill(test::entriesOf(entries));
         walk = std::make_unique<UploadWalk>(client, lists, view,
                                             UploadSite{site_.path(), base, htmToHtml});
         return again(password);
@@ -242,6 +243,12 @@ void TstUploadWalk::walkFollowsTheDirectories_data() {
         << u"vsftpd"_qs << QStringList{u"UP.HTM"_qs, u"x.html"_qs} << QString() << true << false
         << QStringList() << QStringList{u"STOR UP.HTM"_qs, u"STOR x.html"_qs, u"QUIT"_qs}
         << QStringList{u"UP.HTM=UP.HTM"_qs, u"x.html=x.html"_qs} << QStringList{loggingOut};
+    QTest::newRow("vsftpd: names of dots and colons are names")
+        << u"vsftpd"_qs << QStringList{u":a.htm"_qs, u"...\\:b.htm"_qs} << QString() << true
+        << false << QStringList{u"..."_qs}
+        << QStringList{u"STOR :a.html"_qs, u"CWD ..."_qs, u"STOR :b.html"_qs, u"QUIT"_qs}
+        << QStringList{u".../:b.html=...\\:b.htm"_qs, u":a.html=:a.htm"_qs}
+        << QStringList{loggingOut};
     QTest::newRow("vsftpd: a base with a slash and a trailing backslash")
         << u"vsftpd"_qs << QStringList{u"index.htm"_qs} << u"/site\\"_qs << true << false
         << QStringList{u"site"_qs}
@@ -287,7 +294,7 @@ void TstUploadWalk::wrongPasswordIsDenied() {
     QVERIFY(upload.run(server, {u"index.htm"_qs}, {}, true, u"wrong"_qs));
     QCOMPARE(upload.view.notes, QStringList{u"plain: Access Denied"_qs});
     QVERIFY(!upload.view.done);
-    QCOMPARE(upload.lists.full(), QStringList{u"index.htm"_qs});
+    QCOMPARE(test::textsOf(upload.lists.full()), QStringList{u"index.htm"_qs});
     QCOMPARE(serverTree(server), QStringList());
     QVERIFY(!upload.walk->running());
 }
@@ -307,7 +314,7 @@ void TstUploadWalk::refusedMakeDirectoryStopsTheWalk() {
     // The session is ended, so that Upload may start again.
     QCOMPARE(upload.conversation(), (QStringList{u"CWD www"_qs, u"MKD www"_qs, u"QUIT"_qs}));
     QVERIFY(!upload.view.done);
-    QCOMPARE(upload.lists.full(), QStringList{u"index.htm"_qs});
+    QCOMPARE(test::textsOf(upload.lists.full()), QStringList{u"index.htm"_qs});
 }
 
 void TstUploadWalk::missingFileStopsTheWalkAndUploadStartsAgain() {
@@ -399,7 +406,7 @@ void TstUploadWalk::connectionFailuresStopTheWalk() {
         QVERIFY(upload.view.notes.isEmpty());
         QCOMPARE(upload.view.log, QStringList{u"Upload stopped: no connection to the server."_qs});
         QVERIFY(!upload.walk->running());
-        QCOMPARE(upload.lists.full(), QStringList{u"index.htm"_qs});
+        QCOMPARE(test::textsOf(upload.lists.full()), QStringList{u"index.htm"_qs});
     }
 }
 

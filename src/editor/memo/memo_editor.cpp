@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "editor/memo/memo_accessible.h"
+#include "editor/page/page_codec.h"
 
 namespace korvel {
 
@@ -279,7 +280,7 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     const long end =
         characterStart(std::min(send(Sci::SCI_GETLINEENDPOSITION, line), caret + reach));
     auto text = [&](long from, long to) {
-        return QString::fromUtf8(bytes(std::clamp(from, start, end), std::clamp(to, start, end)));
+        return windowText(bytes(std::clamp(from, start, end), std::clamp(to, start, end)));
     };
     switch (query) {
     case Qt::ImSurroundingText:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/memo/memo_editor.h"
+#include "editor/page/page_codec.h"
 
 namespace korvel {
 
@@ -14,9 +15,7 @@ ScintillaMemo::ScintillaMemo(MemoEditor& editor) : editor_(editor) {}
 
 QString ScintillaMemo::text() const {
     const auto [first, second] = editor_.pieces();
-    QString text = QString::fromUtf8(first);
-    text += QString::fromUtf8(second);
-    return text;
+    return windowText(first, second);
 }
 
 qsizetype ScintillaMemo::textLength() const {
@@ -32,7 +31,7 @@ qsizetype ScintillaMemo::bytePosition(qsizetype position) const {
 }
 
 QString ScintillaMemo::textRange(qsizetype start, qsizetype length) const {
-    return QString::fromUtf8(
+    return windowText(
         editor_.bytes(bytePosition(start), bytePosition(start + std::max<qsizetype>(length, 0))));
 }
 
@@ -58,8 +57,8 @@ void ScintillaMemo::setSelection(qsizetype start, qsizetype length) {
 }
 
 QString ScintillaMemo::selectedText() const {
-    return QString::fromUtf8(editor_.bytes(editor_.send(Sci::SCI_GETSELECTIONSTART),
-                                           editor_.send(Sci::SCI_GETSELECTIONEND)));
+    return windowText(editor_.bytes(editor_.send(Sci::SCI_GETSELECTIONSTART),
+                                    editor_.send(Sci::SCI_GETSELECTIONEND)));
 }
 
 void ScintillaMemo::replaceSelection(const QString& text) {

@@ -55,6 +55,20 @@ constexpr char utf8Bom[] = "\xEF\xBB\xBF";
 
 } // namespace
 
+QString windowText(QByteArrayView first, QByteArrayView second) {
+    const QByteArrayView mark(utf8Bom, 3);
+    QString text;
+    for (QByteArrayView piece : {first, second}) {
+        // QString::fromUtf8 takes these bytes opening what it reads for a byte order mark.
+        if (piece.startsWith(mark)) {
+            text += QChar(0xFEFF);
+            piece = piece.sliced(mark.size());
+        }
+        text += QString::fromUtf8(piece);
+    }
+    return text;
+}
+
 QByteArrayView lineBreakBytes(LineBreak lineBreak) {
     switch (lineBreak) {
     case LineBreak::Lf:

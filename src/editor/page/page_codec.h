@@ -125,6 +125,10 @@ private:
     bool encoded_ = true;
 };
 
+/// The text of bytes in window form, handed over in up to two pieces. Every U+FEFF is text, one
+/// at the start of a piece too: a page's byte order mark never reaches the window.
+QString windowText(QByteArrayView first, QByteArrayView second = {});
+
 /// The bytes of a line break of the given style.
 QByteArrayView lineBreakBytes(LineBreak lineBreak);
 

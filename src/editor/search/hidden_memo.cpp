@@ -62,7 +62,7 @@ HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool 
     if (!decode(bytes, TextEncoding::Utf8, page))
         decode(bytes, TextEncoding::Windows1252, page);
     label_ = path;
-    memo_ = TextMemo(QString::fromUtf8(page.text));
+    memo_ = TextMemo(windowText(page.text));
     format_ = page.format;
     odd_.clear();
     if (!page.oddLines.empty()) {

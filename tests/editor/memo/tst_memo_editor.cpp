@@ -219,6 +219,7 @@ void TstMemoEditor::positionsCountUtf16_data() {
     QTest::newRow("three-byte characters") << u"\u20AC 5\r\n\u2014\u2014"_qs;
     QTest::newRow("characters outside the first plane") << u"a\U0001F600b\r\n\U0001F600"_qs;
     QTest::newRow("NUL and no-break space") << QString::fromUtf16(u"a\0b\u00A0c", 5);
+    QTest::newRow("a U+FEFF opening the text") << u"\uFEFF<p>old</p>\r\n\uFEFF"_qs;
 }
 
 void TstMemoEditor::positionsCountUtf16() {

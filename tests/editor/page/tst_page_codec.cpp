@@ -81,6 +81,7 @@ private slots:
     void invalidUtf8IsRefused();
     void windows1252HasNoByteFor_data();
     void windows1252HasNoByteFor();
+    void windowTextKeepsEveryFeff();
 };
 
 void TstPageCodec::roundTrip_data() {
@@ -200,6 +201,12 @@ void TstPageCodec::windows1252HasNoByteFor() {
     PageEncoder encoder({TextEncoding::Windows1252, false, LineBreak::Lf});
     QByteArray out;
     QVERIFY(!encoder.add(QStringLiteral("ok %1").arg(text).toUtf8(), out));
+}
+
+void TstPageCodec::windowTextKeepsEveryFeff() {
+    QCOMPARE(windowText("\xEF\xBB\xBF<p>\xEF\xBB\xBF", "\xEF\xBB\xBF\xC3\xA9"),
+             u"\uFEFF<p>\uFEFF\uFEFF\u00E9"_qs);
+    QCOMPARE(windowText("caf\xC3\xA9"), u"caf\u00E9"_qs);
 }
 
 QTEST_APPLESS_MAIN(TstPageCodec)

@@ -365,10 +365,13 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
     const QByteArray cp1252 = "<b>caf\xE9</b>\n";
     const QByteArray mixed = "<i>\n<b>\r\n</b>\n\n";
     const QByteArray untouched = "<i>no bold</i>\r\n";
+    // A U+FEFF after the byte order mark is text, and a NUL is a byte like any other.
+    const QByteArray twoMarks = QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<b>\0</b>\n", 15);
     s.addFile(u"a.htm"_qs, utf8);
     s.addFile(u"pages\\b.htm"_qs, cp1252);
     s.addFile(u"c.htm"_qs, untouched);
     s.addFile(u"d.txt"_qs, mixed);
+    s.addFile(u"e.htm"_qs, twoMarks);
     TextMemo& start = s.windows.add(u"<b>"_qs).memo;
     s.search.Replace(replacing(u"<B>"_qs, u"<STRONG>"_qs, SearchScope::ProjectFiles, false), start);
     s.search.FindNext();
@@ -377,6 +380,8 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
              QByteArray("\xEF\xBB\xBF<STRONG>caf\xC3\xA9</b>\r\n<STRONG>x</B>\r\n"));
     QCOMPARE(s.file(u"pages\\b.htm"_qs), QByteArray("<STRONG>caf\xE9</b>\n"));
     QCOMPARE(s.file(u"d.txt"_qs), QByteArray("<i>\n<STRONG>\r\n</b>\n\n"));
+    QCOMPARE(s.file(u"e.htm"_qs), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<STRONG>\0</b>\n", 20));
+    QCOMPARE(readAll(backupPathFor(s.path(u"e.htm"_qs))), twoMarks);
     QCOMPARE(readAll(backupPathFor(s.path(u"a.htm"_qs))), utf8);
     QCOMPARE(readAll(backupPathFor(s.path(u"pages\\b.htm"_qs))), cp1252);
     QCOMPARE(readAll(backupPathFor(s.path(u"d.txt"_qs))), mixed);
@@ -386,7 +391,7 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
     QCOMPARE(s.windows.log, QStringList());
     QCOMPARE(start.text(), u"<b>"_qs);
     QCOMPARE(s.search.hiddenMemo().label(), u"FilenameLabel"_qs);
-    QCOMPARE(s.search.state().fileCounter, 4);
+    QCOMPARE(s.search.state().fileCounter, 5);
     QVERIFY(s.search.state().replaceMode);
 
     // F3 after the last file: no file is left, and the window, no project file, stays as it is.

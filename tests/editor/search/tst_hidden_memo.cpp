@@ -39,9 +39,21 @@ void TstHiddenMemo::replacesAndKeepsEveryOtherByte_data() {
         << "a" << true << "\xE2\x82\xAC" << 0 << 2
         << QByteArray("\xEF\xBB\xBF"
                       "\xE2\x82\xAC\r\nb \xE2\x82\xAC\r\n");
+    QTest::newRow("byte order mark, then a U+FEFF that opens the text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<p>old</p>") << "old" << true << "new" << 0 << 1
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<p>new</p>");
+    QTest::newRow("byte order mark, then U+FEFF, a match right after it")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "a\r\n")
+        << "a" << true << "b" << 0 << 1
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "b\r\n");
     QTest::newRow("Windows-1252 stays Windows-1252")
         << QByteArray("caf\xE9 \x80\r\nold\r\n") << "old" << true << "new \u20AC" << 0 << 1
         << QByteArray("caf\xE9 \x80\r\nnew \x80\r\n");
+    QTest::newRow("Windows-1252 bytes the code page leaves unassigned")
+        << QByteArray("\x81\x8D\x8F\x90\x9D old\n") << "old" << true << "new" << 0 << 1
+        << QByteArray("\x81\x8D\x8F\x90\x9D new\n");
     QTest::newRow("from a position on")
         << QByteArray("a a a") << "a" << true << "b" << 1 << 2 << QByteArray("a b b");
     QTest::newRow("a by aa does not loop")
