@@ -235,9 +235,9 @@ void TEditForm::SelectAll1Click() {
 }
 
 void TEditForm::WordWrap1Click() {
-    applyWordWrap(!Memo1->isWrapped());
-    bool& option = host_.options().wordWrap;
-    option = !option;
+    const bool wrap = !Memo1->isWrapped();
+    applyWordWrap(wrap);
+    host_.options().wordWrap = wrap;
 }
 
 void TEditForm::HTMLColors1Click() {

@@ -44,7 +44,7 @@ private slots:
     void failedSaveLosesNothing();
     void characterOutsideWindows1252AsksFirst();
     void closeAllSavesThenCloses();
-    void wordWrapInvertsTheOption();
+    void wordWrapSetsTheOptionToTheWindowsState();
     void fontBecomesTheEditorFont();
     void tagCommandIsOneUndoStep();
     void tagShortcutsReachTheirCommands_data();
@@ -239,7 +239,7 @@ void TstEditForm::closeAllSavesThenCloses() {
     QVERIFY(home.asker.allAnswersUsed());
 }
 
-void TstEditForm::wordWrapInvertsTheOption() {
+void TstEditForm::wordWrapSetsTheOptionToTheWindowsState() {
     EditorHome home;
     auto frame = home.startWithoutProject();
     TEditForm* first = frame->NewChild(nullptr);
@@ -250,8 +250,13 @@ void TstEditForm::wordWrapInvertsTheOption() {
     QCOMPARE(first->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(first->memoControl().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!first->item(u"WordWrap1"_qs)->isChecked());
-    QVERIFY(frame->settings().options.wordWrap);
+    // Both windows were switched off: so is the option, whatever it was in between.
+    QVERIFY(!frame->settings().options.wordWrap);
     TEditForm* third = frame->NewChild(nullptr);
+    QVERIFY(!third->memoControl().isWrapped());
+    QCOMPARE(third->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    third->WordWrap1Click();
+    QVERIFY(frame->settings().options.wordWrap);
     QVERIFY(third->memoControl().isWrapped());
     QCOMPARE(third->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(third->memoControl().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
