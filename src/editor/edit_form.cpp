@@ -164,10 +164,11 @@ bool TEditForm::SaveAs1Click() {
     const std::optional<QString> chosen = host_.asker().saveFileName(request);
     if (!chosen)
         return false;
-    fileName_ = *chosen;
-    QString entry = fileName_;
+    // A name the root check refuses is not taken: the next Save would write outside the root.
+    QString entry = *chosen;
     if (projectFileMark_ >= 1 && !host_.CheckForRoot(entry))
         return false;
+    fileName_ = *chosen;
     setWindowTitle(withoutDirectory(fileName_));
     return Save1Click();
 }

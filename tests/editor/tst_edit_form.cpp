@@ -134,15 +134,16 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
     QCOMPARE(home.asker.messages().last(), u"Not in the Project Root Directory!"_qs);
     QVERIFY(!QFile::exists(outside));
     QCOMPARE(form->windowTitle(), u"Untitled"_qs);
-    QCOMPARE(form->fileName(), outside);
-
-    home.asker.expect(u"Not in the Project Root Directory!"_qs);
-    QVERIFY(form->Save1Click());
-    QCOMPARE(home.readFile(u"outside.htm"_qs), QByteArray("<P>"));
-    QCOMPARE(home.asker.messages().size(), 2);
+    // The refused name is not kept: the next Save asks for a name again.
+    QCOMPARE(form->fileName(), QString());
+    home.asker.answerFile(std::nullopt);
+    QVERIFY(!form->Save1Click());
+    QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::SaveFile);
+    QVERIFY(!QFile::exists(outside));
     QVERIFY(form->memo().isModified());
 
-    home.asker.answerFile(home.path(u"site/pages/News.htm"_qs));
+    const QString news = home.path(u"site/pages/News.htm"_qs);
+    home.asker.answerFile(news);
     QVERIFY(form->SaveAs1Click());
     QVERIFY(!form->memo().isModified());
     QCOMPARE(form->windowTitle(), u"News.htm"_qs);
@@ -151,6 +152,18 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
     QCOMPARE(list.readSection(u"NewHTML"_qs), QStringList{u"pages\\News.htm"_qs});
     QCOMPARE(home.asker.questions().last().file.initialDirectory, home.path(u"site"_qs));
     QCOMPARE(frame->childList(), QStringList{QString()});
+
+    // A named page keeps its name, and Save writes it there, not outside the root.
+    type(*form, u"more"_qs);
+    home.asker.answerFile(outside);
+    home.asker.expect(u"Not in the Project Root Directory!"_qs);
+    QVERIFY(!form->SaveAs1Click());
+    QCOMPARE(form->fileName(), news);
+    QCOMPARE(form->windowTitle(), u"News.htm"_qs);
+    QVERIFY(form->Save1Click());
+    QVERIFY(!QFile::exists(outside));
+    QCOMPARE(home.readFile(u"site/pages/News.htm"_qs), QByteArray("<P>more"));
+    QVERIFY(!form->memo().isModified());
 }
 
 void TstEditForm::saveOfUnnamedDocumentAsksForName() {
