@@ -46,7 +46,8 @@ TEditForm::TEditForm(EditorHost& host)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFrameShape(QFrame::NoFrame);
     setWidget(Memo1);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setCaption(QStringLiteral("Untitled"));
+    connect(Memo1, &MemoEditor::textModifiedChanged, this, &QWidget::setWindowModified);
 
     buildMenus();
     Memo1->giveUpKeys(shortcutsOf(menus_));
@@ -66,6 +67,13 @@ TEditForm::TEditForm(EditorHost& host)
 
 QAction* TEditForm::item(const QString& name) const {
     return findItem(menus_, name);
+}
+
+void TEditForm::setCaption(const QString& caption) {
+    caption_ = caption;
+    // The place holder shows as "*" while the window is modified; maximised, the main
+    // window's title carries it too.
+    setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
 void TEditForm::applyWordWrap(bool wrap) {
@@ -106,7 +114,7 @@ bool TEditForm::Open(const QString& path) {
         applyColors(true);
     format_ = loaded.format;
     memo_.setCaret(0);
-    setWindowTitle(withoutDirectory(path));
+    setCaption(withoutDirectory(path));
     memo_.setModified(false);
     noteLargePage(host_.options().htmlColors && !colored, unwrapped);
     return true;
@@ -116,14 +124,14 @@ void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
     if (uncolored && unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
                                      "without HTML colors and unwrapped.")
-                          .arg(windowTitle()));
+                          .arg(caption_));
     else if (uncolored)
         setStatusNote(
             QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.")
-                .arg(windowTitle()));
+                .arg(caption_));
     else if (unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.")
-                          .arg(windowTitle()));
+                          .arg(caption_));
 }
 
 bool TEditForm::confirmEncoding() {
@@ -169,7 +177,7 @@ bool TEditForm::SaveAs1Click() {
     if (projectFileMark_ >= 1 && !host_.CheckForRoot(entry))
         return false;
     fileName_ = *chosen;
-    setWindowTitle(withoutDirectory(fileName_));
+    setCaption(withoutDirectory(fileName_));
     return Save1Click();
 }
 
@@ -177,7 +185,7 @@ bool TEditForm::mayClose() {
     if (!memo_.isModified())
         return true;
     const Answer answer = host_.asker().message(
-        MessageKind::Confirmation, QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
+        MessageKind::Confirmation, QStringLiteral("Save Changes to '%1'?").arg(caption_),
         Buttons::YesNoCancel);
     if (answer == Answer::Cancel)
         return false;

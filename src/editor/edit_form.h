@@ -30,6 +30,9 @@ public:
     bool Open(const QString& path);
 
     const QString& fileName() const { return fileName_; }
+    /// "Untitled", or the file name without its directory. The title shows it with a "*"
+    /// while the text holds unsaved changes.
+    const QString& caption() const { return caption_; }
     int projectFileMark() const { return projectFileMark_; }
     void setProjectFileMark(int mark) { projectFileMark_ = mark; }
 
@@ -137,6 +140,7 @@ private:
     void buildLinksMenu(QMenu& links);
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
+    void setCaption(const QString& caption);
     void applyWordWrap(bool wrap);
     void applyColors(bool colored);
     void setStatusNote(const QString& note);
@@ -157,6 +161,7 @@ private:
     ScintillaMemo memo_;
     QList<QMenu*> menus_;
     QString fileName_;
+    QString caption_;
     int projectFileMark_ = 0;
     TextFormat format_;
     QString openTag_;

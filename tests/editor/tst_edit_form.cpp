@@ -1,6 +1,8 @@
+#include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -28,6 +30,13 @@ void type(TEditForm& form, const QString& text) {
     form.memo().replaceSelection(text);
 }
 
+/// A window's title as it is shown: the toolkit shows the place holder "[*]" as "*" while the
+/// window is modified, and drops it otherwise.
+QString shownTitle(const QWidget& window) {
+    return QString(window.windowTitle())
+        .replace(u"[*]"_qs, window.isWindowModified() ? u"*"_qs : QString());
+}
+
 } // namespace
 
 class TstEditForm : public QObject {
@@ -40,6 +49,7 @@ private slots:
     void saveKeepsBackup();
     void saveAsChecksTheProjectRoot();
     void saveOfUnnamedDocumentAsksForName();
+    void captionMarksUnsavedChanges();
     void openingMissingFileLeavesEmptyWindow();
     void failedSaveLosesNothing();
     void characterOutsideWindows1252AsksFirst();
@@ -133,7 +143,7 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
     QVERIFY(!form->SaveAs1Click());
     QCOMPARE(home.asker.messages().last(), u"Not in the Project Root Directory!"_qs);
     QVERIFY(!QFile::exists(outside));
-    QCOMPARE(form->windowTitle(), u"Untitled"_qs);
+    QCOMPARE(form->caption(), u"Untitled"_qs);
     // The refused name is not kept: the next Save asks for a name again.
     QCOMPARE(form->fileName(), QString());
     home.asker.answerFile(std::nullopt);
@@ -146,7 +156,7 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
     home.asker.answerFile(news);
     QVERIFY(form->SaveAs1Click());
     QVERIFY(!form->memo().isModified());
-    QCOMPARE(form->windowTitle(), u"News.htm"_qs);
+    QCOMPARE(form->caption(), u"News.htm"_qs);
     const IniFile list(home.path(u"P1.INI"_qs));
     QCOMPARE(list.readSection(u"AllHTML"_qs), QStringList{u"pages\\News.htm"_qs});
     QCOMPARE(list.readSection(u"NewHTML"_qs), QStringList{u"pages\\News.htm"_qs});
@@ -159,7 +169,7 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
     home.asker.expect(u"Not in the Project Root Directory!"_qs);
     QVERIFY(!form->SaveAs1Click());
     QCOMPARE(form->fileName(), news);
-    QCOMPARE(form->windowTitle(), u"News.htm"_qs);
+    QCOMPARE(form->caption(), u"News.htm"_qs);
     QVERIFY(form->Save1Click());
     QVERIFY(!QFile::exists(outside));
     QCOMPARE(home.readFile(u"site/pages/News.htm"_qs), QByteArray("<P>more"));
@@ -183,6 +193,41 @@ void TstEditForm::saveOfUnnamedDocumentAsksForName() {
     QCOMPARE(frame->children().size(), 1);
 }
 
+void TstEditForm::captionMarksUnsavedChanges() {
+    EditorHome home;
+    home.writeFile(u"a.htm"_qs, "old");
+    auto frame = home.startWithoutProject();
+    QCOMPARE(shownTitle(*frame->NewChild(nullptr)), u"Untitled"_qs);
+    TEditForm& form = *openPage(home, *frame, u"a.htm"_qs);
+    QCOMPARE(shownTitle(form), u"a.htm"_qs);
+    type(form, u"!"_qs);
+    QCOMPARE(shownTitle(form), u"a.htm*"_qs);
+    form.memoControl().undo();
+    QCOMPARE(shownTitle(form), u"a.htm"_qs);
+    type(form, u"!"_qs);
+
+    // Maximised, the window's caption is part of the main window's title.
+    form.showMaximized();
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm*]"_qs);
+    QVERIFY(form.Save1Click());
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm]"_qs);
+    QCOMPARE(shownTitle(form), u"a.htm"_qs);
+    type(form, u"?"_qs);
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm*]"_qs);
+    // Another window brought up in its place shows its own state.
+    TEditForm* first = frame->children().first();
+    frame->clientArea().setActiveSubWindow(first);
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [Untitled]"_qs);
+    frame->clientArea().setActiveSubWindow(&form);
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm*]"_qs);
+    form.showNormal();
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel "_qs);
+    QCOMPARE(shownTitle(form), u"a.htm*"_qs);
+
+    home.asker.expect(u"Save Changes to 'a.htm'?"_qs, Answer::No);
+    QVERIFY(form.close());
+}
+
 void TstEditForm::openingMissingFileLeavesEmptyWindow() {
     EditorHome home;
     auto frame = home.startWithoutProject();
@@ -192,7 +237,7 @@ void TstEditForm::openingMissingFileLeavesEmptyWindow() {
     frame->OpenChild();
     QCOMPARE(home.asker.messages().last(), u"Cannot open file "_qs + missing);
     TEditForm* form = frame->children().last();
-    QCOMPARE(form->windowTitle(), u"Untitled"_qs);
+    QCOMPARE(form->caption(), u"Untitled"_qs);
     QCOMPARE(form->fileName(), missing);
     type(*form, u"hello"_qs);
     QVERIFY(form->Save1Click());

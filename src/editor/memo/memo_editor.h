@@ -64,6 +64,10 @@ public:
     void setTextFont(const QFont& font);
     const QFont& textFont() const { return font_; }
 
+signals:
+    /// The modified flag rose or fell.
+    void textModifiedChanged(bool modified);
+
 protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -74,6 +78,7 @@ private:
     };
 
     void beforeChange(int position, int type, int length);
+    void noteModified(bool modified);
     /// Takes account of the last insertion, which the component announces
     /// before it is made but not after.
     void settle() const;
