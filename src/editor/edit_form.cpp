@@ -92,8 +92,7 @@ void TEditForm::setStatusNote(const QString& note) {
     emit statusNoteChanged();
 }
 
-bool TEditForm::Open(const QString& path) {
-    fileName_ = path;
+TEditForm::OpenResult TEditForm::Open(const QString& path) {
     // Colours and wrapping of a large page would hold up opening and typing;
     // both are decided before the page is shown.
     const qint64 size = QFileInfo(path).size();
@@ -108,8 +107,9 @@ bool TEditForm::Open(const QString& path) {
     if (!loaded.ok) {
         if (host_.reopenPending())
             host_.removeRetained(path);
-        return false;
+        return {false, loaded.errorText};
     }
+    fileName_ = path;
     if (colored)
         applyColors(true);
     format_ = loaded.format;
@@ -117,7 +117,7 @@ bool TEditForm::Open(const QString& path) {
     setCaption(withoutDirectory(path));
     memo_.setModified(false);
     noteLargePage(host_.options().htmlColors && !colored, unwrapped);
-    return true;
+    return {true, {}};
 }
 
 void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {

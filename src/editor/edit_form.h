@@ -24,10 +24,15 @@ class TEditForm : public QMdiSubWindow {
 public:
     explicit TEditForm(EditorHost& host);
 
-    /// Loads path. False when it cannot be opened: the window then keeps an
-    /// empty text, the caption "Untitled" and path as its file name, and the
-    /// caller reports the failure.
-    bool Open(const QString& path);
+    /// Whether Open loaded its page; if not, errorText says why ("Cannot open file <path>" and
+    /// the reason).
+    struct OpenResult {
+        bool ok = false;
+        QString errorText;
+    };
+    /// Loads path and takes its name. A page that cannot be loaded leaves the window as it
+    /// was, without a name, for the caller to report and discard.
+    OpenResult Open(const QString& path);
 
     const QString& fileName() const { return fileName_; }
     /// "Untitled", or the file name without its directory. The title shows it with a "*"

@@ -142,14 +142,8 @@ void TFrameForm::reopenRetainedFiles() {
             EnableFile();
         TEditForm* child = createChild();
         child->setProjectFileMark(1);
-        if (child->Open(path)) {
-            child->show();
-        } else {
-            // The entry left the list with the failed load; the empty window
-            // for it would only be in the way.
-            child->discard();
-            asker_.error(cannotOpenFile(path));
-        }
+        // A failed load takes the entry off the list.
+        openIn(*child, path);
     }
     reopenPending_ = false;
 }
@@ -207,11 +201,17 @@ TEditForm* TFrameForm::NewChild(QObject* sender) {
     return child;
 }
 
-void TFrameForm::openIn(TEditForm& child, const QString& path) {
-    const bool opened = child.Open(path);
+bool TFrameForm::openIn(TEditForm& child, const QString& path) {
+    const TEditForm::OpenResult opened = child.Open(path);
+    if (!opened.ok) {
+        // A window without the page would only be in the way, and saving it would put an
+        // empty page in the page's place.
+        child.discard();
+        asker_.error(opened.errorText);
+        return false;
+    }
     child.show();
-    if (!opened)
-        asker_.error(cannotOpenFile(path));
+    return true;
 }
 
 std::optional<QString> TFrameForm::askFileToOpen() {
@@ -232,13 +232,15 @@ void TFrameForm::openPlainFile(const QString& path) {
     openIn(*createChild(), path);
 }
 
-void TFrameForm::OpenProjectFile(const QString& path) {
+TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
     if (children().isEmpty())
         EnableFile();
     TEditForm* child = createChild();
     child->setProjectFileMark(1);
+    if (!openIn(*child, path))
+        return nullptr;
     settings_.retainedFiles.append(path);
-    openIn(*child, path);
+    return child;
 }
 
 void TFrameForm::OpenChildWith(const QString& entry) {

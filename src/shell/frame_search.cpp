@@ -65,9 +65,11 @@ bool FrameSearch::activateFile(const QString& path) {
     return false;
 }
 
-void FrameSearch::openProjectFile(const QString& path) {
-    frame_.OpenProjectFile(path);
-    frame_.clientArea().setActiveSubWindow(frame_.children().last());
+bool FrameSearch::openProjectFile(const QString& path) {
+    TEditForm* child = frame_.OpenProjectFile(path);
+    if (child)
+        frame_.clientArea().setActiveSubWindow(child);
+    return child;
 }
 
 int FrameSearch::number() const {

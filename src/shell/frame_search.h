@@ -45,7 +45,7 @@ private:
     void activateNext() override;
     bool isRetained(const QString& path) const override;
     bool activateFile(const QString& path) override;
-    void openProjectFile(const QString& path) override;
+    bool openProjectFile(const QString& path) override;
 
     int number() const override;
     QStringList entries() override;

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
@@ -5,11 +6,13 @@
 #include <QWindow>
 
 #include <functional>
+#include <unistd.h>
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
 #include "platform/ini_file.h"
+#include "platform/text_file.h"
 #include "support/editor_home.h"
 #include "support/file_size_limit.h"
 
@@ -50,7 +53,8 @@ private slots:
     void saveAsChecksTheProjectRoot();
     void saveOfUnnamedDocumentAsksForName();
     void captionMarksUnsavedChanges();
-    void openingMissingFileLeavesEmptyWindow();
+    void pageThatCannotBeLoadedOpensNoWindow_data();
+    void pageThatCannotBeLoadedOpensNoWindow();
     void failedSaveLosesNothing();
     void characterOutsideWindows1252AsksFirst();
     void closeAllSavesThenCloses();
@@ -228,20 +232,50 @@ void TstEditForm::captionMarksUnsavedChanges() {
     QVERIFY(form.close());
 }
 
-void TstEditForm::openingMissingFileLeavesEmptyWindow() {
+void TstEditForm::pageThatCannotBeLoadedOpensNoWindow_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << u"missing"_qs;
+    QTest::newRow("folder in its place") << u"folder"_qs;
+    QTest::newRow("no read permission") << u"unreadable"_qs;
+}
+
+// Neither through Open File nor as a project file: a window that took the name of a page it
+// could not load would write its empty text over the page at the next Save.
+void TstEditForm::pageThatCannotBeLoadedOpensNoWindow() {
+    QFETCH(QString, kind);
     EditorHome home;
+    const QString page = home.path(u"page.htm"_qs);
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(page));
+    } else if (kind == u"unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("the super-user reads any file; the folder row takes the same path");
+        home.writeFile(u"page.htm"_qs, "kept");
+        QVERIFY(QFile::setPermissions(page, QFileDevice::WriteOwner));
+    }
     auto frame = home.startWithoutProject();
-    const QString missing = home.path(u"new.htm"_qs);
-    home.asker.answerFile(missing);
-    home.asker.expect(u"Cannot open file "_qs + missing);
+    auto failedWithReason = [&] {
+        const QString said = home.asker.messages().last();
+        return said.startsWith(cannotOpenFile(page) + u"\n\n"_qs) &&
+               said.size() > cannotOpenFile(page).size() + 2 &&
+               home.asker.questions().last().messageKind == MessageKind::Error;
+    };
+
+    home.asker.answerFile(page);
+    home.asker.answer(Answer::Ok);
     frame->OpenChild();
-    QCOMPARE(home.asker.messages().last(), u"Cannot open file "_qs + missing);
-    TEditForm* form = frame->children().last();
-    QCOMPARE(form->caption(), u"Untitled"_qs);
-    QCOMPARE(form->fileName(), missing);
-    type(*form, u"hello"_qs);
-    QVERIFY(form->Save1Click());
-    QCOMPARE(home.readFile(u"new.htm"_qs), QByteArray("hello"));
+    QVERIFY2(failedWithReason(), qPrintable(home.asker.messages().last()));
+    QTRY_VERIFY(frame->children().isEmpty());
+
+    home.asker.answer(Answer::Ok);
+    frame->OpenProjectFile(page);
+    QVERIFY2(failedWithReason(), qPrintable(home.asker.messages().last()));
+    QTRY_VERIFY(frame->children().isEmpty());
+    QCOMPARE(frame->childList(), QStringList());
+    if (kind == u"unreadable") {
+        QVERIFY(QFile::setPermissions(page, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(home.readFile(u"page.htm"_qs), QByteArray("kept"));
+    }
 }
 
 void TstEditForm::failedSaveLosesNothing() {

@@ -7,6 +7,7 @@
 
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
+#include "platform/text_file.h"
 #include "shell/toolbar.h"
 #include "support/editor_home.h"
 
@@ -93,10 +94,11 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
                                          home.path(u"b.htm"_qs).toUtf8() + "=\n" +
                                          missing.toUtf8() + "=\n" +
                                          home.path(u"a.htm"_qs).toUtf8() + "=\n");
-    home.asker.expect(u"Cannot open file "_qs + missing);
+    const QString failure = cannotOpenFile(missing, u"No such file or directory"_qs);
+    home.asker.expect(failure);
     auto frame = home.start();
     QCOMPARE(shownFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
-    QCOMPARE(home.asker.messages(), QStringList{u"Cannot open file "_qs + missing});
+    QCOMPARE(home.asker.messages(), QStringList{failure});
     QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Error);
     QVERIFY(sectionsShown(*frame));
     for (TEditForm* child : frame->children())

@@ -25,8 +25,9 @@ public:
     /// Activates the window whose document file name is path (compared as paths are); false
     /// when there is none.
     virtual bool activateFile(const QString& path) = 0;
-    /// Opens path as a project file in a new document window, which becomes the active one.
-    virtual void openProjectFile(const QString& path) = 0;
+    /// Opens path as a project file in a new document window, which becomes the active one;
+    /// false when it cannot be opened (the failure was reported).
+    virtual bool openProjectFile(const QString& path) = 0;
 };
 
 /// The current project's files.
