@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+struct stat;
+
 namespace korvel {
 
 /// Identity, size and modification time of a file. Files the program writes are replaced by a
@@ -22,5 +24,7 @@ struct FileStamp {
 
 /// The stamp of the file at path (symbolic links followed); nothing when it cannot be read.
 std::optional<FileStamp> fileStamp(const QString& path);
+/// The stamp of a file whose attributes are st.
+FileStamp stampOf(const struct stat& st);
 
 } // namespace korvel

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 #include "editor/edit_form.h"
@@ -15,6 +16,7 @@
 #include "platform/text_file.h"
 #include "support/editor_home.h"
 #include "support/file_size_limit.h"
+#include "support/named_pipe.h"
 
 using namespace korvel;
 using korvel::test::EditorHome;
@@ -234,19 +236,26 @@ void TstEditForm::captionMarksUnsavedChanges() {
 
 void TstEditForm::pageThatCannotBeLoadedOpensNoWindow_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << u"missing"_qs;
-    QTest::newRow("folder in its place") << u"folder"_qs;
-    QTest::newRow("no read permission") << u"unreadable"_qs;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << u"missing"_qs << u"No such file or directory"_qs;
+    QTest::newRow("folder in its place") << u"folder"_qs << u"Is a directory"_qs;
+    QTest::newRow("no read permission") << u"unreadable"_qs << u"Permission denied"_qs;
+    QTest::newRow("named pipe") << u"pipe"_qs << u"Is a named pipe, not a regular file"_qs;
 }
 
 // Neither through Open File nor as a project file: a window that took the name of a page it
-// could not load would write its empty text over the page at the next Save.
+// could not load would write its empty text over the page at the next Save. Nor does opening
+// wait on a pipe.
 void TstEditForm::pageThatCannotBeLoadedOpensNoWindow() {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     EditorHome home;
     const QString page = home.path(u"page.htm"_qs);
+    std::optional<test::NamedPipe> pipe;
     if (kind == u"folder") {
         QVERIFY(QDir().mkdir(page));
+    } else if (kind == u"pipe") {
+        QVERIFY(pipe.emplace(page).made());
     } else if (kind == u"unreadable") {
         if (::geteuid() == 0)
             QSKIP("the super-user reads any file; the folder row takes the same path");
@@ -254,24 +263,19 @@ void TstEditForm::pageThatCannotBeLoadedOpensNoWindow() {
         QVERIFY(QFile::setPermissions(page, QFileDevice::WriteOwner));
     }
     auto frame = home.startWithoutProject();
-    auto failedWithReason = [&] {
-        const QString said = home.asker.messages().last();
-        return said.startsWith(cannotOpenFile(page) + u"\n\n"_qs) &&
-               said.size() > cannotOpenFile(page).size() + 2 &&
-               home.asker.questions().last().messageKind == MessageKind::Error;
-    };
 
     home.asker.answerFile(page);
-    home.asker.answer(Answer::Ok);
+    home.asker.expect(cannotOpenFile(page, reason));
     frame->OpenChild();
-    QVERIFY2(failedWithReason(), qPrintable(home.asker.messages().last()));
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
     QTRY_VERIFY(frame->children().isEmpty());
 
-    home.asker.answer(Answer::Ok);
+    home.asker.expect(cannotOpenFile(page, reason));
     frame->OpenProjectFile(page);
-    QVERIFY2(failedWithReason(), qPrintable(home.asker.messages().last()));
     QTRY_VERIFY(frame->children().isEmpty());
     QCOMPARE(frame->childList(), QStringList());
+    if (pipe)
+        QVERIFY(!pipe->released());
     if (kind == u"unreadable") {
         QVERIFY(QFile::setPermissions(page, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(home.readFile(u"page.htm"_qs), QByteArray("kept"));

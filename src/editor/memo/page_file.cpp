@@ -9,6 +9,7 @@
 
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
+#include "platform/regular_file.h"
 
 /// The loader the component hands out for SCI_CREATELOADER: a document
 /// filled piece by piece without an undo history or notifications. The
@@ -105,9 +106,10 @@ bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
 } // namespace
 
 LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {false, {}, cannotOpenFile(path, file.errorString())};
+    QFile file;
+    const OpenedFile opened = openRegularFile(file, path);
+    if (!opened)
+        return {false, {}, cannotOpenFile(path, opened.failure)};
     LoadResult result;
     // Every byte is a character in Windows-1252: the second encoding always holds the page.
     QString reason;
