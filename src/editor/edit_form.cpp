@@ -48,6 +48,11 @@ TEditForm::TEditForm(EditorHost& host)
     setWidget(Memo1);
     setCaption(QStringLiteral("Untitled"));
     connect(Memo1, &MemoEditor::textModifiedChanged, this, &QWidget::setWindowModified);
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                    offerReloadSoon();
+            });
 
     buildMenus();
     Memo1->giveUpKeys(shortcutsOf(menus_));
@@ -93,6 +98,19 @@ void TEditForm::setStatusNote(const QString& note) {
 }
 
 TEditForm::OpenResult TEditForm::Open(const QString& path) {
+    const OpenResult loaded = load(path);
+    if (!loaded.ok) {
+        if (host_.reopenPending())
+            host_.removeRetained(path);
+        return loaded;
+    }
+    fileName_ = path;
+    memo_.setCaret(0);
+    setCaption(withoutDirectory(path));
+    return loaded;
+}
+
+TEditForm::OpenResult TEditForm::load(const QString& path) {
     // Colours and wrapping of a large page would hold up opening and typing;
     // both are decided before the page is shown.
     const qint64 size = QFileInfo(path).size();
@@ -104,34 +122,29 @@ TEditForm::OpenResult TEditForm::Open(const QString& path) {
     if (unwrapped)
         applyWordWrap(false);
     const LoadResult loaded = loadPage(*Memo1, path, roomForColors);
-    if (!loaded.ok) {
-        if (host_.reopenPending())
-            host_.removeRetained(path);
+    if (!loaded.ok)
         return {false, loaded.errorText};
-    }
-    fileName_ = path;
     if (colored)
         applyColors(true);
     format_ = loaded.format;
-    memo_.setCaret(0);
-    setCaption(withoutDirectory(path));
+    stamp_ = loaded.stamp;
     memo_.setModified(false);
-    noteLargePage(host_.options().htmlColors && !colored, unwrapped);
+    noteLargePage(withoutDirectory(path), host_.options().htmlColors && !colored, unwrapped);
     return {true, {}};
 }
 
-void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
+void TEditForm::noteLargePage(const QString& name, bool uncolored, bool unwrapped) {
     if (uncolored && unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
                                      "without HTML colors and unwrapped.")
-                          .arg(caption_));
+                          .arg(name));
     else if (uncolored)
         setStatusNote(
             QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.")
-                .arg(caption_));
+                .arg(name));
     else if (unwrapped)
-        setStatusNote(QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.")
-                          .arg(caption_));
+        setStatusNote(
+            QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.").arg(name));
 }
 
 bool TEditForm::confirmEncoding() {
@@ -148,13 +161,14 @@ bool TEditForm::confirmEncoding() {
 bool TEditForm::Save1Click() {
     if (fileName_.isEmpty())
         return SaveAs1Click();
-    if (!confirmEncoding())
+    if (!mayWriteFile() || !confirmEncoding())
         return false;
     const SaveResult saved = savePage(*Memo1, fileName_, format_);
     if (!saved.ok) {
         host_.asker().error(saved.errorText);
         return false;
     }
+    stamp_ = saved.stamp;
     if (projectFileMark_ < 1) {
         memo_.setModified(false);
         return true;
@@ -176,6 +190,10 @@ bool TEditForm::SaveAs1Click() {
     QString entry = *chosen;
     if (projectFileMark_ >= 1 && !host_.CheckForRoot(entry))
         return false;
+    // Another file is the user's choice to write over (the dialog has asked); the page's own
+    // file is still checked for changes from outside.
+    if (*chosen != fileName_)
+        stamp_.reset();
     fileName_ = *chosen;
     setCaption(withoutDirectory(fileName_));
     return Save1Click();
@@ -254,7 +272,7 @@ void TEditForm::HTMLColors1Click() {
     applyColors(wanted);
     host_.options().htmlColors = wanted;
     if (wanted && !Memo1->isColoured())
-        noteLargePage(true, false);
+        noteLargePage(caption_, true, false);
 }
 
 void TEditForm::Font1Click() {

@@ -6,6 +6,7 @@
 #include "assistants/link_tags.h"
 #include "editor/memo/scintilla_memo.h"
 #include "platform/conversation.h"
+#include "platform/file_stamp.h"
 #include "platform/text_file.h"
 
 class QMenu;
@@ -133,6 +134,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// The main window's return to the front brings the active document window up again.
+    bool event(QEvent* event) override;
     /// Files dropped onto the memo.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -149,8 +152,20 @@ private:
     void applyWordWrap(bool wrap);
     void applyColors(bool colored);
     void setStatusNote(const QString& note);
-    /// Tells why a large page is shown without colours or unwrapped.
-    void noteLargePage(bool uncolored, bool unwrapped);
+    /// Loads path into the memo, with its colours and wrapping decided by its size.
+    OpenResult load(const QString& path);
+    /// Tells why the large page name is shown without colours or unwrapped.
+    void noteLargePage(const QString& name, bool uncolored, bool unwrapped);
+    /// Whether Save may write the file: it is as the window last read or wrote it, or the user
+    /// says so.
+    bool mayWriteFile();
+    /// Offers to reload an unmodified window whose file was changed on disk, once for each
+    /// version found there.
+    void offerReload();
+    /// The same from the event loop, once the activation that calls for it is over.
+    void offerReloadSoon();
+    /// Reads the file again, the caret staying on its line.
+    void reload();
     bool confirmEncoding();
     /// "Get URL" is offered only while the browser answers on its window topic.
     void enableGetURL(QAction& getURL);
@@ -167,6 +182,10 @@ private:
     QList<QMenu*> menus_;
     QString fileName_;
     QString caption_;
+    /// The file as the window last read or wrote it; nothing before it has one.
+    std::optional<FileStamp> stamp_;
+    /// The version on disk the window last offered to reload.
+    std::optional<FileStamp> offeredFor_;
     int projectFileMark_ = 0;
     TextFormat format_;
     QString openTag_;

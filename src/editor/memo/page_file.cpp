@@ -109,7 +109,7 @@ LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured) {
     QFile file;
     const OpenedFile opened = openRegularFile(file, path);
     if (!opened)
-        return {false, {}, cannotOpenFile(path, opened.failure)};
+        return {false, {}, cannotOpenFile(path, opened.failure), {}};
     LoadResult result;
     // Every byte is a character in Windows-1252: the second encoding always holds the page.
     QString reason;
@@ -117,6 +117,7 @@ LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured) {
         const Loading loading = loadAs(editor, file, encoding, coloured, result.format, reason);
         if (loading == Loading::Loaded) {
             result.ok = true;
+            result.stamp = opened.stamp;
             return result;
         }
         if (loading == Loading::Failed)

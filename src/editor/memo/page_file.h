@@ -14,6 +14,8 @@ struct LoadResult {
     TextFormat format;
     /// When not ok: "Cannot open file <path>" and the reason.
     QString errorText;
+    /// When ok: the stamp of the file read.
+    std::optional<FileStamp> stamp;
 };
 
 /// Pages above these sizes in bytes open uncoloured and unwrapped: colouring
