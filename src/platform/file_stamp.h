@@ -20,6 +20,10 @@ struct FileStamp {
     std::int64_t modifiedNs = 0;
 
     bool operator==(const FileStamp&) const = default;
+    /// Whether other is of the same file (device and inode), in whatever version.
+    bool sameFileAs(const FileStamp& other) const {
+        return device == other.device && inode == other.inode;
+    }
 };
 
 /// The stamp of the file at path (symbolic links followed); nothing when it cannot be read.

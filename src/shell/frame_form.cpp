@@ -7,6 +7,7 @@
 
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
+#include "platform/file_stamp.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
 #include "shell/client_area_drops.h"
@@ -25,7 +26,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this))
-    , search_(new FrameSearch(*this, paths_)) {
+    , search_(new FrameSearch(*this)) {
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
@@ -248,12 +249,22 @@ void TFrameForm::OpenChildWith(const QString& entry) {
 }
 
 void TFrameForm::KillChild(const QString& path) {
+    if (TEditForm* child = childShowing(path))
+        child->close();
+}
+
+TEditForm* TFrameForm::childShowing(const QString& path) const {
+    const std::optional<FileStamp> wanted = fileStamp(path);
     for (TEditForm* child : children()) {
-        if (paths_.same(child->fileName(), path)) {
-            child->close();
-            return;
-        }
+        if (child->fileName().isEmpty())
+            continue;
+        // One file may have many names (links, a root reached through a link): the disk
+        // tells. A name that leads to no file can only be compared as a name.
+        const std::optional<FileStamp> shown = wanted ? fileStamp(child->fileName()) : std::nullopt;
+        if (wanted && shown ? wanted->sameFileAs(*shown) : paths_.same(child->fileName(), path))
+            return child;
     }
+    return nullptr;
 }
 
 void TFrameForm::closeAll() {

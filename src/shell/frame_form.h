@@ -85,6 +85,9 @@ public:
     void EnableFile();
     void EnableProject();
     void KillChild(const QString& path) override;
+    /// The first document window that shows the file at path: the same file on disk (device
+    /// and inode) where both names lead to one, else the same name as paths compare.
+    TEditForm* childShowing(const QString& path) const;
     void closeAll();
 
     QString GetIniPathName() const override;

@@ -7,15 +7,15 @@
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "platform/paths.h"
 #include "shell/frame_form.h"
 #include "shell/toolbar.h"
 
 namespace korvel {
 
-FrameSearch::FrameSearch(TFrameForm& frame, const PathPolicy& paths)
+FrameSearch::FrameSearch(TFrameForm& frame)
     : QObject(&frame)
     , frame_(frame)
-    , paths_(paths)
     , search_(*this, *this, *this) {}
 
 void FrameSearch::findNextSoon() {
@@ -57,12 +57,10 @@ bool FrameSearch::isRetained(const QString& path) const {
 }
 
 bool FrameSearch::activateFile(const QString& path) {
-    for (TEditForm* child : frame_.children())
-        if (paths_.same(child->fileName(), path)) {
-            frame_.clientArea().setActiveSubWindow(child);
-            return true;
-        }
-    return false;
+    TEditForm* child = frame_.childShowing(path);
+    if (child)
+        frame_.clientArea().setActiveSubWindow(child);
+    return child;
 }
 
 bool FrameSearch::openProjectFile(const QString& path) {

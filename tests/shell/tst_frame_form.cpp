@@ -209,6 +209,11 @@ void TstFrameForm::killChildComparesByPolicy() {
     exact->openPlainFile(home.path(u"index.htm"_qs));
     exact->KillChild(home.path(u"INDEX.HTM"_qs));
     QCOMPARE(exact->children().size(), 1);
+
+    // The same file under another name is the same file.
+    QVERIFY(QFile::link(home.path(u"index.htm"_qs), home.path(u"link.htm"_qs)));
+    exact->KillChild(home.path(u"link.htm"_qs));
+    QTRY_VERIFY(exact->children().isEmpty());
 }
 
 void TstFrameForm::helpMenu() {
