@@ -43,9 +43,7 @@ OpenedFile openRegularFile(QFile& file, const QString& path) {
         failure = systemReason(errno);
     else
         failure = refusal(st.st_mode);
-    // Reads of a regular file never wait; the flag is dropped all the same, for plain reads.
-    if (failure.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        failure = systemReason(errno);
+    // The flag may stay: reading a regular file never waits anyway.
     if (failure.isEmpty() &&
         !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         failure = file.errorString();

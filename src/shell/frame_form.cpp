@@ -254,10 +254,12 @@ void TFrameForm::KillChild(const QString& path) {
 }
 
 TEditForm* TFrameForm::childShowing(const QString& path) const {
+    QList<TEditForm*> named = children();
+    named.removeIf([](const TEditForm* child) { return child->fileName().isEmpty(); });
+    if (named.isEmpty())
+        return nullptr;
     const std::optional<FileStamp> wanted = fileStamp(path);
-    for (TEditForm* child : children()) {
-        if (child->fileName().isEmpty())
-            continue;
+    for (TEditForm* child : named) {
         // One file may have many names (links, a root reached through a link): the disk
         // tells. A name that leads to no file can only be compared as a name.
         const std::optional<FileStamp> shown = wanted ? fileStamp(child->fileName()) : std::nullopt;
