@@ -46,7 +46,13 @@ TEditForm::TEditForm(EditorHost& host)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFrameShape(QFrame::NoFrame);
     setWidget(Memo1);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setCaption(QStringLiteral("Untitled"));
+    connect(Memo1, &MemoEditor::textModifiedChanged, this, &QWidget::setWindowModified);
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                    offerReloadSoon();
+            });
 
     buildMenus();
     Memo1->giveUpKeys(shortcutsOf(menus_));
@@ -68,6 +74,13 @@ QAction* TEditForm::item(const QString& name) const {
     return findItem(menus_, name);
 }
 
+void TEditForm::setCaption(const QString& caption) {
+    caption_ = caption;
+    // The place holder shows as "*" while the window is modified; maximised, the main
+    // window's title carries it too.
+    setWindowTitle(caption + QStringLiteral("[*]"));
+}
+
 void TEditForm::applyWordWrap(bool wrap) {
     Memo1->setWrapped(wrap);
     item(QStringLiteral("WordWrap1"))->setChecked(wrap);
@@ -84,8 +97,20 @@ void TEditForm::setStatusNote(const QString& note) {
     emit statusNoteChanged();
 }
 
-bool TEditForm::Open(const QString& path) {
+TEditForm::OpenResult TEditForm::Open(const QString& path) {
+    const OpenResult loaded = load(path);
+    if (!loaded.ok) {
+        if (host_.reopenPending())
+            host_.removeRetained(path);
+        return loaded;
+    }
     fileName_ = path;
+    memo_.setCaret(0);
+    setCaption(withoutDirectory(path));
+    return loaded;
+}
+
+TEditForm::OpenResult TEditForm::load(const QString& path) {
     // Colours and wrapping of a large page would hold up opening and typing;
     // both are decided before the page is shown.
     const qint64 size = QFileInfo(path).size();
@@ -97,33 +122,29 @@ bool TEditForm::Open(const QString& path) {
     if (unwrapped)
         applyWordWrap(false);
     const LoadResult loaded = loadPage(*Memo1, path, roomForColors);
-    if (!loaded.ok) {
-        if (host_.reopenPending())
-            host_.removeRetained(path);
-        return false;
-    }
+    if (!loaded.ok)
+        return {false, loaded.errorText};
     if (colored)
         applyColors(true);
     format_ = loaded.format;
-    memo_.setCaret(0);
-    setWindowTitle(withoutDirectory(path));
+    stamp_ = loaded.stamp;
     memo_.setModified(false);
-    noteLargePage(host_.options().htmlColors && !colored, unwrapped);
-    return true;
+    noteLargePage(withoutDirectory(path), host_.options().htmlColors && !colored, unwrapped);
+    return {true, {}};
 }
 
-void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
+void TEditForm::noteLargePage(const QString& name, bool uncolored, bool unwrapped) {
     if (uncolored && unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
                                      "without HTML colors and unwrapped.")
-                          .arg(windowTitle()));
+                          .arg(name));
     else if (uncolored)
         setStatusNote(
             QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.")
-                .arg(windowTitle()));
+                .arg(name));
     else if (unwrapped)
-        setStatusNote(QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.")
-                          .arg(windowTitle()));
+        setStatusNote(
+            QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.").arg(name));
 }
 
 bool TEditForm::confirmEncoding() {
@@ -140,13 +161,14 @@ bool TEditForm::confirmEncoding() {
 bool TEditForm::Save1Click() {
     if (fileName_.isEmpty())
         return SaveAs1Click();
-    if (!confirmEncoding())
+    if (!mayWriteFile() || !confirmEncoding())
         return false;
     const SaveResult saved = savePage(*Memo1, fileName_, format_);
     if (!saved.ok) {
         host_.asker().error(saved.errorText);
         return false;
     }
+    stamp_ = saved.stamp;
     if (projectFileMark_ < 1) {
         memo_.setModified(false);
         return true;
@@ -164,11 +186,16 @@ bool TEditForm::SaveAs1Click() {
     const std::optional<QString> chosen = host_.asker().saveFileName(request);
     if (!chosen)
         return false;
-    fileName_ = *chosen;
-    QString entry = fileName_;
+    // A name the root check refuses is not taken: the next Save would write outside the root.
+    QString entry = *chosen;
     if (projectFileMark_ >= 1 && !host_.CheckForRoot(entry))
         return false;
-    setWindowTitle(withoutDirectory(fileName_));
+    // Another file is the user's choice to write over (the dialog has asked); the page's own
+    // file is still checked for changes from outside.
+    if (*chosen != fileName_)
+        stamp_.reset();
+    fileName_ = *chosen;
+    setCaption(withoutDirectory(fileName_));
     return Save1Click();
 }
 
@@ -176,7 +203,7 @@ bool TEditForm::mayClose() {
     if (!memo_.isModified())
         return true;
     const Answer answer = host_.asker().message(
-        MessageKind::Confirmation, QStringLiteral("Save Changes to '%1'?").arg(windowTitle()),
+        MessageKind::Confirmation, QStringLiteral("Save Changes to '%1'?").arg(caption_),
         Buttons::YesNoCancel);
     if (answer == Answer::Cancel)
         return false;
@@ -235,9 +262,9 @@ void TEditForm::SelectAll1Click() {
 }
 
 void TEditForm::WordWrap1Click() {
-    applyWordWrap(!Memo1->isWrapped());
-    bool& option = host_.options().wordWrap;
-    option = !option;
+    const bool wrap = !Memo1->isWrapped();
+    applyWordWrap(wrap);
+    host_.options().wordWrap = wrap;
 }
 
 void TEditForm::HTMLColors1Click() {
@@ -245,7 +272,7 @@ void TEditForm::HTMLColors1Click() {
     applyColors(wanted);
     host_.options().htmlColors = wanted;
     if (wanted && !Memo1->isColoured())
-        noteLargePage(true, false);
+        noteLargePage(caption_, true, false);
 }
 
 void TEditForm::Font1Click() {

@@ -6,6 +6,7 @@
 #include "assistants/link_tags.h"
 #include "editor/memo/scintilla_memo.h"
 #include "platform/conversation.h"
+#include "platform/file_stamp.h"
 #include "platform/text_file.h"
 
 class QMenu;
@@ -24,12 +25,20 @@ class TEditForm : public QMdiSubWindow {
 public:
     explicit TEditForm(EditorHost& host);
 
-    /// Loads path. False when it cannot be opened: the window then keeps an
-    /// empty text, the caption "Untitled" and path as its file name, and the
-    /// caller reports the failure.
-    bool Open(const QString& path);
+    /// Whether Open loaded its page; if not, errorText says why ("Cannot open file <path>" and
+    /// the reason).
+    struct OpenResult {
+        bool ok = false;
+        QString errorText;
+    };
+    /// Loads path and takes its name. A page that cannot be loaded leaves the window as it
+    /// was, without a name, for the caller to report and discard.
+    OpenResult Open(const QString& path);
 
     const QString& fileName() const { return fileName_; }
+    /// "Untitled", or the file name without its directory. The title shows it with a "*"
+    /// while the text holds unsaved changes.
+    const QString& caption() const { return caption_; }
     int projectFileMark() const { return projectFileMark_; }
     void setProjectFileMark(int mark) { projectFileMark_ = mark; }
 
@@ -125,6 +134,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// The main window's return to the front brings the active document window up again.
+    bool event(QEvent* event) override;
     /// Files dropped onto the memo.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,11 +148,24 @@ private:
     void buildLinksMenu(QMenu& links);
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
+    void setCaption(const QString& caption);
     void applyWordWrap(bool wrap);
     void applyColors(bool colored);
     void setStatusNote(const QString& note);
-    /// Tells why a large page is shown without colours or unwrapped.
-    void noteLargePage(bool uncolored, bool unwrapped);
+    /// Loads path into the memo, with its colours and wrapping decided by its size.
+    OpenResult load(const QString& path);
+    /// Tells why the large page name is shown without colours or unwrapped.
+    void noteLargePage(const QString& name, bool uncolored, bool unwrapped);
+    /// Whether Save may write the file: it is as the window last read or wrote it, or the user
+    /// says so.
+    bool mayWriteFile();
+    /// Offers to reload an unmodified window whose file was changed on disk, once for each
+    /// version found there.
+    void offerReload();
+    /// The same from the event loop, once the activation that calls for it is over.
+    void offerReloadSoon();
+    /// Reads the file again, the caret staying on its line.
+    void reload();
     bool confirmEncoding();
     /// "Get URL" is offered only while the browser answers on its window topic.
     void enableGetURL(QAction& getURL);
@@ -157,6 +181,11 @@ private:
     ScintillaMemo memo_;
     QList<QMenu*> menus_;
     QString fileName_;
+    QString caption_;
+    /// The file as the window last read or wrote it; nothing before it has one.
+    std::optional<FileStamp> stamp_;
+    /// The version on disk the window last offered to reload.
+    std::optional<FileStamp> offeredFor_;
     int projectFileMark_ = 0;
     TextFormat format_;
     QString openTag_;

@@ -229,6 +229,10 @@ bool FileReplacement::commit(const QString& backupPath) {
         return fail(EBADF);
     if (!finishWriting())
         return false;
+    // The version's size and time are final once it is on disk; the rename keeps them.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return fail(errno);
     if (exists_ && !backupPath.isEmpty())
         keepCurrentAs(QFile::encodeName(QFileInfo(backupPath).absoluteFilePath()));
     // Named last, so that a process that dies before the rename seldom leaves the name behind.
@@ -237,6 +241,7 @@ bool FileReplacement::commit(const QString& backupPath) {
     if (::rename(temp_.constData(), target_.constData()) != 0)
         return fail(errno);
     temp_.clear();
+    written_ = stampOf(st);
     syncFolder(folderOf(target_));
     return true;
 }

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
 #include <sys/stat.h>
+
+#include "platform/file_stamp.h"
 
 namespace korvel {
 
@@ -38,6 +41,8 @@ public:
     bool commit(const QString& backupPath = {});
     /// The system's reason for the last failure.
     const QString& errorString() const { return error_; }
+    /// The stamp of the new version, once commit() has put it in place.
+    const std::optional<FileStamp>& written() const { return written_; }
 
 private:
     bool fail(int error);
@@ -53,6 +58,7 @@ private:
     struct stat entry_ {};
     struct stat current_ {};
     QString error_;
+    std::optional<FileStamp> written_;
 };
 
 /// Whether the file cannot be written: it is read-only, is reached through a link that is not

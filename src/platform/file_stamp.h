@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+struct stat;
+
 namespace korvel {
 
 /// Identity, size and modification time of a file. Files the program writes are replaced by a
@@ -18,9 +20,15 @@ struct FileStamp {
     std::int64_t modifiedNs = 0;
 
     bool operator==(const FileStamp&) const = default;
+    /// Whether other is of the same file (device and inode), in whatever version.
+    bool sameFileAs(const FileStamp& other) const {
+        return device == other.device && inode == other.inode;
+    }
 };
 
 /// The stamp of the file at path (symbolic links followed); nothing when it cannot be read.
 std::optional<FileStamp> fileStamp(const QString& path);
+/// The stamp of a file whose attributes are st.
+FileStamp stampOf(const struct stat& st);
 
 } // namespace korvel

@@ -228,13 +228,13 @@ SaveResult saveWithBackup(const QString& path, const QString& backupPath,
                           const std::function<bool(QIODevice&, QString&)>& writer) {
     FileReplacement file(path);
     if (!file.open())
-        return {false, cannotOpenFile(path, file.errorString())};
+        return {false, cannotOpenFile(path, file.errorString()), {}};
     QString reason;
     if (!writer(file.device(), reason))
-        return {false, reason};
+        return {false, reason, {}};
     if (!file.commit(backupPath))
-        return {false, cannotOpenFile(path, file.errorString())};
-    return {true, {}};
+        return {false, cannotOpenFile(path, file.errorString()), {}};
+    return {true, {}, file.written()};
 }
 
 } // namespace korvel

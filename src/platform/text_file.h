@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/file_stamp.h"
+
 class QIODevice;
 
 namespace korvel {
@@ -72,6 +74,8 @@ QByteArrayView byteOrderMark(const TextFormat& format);
 struct SaveResult {
     bool ok = false;
     QString errorText;
+    /// The stamp of the file written, when ok.
+    std::optional<FileStamp> stamp;
 };
 SaveResult saveWithBackup(const QString& path, const QString& backupPath,
                           const std::function<bool(QIODevice&, QString& errorText)>& writer);

@@ -8,6 +8,7 @@
 
 #include "platform/file_replacement.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/text_file.h"
 #include "projects/root_paths.h"
 
@@ -167,9 +168,9 @@ bool FileAssembly::appendParts(qsizetype first, const BodyRange& range, QIODevic
 }
 
 bool FileAssembly::FileAppend(const QString& source, QIODevice& target, QString& errorText) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        errorText = cannotOpenFile(source, in.errorString());
+    QFile in;
+    if (const OpenedFile opened = openRegularFile(in, source); !opened) {
+        errorText = cannotOpenFile(source, opened.failure);
         return false;
     }
     QByteArray piece(1 << 16, Qt::Uninitialized);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include "platform/regular_file.h"
 #include "publish/ftp_data.h"
 #include "publish/ftp_server_type.h"
 #include "publish/winsock_errors.h"
@@ -395,8 +396,7 @@ void TFtp::StoreFile() {
         return;
     }
     file_.close();
-    file_.setFileName(LocalFile);
-    if (LocalFile.isEmpty() || !file_.open(QIODevice::ReadOnly)) {
+    if (LocalFile.isEmpty() || !openRegularFile(file_, LocalFile)) {
         RaiseFtpError(fiNoLocalFile);
         PostReady();
         return;

@@ -7,6 +7,7 @@
 
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
+#include "platform/file_stamp.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
 #include "shell/client_area_drops.h"
@@ -26,7 +27,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this))
-    , search_(new FrameSearch(*this, paths_)) {
+    , search_(new FrameSearch(*this)) {
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
@@ -143,14 +144,8 @@ void TFrameForm::reopenRetainedFiles() {
             EnableFile();
         TEditForm* child = createChild();
         child->setProjectFileMark(1);
-        if (child->Open(path)) {
-            child->show();
-        } else {
-            // The entry left the list with the failed load; the empty window
-            // for it would only be in the way.
-            child->discard();
-            asker_.error(cannotOpenFile(path));
-        }
+        // A failed load takes the entry off the list.
+        openIn(*child, path);
     }
     reopenPending_ = false;
 }
@@ -208,11 +203,17 @@ TEditForm* TFrameForm::NewChild(QObject* sender) {
     return child;
 }
 
-void TFrameForm::openIn(TEditForm& child, const QString& path) {
-    const bool opened = child.Open(path);
+bool TFrameForm::openIn(TEditForm& child, const QString& path) {
+    const TEditForm::OpenResult opened = child.Open(path);
+    if (!opened.ok) {
+        // A window without the page would only be in the way, and saving it would put an
+        // empty page in the page's place.
+        child.discard();
+        asker_.error(opened.errorText);
+        return false;
+    }
     child.show();
-    if (!opened)
-        asker_.error(cannotOpenFile(path));
+    return true;
 }
 
 std::optional<QString> TFrameForm::askFileToOpen() {
@@ -233,13 +234,15 @@ void TFrameForm::openPlainFile(const QString& path) {
     openIn(*createChild(), path);
 }
 
-void TFrameForm::OpenProjectFile(const QString& path) {
+TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
     if (children().isEmpty())
         EnableFile();
     TEditForm* child = createChild();
     child->setProjectFileMark(1);
+    if (!openIn(*child, path))
+        return nullptr;
     settings_.retainedFiles.append(path);
-    openIn(*child, path);
+    return child;
 }
 
 void TFrameForm::OpenChildWith(const QString& entry) {
@@ -247,12 +250,24 @@ void TFrameForm::OpenChildWith(const QString& entry) {
 }
 
 void TFrameForm::KillChild(const QString& path) {
-    for (TEditForm* child : children()) {
-        if (paths_.same(child->fileName(), path)) {
-            child->close();
-            return;
-        }
+    if (TEditForm* child = childShowing(path))
+        child->close();
+}
+
+TEditForm* TFrameForm::childShowing(const QString& path) const {
+    QList<TEditForm*> named = children();
+    named.removeIf([](const TEditForm* child) { return child->fileName().isEmpty(); });
+    if (named.isEmpty())
+        return nullptr;
+    const std::optional<FileStamp> wanted = fileStamp(path);
+    for (TEditForm* child : named) {
+        // One file may have many names (links, a root reached through a link): the disk
+        // tells. A name that leads to no file can only be compared as a name.
+        const std::optional<FileStamp> shown = wanted ? fileStamp(child->fileName()) : std::nullopt;
+        if (wanted && shown ? wanted->sameFileAs(*shown) : paths_.same(child->fileName(), path))
+            return child;
     }
+    return nullptr;
 }
 
 void TFrameForm::closeAll() {

@@ -84,10 +84,14 @@ public:
     /// Opens path as a plain file (project-file mark 0) in a new window.
     void openPlainFile(const QString& path);
     void OpenChildWith(const QString& entry) override;
-    void OpenProjectFile(const QString& path);
+    /// The new window, or null when the file could not be opened (which was reported).
+    TEditForm* OpenProjectFile(const QString& path);
     void EnableFile();
     void EnableProject();
     void KillChild(const QString& path) override;
+    /// The first document window that shows the file at path: the same file on disk (device
+    /// and inode) where both names lead to one, else the same name as paths compare.
+    TEditForm* childShowing(const QString& path) const;
     void closeAll();
 
     QString GetIniPathName() const override;
@@ -133,7 +137,9 @@ private:
     /// The main window's file dialog; the chosen path as it returns it.
     std::optional<QString> askFileToOpen();
     TEditForm* createChild();
-    void openIn(TEditForm& child, const QString& path);
+    /// Opens path in child and shows it; a child that cannot load it is discarded, after the
+    /// failure is reported.
+    bool openIn(TEditForm& child, const QString& path);
     void childGone();
     void showStatusNote();
     /// The Project Manager's OK after the dialog: stores the choice and makes

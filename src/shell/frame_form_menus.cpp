@@ -113,7 +113,7 @@ void TFrameForm::fillWindowMenu() {
     int number = 1;
     for (TEditForm* form : forms) {
         QAction* entry =
-            windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->windowTitle()));
+            windowMenu_->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->caption()));
         entry->setCheckable(true);
         entry->setChecked(form == activeChild());
         connect(entry, &QAction::triggered, this, [this, form = QPointer<TEditForm>(form)] {

@@ -7,15 +7,15 @@
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "platform/paths.h"
 #include "shell/frame_form.h"
 #include "shell/toolbar.h"
 
 namespace korvel {
 
-FrameSearch::FrameSearch(TFrameForm& frame, const PathPolicy& paths)
+FrameSearch::FrameSearch(TFrameForm& frame)
     : QObject(&frame)
     , frame_(frame)
-    , paths_(paths)
     , search_(*this, *this, *this) {}
 
 void FrameSearch::findNextSoon() {
@@ -57,17 +57,17 @@ bool FrameSearch::isRetained(const QString& path) const {
 }
 
 bool FrameSearch::activateFile(const QString& path) {
-    for (TEditForm* child : frame_.children())
-        if (paths_.same(child->fileName(), path)) {
-            frame_.clientArea().setActiveSubWindow(child);
-            return true;
-        }
-    return false;
+    TEditForm* child = frame_.childShowing(path);
+    if (child)
+        frame_.clientArea().setActiveSubWindow(child);
+    return child;
 }
 
-void FrameSearch::openProjectFile(const QString& path) {
-    frame_.OpenProjectFile(path);
-    frame_.clientArea().setActiveSubWindow(frame_.children().last());
+bool FrameSearch::openProjectFile(const QString& path) {
+    TEditForm* child = frame_.OpenProjectFile(path);
+    if (child)
+        frame_.clientArea().setActiveSubWindow(child);
+    return child;
 }
 
 int FrameSearch::number() const {

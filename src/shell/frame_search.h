@@ -4,7 +4,6 @@
 #include <QObject>
 
 #include "editor/search/find_and_replace.h"
-#include "platform/paths.h"
 #include "projects/project_entries.h"
 
 class QEventLoop;
@@ -24,7 +23,7 @@ class FrameSearch final : public QObject,
                           private SearchUser {
     Q_OBJECT
 public:
-    FrameSearch(TFrameForm& frame, const PathPolicy& paths);
+    explicit FrameSearch(TFrameForm& frame);
 
     FindAndReplace& search() { return search_; }
     /// Find Next, run from the event loop rather than from the command that asks for it, so
@@ -45,7 +44,7 @@ private:
     void activateNext() override;
     bool isRetained(const QString& path) const override;
     bool activateFile(const QString& path) override;
-    void openProjectFile(const QString& path) override;
+    bool openProjectFile(const QString& path) override;
 
     int number() const override;
     QStringList entries() override;
@@ -58,7 +57,6 @@ private:
     Decision awaitDecision() override;
 
     TFrameForm& frame_;
-    const PathPolicy paths_;
     ProjectEntries entries_;
     FindAndReplace search_;
     Decision decision_ = Decision::Abort;

@@ -1,15 +1,22 @@
+#include <QDir>
+#include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
+#include <optional>
+#include <unistd.h>
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
 #include "platform/ini_file.h"
+#include "platform/text_file.h"
 #include "support/editor_home.h"
 #include "support/file_size_limit.h"
+#include "support/named_pipe.h"
 
 using namespace korvel;
 using korvel::test::EditorHome;
@@ -28,6 +35,13 @@ void type(TEditForm& form, const QString& text) {
     form.memo().replaceSelection(text);
 }
 
+/// A window's title as it is shown: the toolkit shows the place holder "[*]" as "*" while the
+/// window is modified, and drops it otherwise.
+QString shownTitle(const QWidget& window) {
+    return QString(window.windowTitle())
+        .replace(u"[*]"_qs, window.isWindowModified() ? u"*"_qs : QString());
+}
+
 } // namespace
 
 class TstEditForm : public QObject {
@@ -40,11 +54,13 @@ private slots:
     void saveKeepsBackup();
     void saveAsChecksTheProjectRoot();
     void saveOfUnnamedDocumentAsksForName();
-    void openingMissingFileLeavesEmptyWindow();
+    void captionMarksUnsavedChanges();
+    void pageThatCannotBeLoadedOpensNoWindow_data();
+    void pageThatCannotBeLoadedOpensNoWindow();
     void failedSaveLosesNothing();
     void characterOutsideWindows1252AsksFirst();
     void closeAllSavesThenCloses();
-    void wordWrapInvertsTheOption();
+    void wordWrapSetsTheOptionToTheWindowsState();
     void fontBecomesTheEditorFont();
     void tagCommandIsOneUndoStep();
     void tagShortcutsReachTheirCommands_data();
@@ -133,24 +149,37 @@ void TstEditForm::saveAsChecksTheProjectRoot() {
     QVERIFY(!form->SaveAs1Click());
     QCOMPARE(home.asker.messages().last(), u"Not in the Project Root Directory!"_qs);
     QVERIFY(!QFile::exists(outside));
-    QCOMPARE(form->windowTitle(), u"Untitled"_qs);
-    QCOMPARE(form->fileName(), outside);
-
-    home.asker.expect(u"Not in the Project Root Directory!"_qs);
-    QVERIFY(form->Save1Click());
-    QCOMPARE(home.readFile(u"outside.htm"_qs), QByteArray("<P>"));
-    QCOMPARE(home.asker.messages().size(), 2);
+    QCOMPARE(form->caption(), u"Untitled"_qs);
+    // The refused name is not kept: the next Save asks for a name again.
+    QCOMPARE(form->fileName(), QString());
+    home.asker.answerFile(std::nullopt);
+    QVERIFY(!form->Save1Click());
+    QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::SaveFile);
+    QVERIFY(!QFile::exists(outside));
     QVERIFY(form->memo().isModified());
 
-    home.asker.answerFile(home.path(u"site/pages/News.htm"_qs));
+    const QString news = home.path(u"site/pages/News.htm"_qs);
+    home.asker.answerFile(news);
     QVERIFY(form->SaveAs1Click());
     QVERIFY(!form->memo().isModified());
-    QCOMPARE(form->windowTitle(), u"News.htm"_qs);
+    QCOMPARE(form->caption(), u"News.htm"_qs);
     const IniFile list(home.path(u"P1.INI"_qs));
     QCOMPARE(list.readSection(u"AllHTML"_qs), QStringList{u"pages\\News.htm"_qs});
     QCOMPARE(list.readSection(u"NewHTML"_qs), QStringList{u"pages\\News.htm"_qs});
     QCOMPARE(home.asker.questions().last().file.initialDirectory, home.path(u"site"_qs));
     QCOMPARE(frame->childList(), QStringList{QString()});
+
+    // A named page keeps its name, and Save writes it there, not outside the root.
+    type(*form, u"more"_qs);
+    home.asker.answerFile(outside);
+    home.asker.expect(u"Not in the Project Root Directory!"_qs);
+    QVERIFY(!form->SaveAs1Click());
+    QCOMPARE(form->fileName(), news);
+    QCOMPARE(form->caption(), u"News.htm"_qs);
+    QVERIFY(form->Save1Click());
+    QVERIFY(!QFile::exists(outside));
+    QCOMPARE(home.readFile(u"site/pages/News.htm"_qs), QByteArray("<P>more"));
+    QVERIFY(!form->memo().isModified());
 }
 
 void TstEditForm::saveOfUnnamedDocumentAsksForName() {
@@ -170,20 +199,87 @@ void TstEditForm::saveOfUnnamedDocumentAsksForName() {
     QCOMPARE(frame->children().size(), 1);
 }
 
-void TstEditForm::openingMissingFileLeavesEmptyWindow() {
+void TstEditForm::captionMarksUnsavedChanges() {
     EditorHome home;
+    home.writeFile(u"a.htm"_qs, "old");
     auto frame = home.startWithoutProject();
-    const QString missing = home.path(u"new.htm"_qs);
-    home.asker.answerFile(missing);
-    home.asker.expect(u"Cannot open file "_qs + missing);
+    QCOMPARE(shownTitle(*frame->NewChild(nullptr)), u"Untitled"_qs);
+    TEditForm& form = *openPage(home, *frame, u"a.htm"_qs);
+    QCOMPARE(shownTitle(form), u"a.htm"_qs);
+    type(form, u"!"_qs);
+    QCOMPARE(shownTitle(form), u"a.htm*"_qs);
+    form.memoControl().undo();
+    QCOMPARE(shownTitle(form), u"a.htm"_qs);
+    type(form, u"!"_qs);
+
+    // Maximised, the window's caption is part of the main window's title.
+    form.showMaximized();
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm*]"_qs);
+    QVERIFY(form.Save1Click());
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm]"_qs);
+    QCOMPARE(shownTitle(form), u"a.htm"_qs);
+    type(form, u"?"_qs);
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm*]"_qs);
+    // Another window brought up in its place shows its own state.
+    TEditForm* first = frame->children().first();
+    frame->clientArea().setActiveSubWindow(first);
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [Untitled]"_qs);
+    frame->clientArea().setActiveSubWindow(&form);
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel  - [a.htm*]"_qs);
+    form.showNormal();
+    QTRY_COMPARE(frame->windowHandle()->title(), u"Korvel "_qs);
+    QCOMPARE(shownTitle(form), u"a.htm*"_qs);
+
+    home.asker.expect(u"Save Changes to 'a.htm'?"_qs, Answer::No);
+    QVERIFY(form.close());
+}
+
+void TstEditForm::pageThatCannotBeLoadedOpensNoWindow_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << u"missing"_qs << u"No such file or directory"_qs;
+    QTest::newRow("folder in its place") << u"folder"_qs << u"Is a directory"_qs;
+    QTest::newRow("no read permission") << u"unreadable"_qs << u"Permission denied"_qs;
+    QTest::newRow("named pipe") << u"pipe"_qs << u"Is a named pipe, not a regular file"_qs;
+}
+
+// Neither through Open File nor as a project file: a window that took the name of a page it
+// could not load would write its empty text over the page at the next Save. Nor does opening
+// wait on a pipe.
+void TstEditForm::pageThatCannotBeLoadedOpensNoWindow() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    EditorHome home;
+    const QString page = home.path(u"page.htm"_qs);
+    std::optional<test::NamedPipe> pipe;
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(page));
+    } else if (kind == u"pipe") {
+        QVERIFY(pipe.emplace(page).made());
+    } else if (kind == u"unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("the super-user reads any file; the folder row takes the same path");
+        home.writeFile(u"page.htm"_qs, "kept");
+        QVERIFY(QFile::setPermissions(page, QFileDevice::WriteOwner));
+    }
+    auto frame = home.startWithoutProject();
+
+    home.asker.answerFile(page);
+    home.asker.expect(cannotOpenFile(page, reason));
     frame->OpenChild();
-    QCOMPARE(home.asker.messages().last(), u"Cannot open file "_qs + missing);
-    TEditForm* form = frame->children().last();
-    QCOMPARE(form->windowTitle(), u"Untitled"_qs);
-    QCOMPARE(form->fileName(), missing);
-    type(*form, u"hello"_qs);
-    QVERIFY(form->Save1Click());
-    QCOMPARE(home.readFile(u"new.htm"_qs), QByteArray("hello"));
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+    QTRY_VERIFY(frame->children().isEmpty());
+
+    home.asker.expect(cannotOpenFile(page, reason));
+    frame->OpenProjectFile(page);
+    QTRY_VERIFY(frame->children().isEmpty());
+    QCOMPARE(frame->childList(), QStringList());
+    if (pipe)
+        QVERIFY(!pipe->released());
+    if (kind == u"unreadable") {
+        QVERIFY(QFile::setPermissions(page, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(home.readFile(u"page.htm"_qs), QByteArray("kept"));
+    }
 }
 
 void TstEditForm::failedSaveLosesNothing() {
@@ -239,7 +335,7 @@ void TstEditForm::closeAllSavesThenCloses() {
     QVERIFY(home.asker.allAnswersUsed());
 }
 
-void TstEditForm::wordWrapInvertsTheOption() {
+void TstEditForm::wordWrapSetsTheOptionToTheWindowsState() {
     EditorHome home;
     auto frame = home.startWithoutProject();
     TEditForm* first = frame->NewChild(nullptr);
@@ -250,8 +346,13 @@ void TstEditForm::wordWrapInvertsTheOption() {
     QCOMPARE(first->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(first->memoControl().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!first->item(u"WordWrap1"_qs)->isChecked());
-    QVERIFY(frame->settings().options.wordWrap);
+    // Both windows were switched off: so is the option, whatever it was in between.
+    QVERIFY(!frame->settings().options.wordWrap);
     TEditForm* third = frame->NewChild(nullptr);
+    QVERIFY(!third->memoControl().isWrapped());
+    QCOMPARE(third->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    third->WordWrap1Click();
+    QVERIFY(frame->settings().options.wordWrap);
     QVERIFY(third->memoControl().isWrapped());
     QCOMPARE(third->memoControl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(third->memoControl().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -3,10 +3,13 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
+#include "platform/text_file.h"
 #include "projects/file_assembly.h"
 #include "support/file_bytes.h"
+#include "support/named_pipe.h"
 
 using namespace korvel;
 using korvel::test::readAll;
@@ -97,6 +100,7 @@ private slots:
     void failureEndsTheRunWritingNothing();
     void noBodyFileInRangeStillJoinsHeaderAndTail();
     void readOnlyTargetIsKept();
+    void partThatCannotBeOpenedLeavesThePreviousPage_data();
     void partThatCannotBeOpenedLeavesThePreviousPage();
     void targetsInRoot_data();
     void targetsInRoot();
@@ -306,20 +310,39 @@ void TstFileAssembly::readOnlyTargetIsKept() {
     QVERIFY(!QFile::exists(f.site(u"index.BAK"_qs)));
 }
 
+void TstFileAssembly::partThatCannotBeOpenedLeavesThePreviousPage_data() {
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("part removed") << false;
+    QTest::newRow("part replaced by a named pipe") << true;
+}
+
 // A part that vanishes after the checks (here while the swap question is on the screen)
 // cannot be opened: the page and its backup stay as they were, and no half-built page is left.
+// A named pipe in its place is refused too, without waiting for a writer.
 void TstFileAssembly::partThatCannotBeOpenedLeavesThePreviousPage() {
+    QFETCH(bool, pipe);
     Fixture f;
     QVERIFY(writeAll(f.site(u"index.htm"_qs), "old page"));
     QVERIFY(writeAll(f.site(u"index.BAK"_qs), "older page"));
     f.fields.from = u"body09"_qs;
     f.fields.to = u"body01"_qs;
     f.user.answers = {true};
-    f.user.whileAsked = [&] { QFile::remove(f.parts(u"body05.cmp"_qs)); };
+    const QString part = f.parts(u"body05.cmp"_qs);
+    std::optional<test::NamedPipe> named;
+    f.user.whileAsked = [&] {
+        QFile::remove(part);
+        if (pipe)
+            named.emplace(part);
+    };
     QVERIFY(!f.run());
     QCOMPARE(f.user.said.size(), 2);
-    QVERIFY2(f.user.said[1].startsWith(u"error: Cannot open file "_qs + f.parts(u"body05.cmp"_qs)),
+    QVERIFY2(f.user.said[1].startsWith(u"error: Cannot open file "_qs + part),
              qPrintable(f.user.said[1]));
+    if (named) {
+        QCOMPARE(f.user.said[1],
+                 u"error: "_qs + cannotOpenFile(part, u"Is a named pipe, not a regular file"_qs));
+        QVERIFY(!named->released());
+    }
     QCOMPARE(readAll(f.site(u"index.htm"_qs)), QByteArray("old page"));
     QCOMPARE(readAll(f.site(u"index.BAK"_qs)), QByteArray("older page"));
     QCOMPARE(QDir(f.site({})).entryList(QDir::Files | QDir::Hidden),

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "publish/ftp_data.h"
 #include "publish/ftp_reply_reader.h"
 #include "scripted_ftp_server.h"
+#include "support/named_pipe.h"
 
 using namespace korvel;
 
@@ -190,7 +192,7 @@ struct Session {
     }
 
     /// Queues an operation written as "cwd NAME", "mkd NAME", "store SIZE",
-    /// "store-as NAME", "store-missing" or "quit".
+    /// "store-as NAME", "store-missing", "store-pipe" (a named pipe) or "quit".
     void queue(const QString& operation) {
         const QString verb = operation.section(QLatin1Char(' '), 0, 0);
         const QString argument = operation.section(QLatin1Char(' '), 1);
@@ -212,6 +214,14 @@ struct Session {
         } else if (verb == QLatin1String("store-missing")) {
             recorder.then([this] {
                 client.LocalFile = dir.filePath(QStringLiteral("absent.bin"));
+                client.RemoteFile = QStringLiteral("f.bin");
+                client.StoreFile();
+            });
+        } else if (verb == QLatin1String("store-pipe")) {
+            const QString path = dir.filePath(QStringLiteral("pipe.bin"));
+            pipe.emplace(path);
+            recorder.then([this, path] {
+                client.LocalFile = path;
                 client.RemoteFile = QStringLiteral("f.bin");
                 client.StoreFile();
             });
@@ -239,6 +249,7 @@ struct Session {
     TFtp client;
     FtpRecorder recorder;
     QByteArray original;
+    std::optional<test::NamedPipe> pipe;
 };
 
 } // namespace
@@ -841,18 +852,20 @@ void TstFtpSession::extraDataConnectionsGetNothing() {
 void TstFtpSession::refusedBeforeSending() {
     Session session(kLogin + kQuit);
     for (const char* operation : {"cwd a\r\nDELE x", "mkd b\nc", "store-as f\r\nDELE y",
-                                  "store-as ", "store-missing", "quit"}) {
+                                  "store-as ", "store-missing", "store-pipe", "quit"}) {
         session.queue(QString::fromLatin1(operation));
     }
     QVERIFY(session.run());
+    QVERIFY(!session.pipe->released());
     QCOMPARE(session.server.commands(), (kLoginCommands + QStringList{"QUIT"}));
-    QCOMPARE(session.recorder.events,
-             (kLoginEvents +
-              QStringList{"error fiCommandFailed", "ready", "directoryChanged",
-                          "error fiCommandFailed", "ready", "directoryCreated",
-                          "error fiCommandFailed", "ready", "fileStored", "error fiNoRemoteFile",
-                          "ready", "fileStored", "error fiNoLocalFile", "ready", "fileStored"} +
-              kQuitEvents));
+    QCOMPARE(
+        session.recorder.events,
+        (kLoginEvents +
+         QStringList{"error fiCommandFailed", "ready", "directoryChanged", "error fiCommandFailed",
+                     "ready", "directoryCreated", "error fiCommandFailed", "ready", "fileStored",
+                     "error fiNoRemoteFile", "ready", "fileStored", "error fiNoLocalFile", "ready",
+                     "fileStored", "error fiNoLocalFile", "ready", "fileStored"} +
+         kQuitEvents));
 
     Session injected(Script{"220 hi\r\n", "?", "221 bye\r\n", "!close"});
     injected.client.UserName = QStringLiteral("ann\r\nDELE z");

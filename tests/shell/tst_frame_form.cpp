@@ -7,8 +7,10 @@
 
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
+#include "platform/text_file.h"
 #include "shell/toolbar.h"
 #include "support/editor_home.h"
+#include "support/named_pipe.h"
 
 using namespace korvel;
 using korvel::test::EditorHome;
@@ -88,15 +90,23 @@ void TstFrameForm::reopensRetainedFilesInOrder() {
     home.writeFile(u"b.htm"_qs, "<P>b");
     home.writeFile(u"a.htm"_qs, "<P>a");
     const QString missing = home.path(u"gone.htm"_qs);
+    // A page that became a named pipe would hold up the start for ever.
+    const QString pipe = home.path(u"pipe.htm"_qs);
+    const test::NamedPipe named(pipe);
+    QVERIFY(named.made());
     home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
                                      "[OpenProject1Files]\n" +
                                          home.path(u"b.htm"_qs).toUtf8() + "=\n" +
-                                         missing.toUtf8() + "=\n" +
+                                         missing.toUtf8() + "=\n" + pipe.toUtf8() + "=\n" +
                                          home.path(u"a.htm"_qs).toUtf8() + "=\n");
-    home.asker.expect(u"Cannot open file "_qs + missing);
+    const QStringList failures{cannotOpenFile(missing, u"No such file or directory"_qs),
+                               cannotOpenFile(pipe, u"Is a named pipe, not a regular file"_qs)};
+    for (const QString& failure : failures)
+        home.asker.expect(failure);
     auto frame = home.start();
     QCOMPARE(shownFiles(*frame), (QStringList{u"b.htm"_qs, u"a.htm"_qs}));
-    QCOMPARE(home.asker.messages(), QStringList{u"Cannot open file "_qs + missing});
+    QCOMPARE(home.asker.messages(), failures);
+    QVERIFY(!named.released());
     QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Error);
     QVERIFY(sectionsShown(*frame));
     for (TEditForm* child : frame->children())
@@ -199,6 +209,11 @@ void TstFrameForm::killChildComparesByPolicy() {
     exact->openPlainFile(home.path(u"index.htm"_qs));
     exact->KillChild(home.path(u"INDEX.HTM"_qs));
     QCOMPARE(exact->children().size(), 1);
+
+    // The same file under another name is the same file.
+    QVERIFY(QFile::link(home.path(u"index.htm"_qs), home.path(u"link.htm"_qs)));
+    exact->KillChild(home.path(u"link.htm"_qs));
+    QTRY_VERIFY(exact->children().isEmpty());
 }
 
 void TstFrameForm::helpMenu() {

@@ -139,6 +139,7 @@ private slots:
     void openFilesWithoutMatchVisitsTwoAndThreeWindows();
     void openFilesFindsInTheNextWindow();
     void projectReplaceWithoutPromptsWritesFilesWithBackups();
+    void projectReplaceFindsTheWindowUnderAnotherPath();
     void projectFindOpensTheFile();
     void projectWithoutRootHasNoFilesToSearch();
     void promptWalkThroughReplaceSection();
@@ -305,6 +306,28 @@ void TstSearchCommands::projectReplaceWithoutPromptsWritesFilesWithBackups() {
     QVERIFY(open.memo().isModified());
     QCOMPARE(home.readFile(u"site/open.htm"_qs), QByteArray("<B> on disk"));
     QCOMPARE(frame->children().size(), 1);
+}
+
+// The project root is a symbolic link, and the window shows the page under its real path: the
+// page is still the window's, so it changes there and not on the disk behind it.
+void TstSearchCommands::projectReplaceFindsTheWindowUnderAnotherPath() {
+    EditorHome home;
+    QVERIFY(QDir().mkdir(home.path(u"site"_qs)));
+    QVERIFY(QFile::link(home.path(u"site"_qs), home.path(u"root"_qs)));
+    home.writeFile(u"KORVEL.INI"_qs, "[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Site\n"
+                                     "Root=" +
+                                         home.path(u"root"_qs).toUtf8() + "\n");
+    home.writeFile(u"P1.INI"_qs, "[AllHTML]\na.htm=\n");
+    home.writeFile(u"site/a.htm"_qs, "<B> on disk");
+    auto frame = home.start();
+    frame->openPlainFile(home.path(u"site/a.htm"_qs));
+    TEditForm& open = *frame->children().last();
+    home.asker.fillForm(filling({u"<B>"_qs, 2, false, false, u"<STRONG>"_qs, false}));
+    home.asker.expect(u"Finished last file: Searchstring <b> was not found"_qs);
+    command(open, "Replace1");
+    QCOMPARE(open.memo().text(), u"<STRONG> on disk"_qs);
+    QCOMPARE(home.readFile(u"site/a.htm"_qs), QByteArray("<B> on disk"));
+    QVERIFY(!QFile::exists(home.path(u"site/a.BAK"_qs)));
 }
 
 void TstSearchCommands::projectFindOpensTheFile() {

@@ -54,8 +54,8 @@ MemoEditor::MemoEditor(QWidget* parent)
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 beforeChange(position, type, length);
             });
-    connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { modified_ = true; });
-    connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { modified_ = false; });
+    connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { noteModified(true); });
+    connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { noteModified(false); });
 }
 
 void MemoEditor::beforeChange(int position, int type, int length) {
@@ -71,7 +71,14 @@ void MemoEditor::beforeChange(int position, int type, int length) {
     } else {
         return;
     }
-    modified_ = true;
+    noteModified(true);
+}
+
+void MemoEditor::noteModified(bool modified) {
+    if (modified == modified_)
+        return;
+    modified_ = modified;
+    emit textModifiedChanged(modified);
 }
 
 void MemoEditor::settle() const {
@@ -104,7 +111,7 @@ void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<Odd
     ascii_ = ascii;
     utf16Index_ = false;
     marks_.mark(odd);
-    modified_ = false;
+    noteModified(false);
 }
 
 qsizetype MemoEditor::length() const {
@@ -177,7 +184,7 @@ qsizetype MemoEditor::afterCodeUnits(qsizetype from, qsizetype units) const {
 void MemoEditor::setTextModified(bool modified) {
     if (!modified)
         send(Sci::SCI_SETSAVEPOINT);
-    modified_ = modified;
+    noteModified(modified);
 }
 
 void MemoEditor::giveUpKeys(const QList<QKeySequence>& keys) {

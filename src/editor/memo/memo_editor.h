@@ -65,6 +65,10 @@ public:
     void setTextFont(const QFont& font);
     const QFont& textFont() const { return font_; }
 
+signals:
+    /// The modified flag rose or fell.
+    void textModifiedChanged(bool modified);
+
 protected:
     /// Keys whose text is a character beyond the first plane type it; the
     /// component takes only text that starts with a printable code unit.
@@ -78,6 +82,7 @@ private:
     };
 
     void beforeChange(int position, int type, int length);
+    void noteModified(bool modified);
     /// Takes account of the last insertion, which the component announces
     /// before it is made but not after.
     void settle() const;

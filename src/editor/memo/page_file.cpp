@@ -2,11 +2,14 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
+#include "platform/regular_file.h"
 
 /// The loader the component hands out for SCI_CREATELOADER: a document
 /// filled piece by piece without an undo history or notifications. The
@@ -31,11 +34,16 @@ using Sci = QsciScintillaBase;
 
 constexpr qsizetype pieceSize = 1 << 20;
 
-// Loads the file in one encoding; false when its bytes are not in it.
-bool loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
-            TextFormat& format) {
-    if (!file.seek(0))
-        return false;
+enum class Loading { Loaded, OtherEncoding, Failed };
+
+// Loads the file in one encoding. OtherEncoding when its bytes are not in it; Failed, with the
+// reason, when it cannot be read or held.
+Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
+               TextFormat& format, QString& reason) {
+    if (!file.seek(0)) {
+        reason = file.errorString();
+        return Loading::Failed;
+    }
     const qint64 size = file.size();
     // Room for the CR of each LF, so that the loader need not grow its
     // buffer, which copies it, for the usual page.
@@ -43,8 +51,16 @@ bool loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloure
     auto* loader = reinterpret_cast<ILoader*>(editor.send(
         Sci::SCI_CREATELOADER, room,
         coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE));
-    if (!loader)
-        return false;
+    const QString noRoom = QString::fromLocal8Bit(std::strerror(ENOMEM));
+    if (!loader) {
+        reason = noRoom;
+        return Loading::Failed;
+    }
+    auto fail = [&](Loading how, const QString& why) {
+        loader->Release();
+        reason = why;
+        return how;
+    };
     PageDecoder decoder(encoding);
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray text;
@@ -52,22 +68,23 @@ bool loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloure
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         text.clear();
-        if (read < 0 ||
-            (read > 0 && !(decoder.add(QByteArrayView(piece.constData(), read), text) && hand()))) {
-            loader->Release();
-            return false;
-        }
+        if (read < 0)
+            return fail(Loading::Failed, file.errorString());
         if (read == 0)
             break;
+        if (!decoder.add(QByteArrayView(piece.constData(), read), text))
+            return fail(Loading::OtherEncoding, {});
+        if (!hand())
+            return fail(Loading::Failed, noRoom);
     }
-    if (!decoder.finish(text) || !hand()) {
-        loader->Release();
-        return false;
-    }
+    if (!decoder.finish(text))
+        return fail(Loading::OtherEncoding, {});
+    if (!hand())
+        return fail(Loading::Failed, noRoom);
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),
                          decoder.lineBreaks().oddBreaks());
     format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
-    return true;
+    return Loading::Loaded;
 }
 
 // Hands fn the bytes [from, to) in pieces of at most pieceSize, never across
@@ -89,15 +106,24 @@ bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
 } // namespace
 
 LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
+    QFile file;
+    const OpenedFile opened = openRegularFile(file, path);
+    if (!opened)
+        return {false, {}, cannotOpenFile(path, opened.failure), {}};
     LoadResult result;
-    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252})
-        if (loadAs(editor, file, encoding, coloured, result.format)) {
+    // Every byte is a character in Windows-1252: the second encoding always holds the page.
+    QString reason;
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+        const Loading loading = loadAs(editor, file, encoding, coloured, result.format, reason);
+        if (loading == Loading::Loaded) {
             result.ok = true;
-            break;
+            result.stamp = opened.stamp;
+            return result;
         }
+        if (loading == Loading::Failed)
+            break;
+    }
+    result.errorText = cannotOpenFile(path, reason);
     return result;
 }
 

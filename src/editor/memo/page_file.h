@@ -12,6 +12,10 @@ class MemoEditor;
 struct LoadResult {
     bool ok = false;
     TextFormat format;
+    /// When not ok: "Cannot open file <path>" and the reason.
+    QString errorText;
+    /// When ok: the stamp of the file read.
+    std::optional<FileStamp> stamp;
 };
 
 /// Pages above these sizes in bytes open uncoloured and unwrapped: colouring
@@ -21,7 +25,8 @@ constexpr qsizetype wrapLimit = 1 << 20;
 
 /// Replaces the editor's text by the file's, read as UTF-8 when the bytes
 /// are valid UTF-8 and as Windows-1252 otherwise. A coloured page gets room
-/// for colours. Nothing is modified afterwards and nothing can be undone.
+/// for colours. Nothing is modified afterwards and nothing can be undone. A page that cannot be
+/// read or held leaves the editor's text as it was.
 LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured);
 
 /// Whether format's encoding can hold every character of the editor's text.

@@ -223,8 +223,8 @@ FindAndReplace::Match FindAndReplace::FindString(const QString& place) {
     if (!place.isEmpty()) {
         if (state_.replaceMode && !state_.promptOnReplace)
             hidden_.replaceFrom(*at, text, caseSensitive, state_.replaceText);
-        else
-            windows_.openProjectFile(place);
+        else if (!windows_.openProjectFile(place))
+            return Match::Failed;
     }
     return Match::Found;
 }

@@ -1,10 +1,10 @@
 #include "editor/search/hidden_memo.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "editor/page/page_codec.h"
 #include "editor/search/text_search.h"
+#include "platform/regular_file.h"
 #include "platform/windows1252.h"
 
 namespace korvel {
@@ -48,8 +48,8 @@ void HiddenMemo::release() {
 
 HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool caseSensitive) {
     // Only a file: a device or a pipe could give no end or keep the program waiting.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return Load::Failed;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -22,11 +22,12 @@ public:
     virtual void activateNext() = 0;
     /// Whether the retained-file list holds path exactly.
     virtual bool isRetained(const QString& path) const = 0;
-    /// Activates the window whose document file name is path (compared as paths are); false
+    /// Activates the window that shows the file at path, under this name or another; false
     /// when there is none.
     virtual bool activateFile(const QString& path) = 0;
-    /// Opens path as a project file in a new document window, which becomes the active one.
-    virtual void openProjectFile(const QString& path) = 0;
+    /// Opens path as a project file in a new document window, which becomes the active one;
+    /// false when it cannot be opened (the failure was reported).
+    virtual bool openProjectFile(const QString& path) = 0;
 };
 
 /// The current project's files.

@@ -52,12 +52,14 @@ struct FakeWindows final : SearchWindows {
             }
         return false;
     }
-    void openProjectFile(const QString& path) override {
+    bool openProjectFile(const QString& path) override {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
         add(decodeText(file.readAll()).text, path);
         retained << path;
         log << QStringLiteral("open %1").arg(path);
+        return true;
     }
 };
 
