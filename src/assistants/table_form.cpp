@@ -104,9 +104,10 @@ TTableForm::TTableForm(const QString& editorDirectory, Asker& asker,
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Placed before the window exists, so that the place is that of its
+    // frame, as the place written back on closing is.
     const IniFile settings(settingsPath_);
-    top_ = settings.readInteger(section, offsetY, 2);
-    left_ = settings.readInteger(section, offsetX, 2);
+    move(settings.readInteger(section, offsetX, 2), settings.readInteger(section, offsetY, 2));
     takeCounts();
     const QString folder = temporaryFolder();
     previewFile_ = folder + QStringLiteral("/TABLE.HTM");
@@ -212,11 +213,6 @@ QWidget* TTableForm::gridPage() {
     page->addWidget(PaintBox);
     page->addStretch();
     return group(tr("Really advanced stuff"), page);
-}
-
-void TTableForm::showEvent(QShowEvent* event) {
-    move(left_, top_);
-    QDialog::showEvent(event);
 }
 
 void TTableForm::done(int result) {

@@ -78,6 +78,7 @@ private slots:
     void pagesAndTheirControls();
     void previewWritesTheTableWithItsTitle();
     void placeIsKeptInTableIni();
+    void placeStaysPutOverManyOpenings();
     void missingTemporaryFolderIsReported();
 };
 
@@ -233,6 +234,31 @@ void TstTableForm::placeIsKeptInTableIni() {
     auto again = home.form();
     again->show();
     QCOMPARE(again->pos(), QPoint(40, 30));
+}
+
+void TstTableForm::placeStaysPutOverManyOpenings() {
+    // The window's frame stands where TABLE.INI says, and is written back
+    // the same: under a window manager that frames it as under none.
+    TableHome home;
+    IniFile table(home.dir.filePath(u"TABLE.INI"_qs));
+    const auto stored = [&table] {
+        return QPoint(table.readInteger(u"TableAssistant"_qs, u"OFFSETX"_qs, 0),
+                      table.readInteger(u"TableAssistant"_qs, u"OFFSETY"_qs, 0));
+    };
+    QPoint place(2, 2);
+    for (int opening = 0; opening < 6; ++opening) {
+        auto form = home.form();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(form->frameGeometry().topLeft(), place);
+        click(*form, opening % 2 ? "CancelButton" : "OKButton");
+        QCOMPARE(stored(), place);
+        if (opening == 0) {
+            table.writeInteger(u"TableAssistant"_qs, u"OFFSETX"_qs, 300);
+            table.writeInteger(u"TableAssistant"_qs, u"OFFSETY"_qs, 200);
+            place = QPoint(300, 200);
+        }
+    }
 }
 
 void TstTableForm::missingTemporaryFolderIsReported() {
