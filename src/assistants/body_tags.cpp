@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/memo/memo.h"
+#include "editor/tags/tag_insertion.h"
 
 namespace korvel {
 
@@ -174,17 +175,13 @@ QString buildBodyTag(const QString& backgroundAttribute, const BodyColours& colo
 }
 
 void placeBodyTag(Memo& memo, const BodyScan& scan, const QString& builtTag) {
-    const MemoEdit edit(memo);
-    if (scan.found) {
-        memo.setCaret(memo.selStart() + memo.selLength());
-        memo.replaceRange(scan.bodyStart, scan.bodyTag.size(), builtTag);
+    if (!scan.found) {
+        centerCursor(memo, builtTag, QStringLiteral("</BODY>"));
         return;
     }
-    const qsizetype start = memo.selStart();
-    const qsizetype length = memo.selLength();
-    memo.replaceRange(start + length, 0, QStringLiteral("</BODY>"));
-    memo.replaceRange(start, 0, builtTag);
-    memo.setCaret(start + builtTag.size() + length + 7);
+    const MemoEdit edit(memo);
+    memo.setCaret(memo.selStart() + memo.selLength());
+    memo.replaceRange(scan.bodyStart, scan.bodyTag.size(), builtTag);
 }
 
 void wrapInFontTag(Memo& memo, const QString& lastChosenColour) {

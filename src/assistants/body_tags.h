@@ -71,7 +71,8 @@ struct BodyColours {
 QString buildBodyTag(const QString& backgroundAttribute, const BodyColours& colours);
 
 /// Puts the built BODY tag in the page: in place of the BODY tag the scan
-/// found, or, without one, around the selection with "</BODY>" after it.
+/// found, or, without one, around the selection with "</BODY>" after it,
+/// as a pair of tags goes (the caret between them when nothing was selected).
 void placeBodyTag(Memo& memo, const BodyScan& scan, const QString& builtTag);
 
 /// Wraps the selection in a FONT tag of the colour BBGGRR; the caret goes

@@ -148,6 +148,16 @@ void TstBodyTags::bodyTagGoesInPlaceOrAroundTheSelection() {
     bare.setSelection(2, 1);
     placeBodyTag(bare, scanBody(bare), built);
     QCOMPARE(bare.text(), u"a "_qs + built + u"X</BODY> b"_qs);
+    QCOMPARE(bare.selStart(), 2 + built.size() + 1 + 7);
+    QCOMPARE(bare.selLength(), 0);
+
+    // With nothing selected the caret waits between the two tags.
+    TextMemo empty(u"abc"_qs);
+    empty.setSelection(3, 0);
+    placeBodyTag(empty, scanBody(empty), built);
+    QCOMPARE(empty.text(), u"abc"_qs + built + u"</BODY>"_qs);
+    QCOMPARE(empty.selStart(), 3 + built.size());
+    QCOMPARE(empty.selLength(), 0);
 
     TextMemo page(u"<HTML><body bgcolor=\"#ff0000\">text</HTML>"_qs);
     page.setSelection(31, 2);

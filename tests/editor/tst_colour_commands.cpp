@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "assistants/colour_preview.h"
+#include "assistants/root_dir.h"
 #include "editor/edit_form.h"
 #include "support/editor_home.h"
 #include "support/form_control.h"
@@ -43,6 +44,7 @@ class TstColourCommands : public QObject {
     Q_OBJECT
 private slots:
     void documentColorsWrapsAPageWithoutBody();
+    void documentColorsLeavesTheCaretBetweenNewTags();
     void documentColorsReplacesTheBodyTag();
     void faultyBodyTagIsSelectedAndNothingElse_data();
     void faultyBodyTagIsSelectedAndNothingElse();
@@ -70,6 +72,29 @@ void TstColourCommands::documentColorsWrapsAPageWithoutBody() {
     QVERIFY(tabsShown);
     QCOMPARE(form.memo().text(), u"a "_qs + plainBody + u"X</BODY> b"_qs);
     QCOMPARE(frame->assistantResults().builtBodyTag, plainBody);
+}
+
+void TstColourCommands::documentColorsLeavesTheCaretBetweenNewTags() {
+    // Also after the Image tab has asked for the page to be saved first.
+    for (const bool unsavedProjectPage : {false, true}) {
+        ProjectHome home;
+        auto frame = home.start();
+        TEditForm* form = unsavedProjectPage ? frame->NewChild(frame->newProjectFileCommand())
+                                             : &documentWith(*frame, QString(), 0, 0);
+        form->memo().replaceSelection(u"abc"_qs);
+        QCOMPARE(form->memo().selStart(), 3);
+        home.asker.fillForm([&](QDialog& dialog) {
+            if (unsavedProjectPage)
+                child<QTabBar>(dialog, "TabSet1")->setCurrentIndex(5);
+            return true;
+        });
+        if (unsavedProjectPage)
+            home.asker.expect(imageSaveMessage);
+        form->item(u"DocumentColors1"_qs)->trigger();
+        QCOMPARE(form->memo().text(), u"abc"_qs + plainBody + u"</BODY>"_qs);
+        QCOMPARE(form->memo().selStart(), 3 + plainBody.size());
+        QCOMPARE(form->memo().selLength(), 0);
+    }
 }
 
 void TstColourCommands::documentColorsReplacesTheBodyTag() {
