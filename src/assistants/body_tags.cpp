@@ -28,11 +28,17 @@ bool isHex(QStringView digits) {
     return true;
 }
 
+/// Whether c can be part of an attribute name.
+bool isNameCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+}
+
 /// Where the attribute name (followed by `="`) begins in the lower-cased tag
-/// as a whole name: not the end of a longer one (link in alink).
+/// as a name of its own: not the end of a longer one (link in alink or in
+/// data-link).
 qsizetype findAttribute(const QString& lowerTag, const QString& name) {
     for (qsizetype at = lowerTag.indexOf(name); at >= 0; at = lowerTag.indexOf(name, at + 1))
-        if (at == 0 || !lowerTag.at(at - 1).isLetterOrNumber())
+        if (at == 0 || !isNameCharacter(lowerTag.at(at - 1)))
             return at;
     return -1;
 }
@@ -40,7 +46,7 @@ qsizetype findAttribute(const QString& lowerTag, const QString& name) {
 /// The closing-quote and colour check of one attribute.
 std::optional<QString> checkClosingQuote(const QString& attribute, const QString& lowerTag,
                                          bool isColour) {
-    const qsizetype at = lowerTag.indexOf(attribute);
+    const qsizetype at = findAttribute(lowerTag, attribute);
     if (at < 0)
         return std::nullopt;
     const qsizetype from = at + attribute.size();
@@ -96,7 +102,7 @@ std::optional<QString> checkBodyTag(const QString& bodyTag) {
     const QString lower = asciiLower(bodyTag);
     const std::pair<const char*, bool> attributes[] = {
         {"background=\"", false}, {"bgcolor=\"", true}, {"text=\"", true},
-        {" link=\"", true},       {"vlink=\"", true},   {"alink=\"", true}};
+        {"link=\"", true},        {"vlink=\"", true},   {"alink=\"", true}};
     for (const auto& [attribute, isColour] : attributes)
         if (auto fault = checkClosingQuote(QString::fromLatin1(attribute), lower, isColour))
             return fault;

@@ -27,8 +27,10 @@ BodyScan scanBody(const Memo& memo);
 
 /// Checks that the BODY tag's attributes background, bgcolor, text, link,
 /// vlink and alink close their quotes, and that the colours are written as
-/// six hexadecimal digits after one character. The message of the first
-/// fault ("Missing end quote", "#... is not a correct hex value."), or none.
+/// six hexadecimal digits after one character. A name counts where it stands
+/// alone, not at the end of a longer name (data-text, alink). The message of
+/// the first fault ("Missing end quote", "#... is not a correct hex value."),
+/// or none.
 std::optional<QString> checkBodyTag(const QString& bodyTag);
 
 /// A colour as the program holds it: $00BBGGRR.
@@ -43,7 +45,8 @@ QString bbggrr(BgrColour colour);
 BgrColour fromBbggrr(const QString& digits);
 
 /// The attributes of a BODY tag as the colour assistant reads them: the
-/// whole background attribute (`BACKGROUND="..."`) and the colours.
+/// whole background attribute (`BACKGROUND="..."`) and the colours, each
+/// from the attribute of that name standing alone.
 struct BodyAttributes {
     QString background;
     std::optional<BgrColour> bgcolor;
