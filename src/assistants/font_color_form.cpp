@@ -32,10 +32,31 @@ QLabel* sample(const QString& caption, const char* name) {
     return label;
 }
 
+/// A part of a colour, 0 to 255: a larger number typed in becomes 255 at
+/// once, rather than its last digit being refused.
+class ColourPartBox final : public QSpinBox {
+public:
+    ColourPartBox() { setRange(0, 255); }
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override {
+        if (input.isEmpty())
+            return QValidator::Intermediate;
+        for (const QChar c : input)
+            if (c < u'0' || c > u'9')
+                return QValidator::Invalid;
+        // Too many digits for any number is more than 255 too.
+        bool ok = false;
+        if (input.toULongLong(&ok) > 255 || !ok) {
+            input = QStringLiteral("255");
+            pos = int(input.size());
+        }
+        return QValidator::Acceptable;
+    }
+};
+
 QSpinBox* spin(const char* name) {
-    auto* box = named(new QSpinBox, name);
-    box->setRange(0, 255);
-    return box;
+    return named(new ColourPartBox, name);
 }
 
 } // namespace

@@ -49,6 +49,8 @@ private slots:
     void faultyBodyTagIsSelectedAndNothingElse_data();
     void faultyBodyTagIsSelectedAndNothingElse();
     void fontColorKeepsTheLastChosenColour();
+    void typedColourPartsStopAt255_data();
+    void typedColourPartsStopAt255();
     void imageTabGivesABackground();
     void bodyPlainAndBodyBackground();
     void bodyBackgroundOfAProjectPage();
@@ -214,6 +216,45 @@ void TstColourCommands::fontColorKeepsTheLastChosenColour() {
     form.item(u"FontColor1"_qs)->trigger();
     QCOMPARE(form.memo().text(), before);
     QCOMPARE(frame->assistantResults().lastChosenColour, u"563412"_qs);
+}
+
+void TstColourCommands::typedColourPartsStopAt255_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::newRow("300") << u"300"_qs << 255;
+    QTest::newRow("1000") << u"1000"_qs << 255;
+    QTest::newRow("more digits than any number holds") << u"99999999999999999999"_qs << 255;
+    QTest::newRow("256") << u"256"_qs << 255;
+    QTest::newRow("255") << u"255"_qs << 255;
+    QTest::newRow("17") << u"17"_qs << 17;
+    QTest::newRow("a minus sign is refused") << u"-5"_qs << 5;
+}
+
+void TstColourCommands::typedColourPartsStopAt255() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = documentWith(*frame, u"x"_qs, 0, 1);
+    int whileTyping = -1;
+    QString shown;
+    home.asker.fillForm([&](QDialog& dialog) {
+        dialog.show();
+        setRgb(dialog, 0, 0, 0);
+        auto* red = child<QSpinBox>(dialog, "RedSpinEdit");
+        red->setFocus();
+        red->selectAll();
+        QTest::keyClicks(red, typed);
+        whileTyping = red->value();
+        child<QSpinBox>(dialog, "GreenSpinEdit")->setFocus();
+        shown = red->text();
+        return true;
+    });
+    form.item(u"FontColor1"_qs)->trigger();
+    QCOMPARE(whileTyping, value);
+    QCOMPARE(shown, QString::number(value));
+    QCOMPARE(frame->assistantResults().lastChosenColour,
+             u"0000"_qs + QStringLiteral("%1").arg(value, 2, 16, QChar(u'0')).toUpper());
 }
 
 void TstColourCommands::imageTabGivesABackground() {
