@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -46,6 +47,7 @@ private slots:
     void documentColorsWrapsAPageWithoutBody();
     void documentColorsLeavesTheCaretBetweenNewTags();
     void documentColorsReplacesTheBodyTag();
+    void aLongTitleKeepsTheDialogsSize();
     void faultyBodyTagIsSelectedAndNothingElse_data();
     void faultyBodyTagIsSelectedAndNothingElse();
     void fontColorKeepsTheLastChosenColour();
@@ -129,6 +131,40 @@ void TstColourCommands::documentColorsReplacesTheBodyTag() {
              u"<HTML><HEAD><TITLE>Red page</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FF0000\" "
              "TEXT=\"#008000\" LINK=\"#FF00FF\" ALINK=\"#000000\" VLINK=\"#000000\">"
              "\r\nx\r\n</body></HTML>"_qs);
+}
+
+void TstColourCommands::aLongTitleKeepsTheDialogsSize() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    const QString longTitle = QString(u"A very long title "_qs).repeated(17).left(300);
+    QSize size;
+    QString shown, tip, name;
+    bool fits = false;
+    const auto measure = [&](QDialog& dialog) {
+        dialog.show();
+        size = dialog.frameGeometry().size();
+        fits = dialog.screen()->availableGeometry().contains(dialog.frameGeometry());
+        auto* label = child<QLabel>(dialog, "TitleLabel");
+        shown = label->text();
+        tip = label->toolTip();
+        name = label->accessibleName();
+        return false;
+    };
+    home.asker.fillForm(measure);
+    TEditForm& usual = documentWith(*frame, u"<TITLE>Short</TITLE><BODY>x"_qs, 0, 0);
+    usual.item(u"DocumentColors1"_qs)->trigger();
+    const QSize designed = size;
+    QCOMPARE(shown, u"Short"_qs);
+
+    home.asker.fillForm(measure);
+    TEditForm& page = documentWith(*frame, u"<TITLE>"_qs + longTitle + u"</TITLE><BODY>x"_qs, 0, 0);
+    page.item(u"DocumentColors1"_qs)->trigger();
+    QCOMPARE(size, designed);
+    QVERIFY(fits);
+    QVERIFY2(shown.size() < 120 && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(longTitle.startsWith(shown.chopped(1)));
+    QCOMPARE(tip, longTitle);
+    QCOMPARE(name, longTitle);
 }
 
 void TstColourCommands::faultyBodyTagIsSelectedAndNothingElse_data() {
