@@ -1,6 +1,7 @@
 #include "assistants/root_dir.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include "projects/root_paths.h"
 
@@ -66,13 +67,14 @@ QString TRootDir::ToSlashes(QString path) {
 }
 
 QString TRootDir::ResolvePath(const QString& relPath, const QString& baseFile) const {
-    if (relPath.startsWith(fileScheme, Qt::CaseInsensitive))
-        return fileOfAddress(relPath);
+    const QString path = QUrl::fromPercentEncoding(relPath.toUtf8());
+    if (path.startsWith(fileScheme, Qt::CaseInsensitive))
+        return fileOfAddress(path);
     QStringList steps;
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= relPath.size(); ++i)
-        if (i == relPath.size() || isSeparator(relPath[i])) {
-            steps << relPath.mid(start, i - start);
+    for (qsizetype i = 0; i <= path.size(); ++i)
+        if (i == path.size() || isSeparator(path[i])) {
+            steps << path.mid(start, i - start);
             start = i + 1;
         }
     qsizetype climb = 0;
@@ -89,7 +91,7 @@ QString TRootDir::ResolvePath(const QString& relPath, const QString& baseFile) c
 }
 
 ImageAddress TRootDir::ImageURL(const QString& imageFile, const QString& pageFile) const {
-    ImageAddress address{fileScheme + ToUnix(imageFile), {}, false};
+    ImageAddress address{fileAddress(imageFile), {}, false};
     if (pageFile.isEmpty()) {
         address.notice = QStringLiteral(
             "The file has not been saved yet. The relative path can not be determined.");
@@ -106,7 +108,7 @@ ImageAddress TRootDir::ImageURL(const QString& imageFile, const QString& pageFil
         address.notice = QStringLiteral("Imagefile is not in the root");
         return address;
     }
-    address.url = ToSlashes(RelativePath(page, image));
+    address.url = urlPath(ToSlashes(RelativePath(page, image)));
     return address;
 }
 
@@ -116,6 +118,17 @@ QString ToUnix(const QString& path) {
     if (unix.startsWith(u'/'))
         unix.remove(0, 1);
     return unix;
+}
+
+QString urlPath(const QString& path) {
+    // The sub-delimiters, ":" and "@" may stand in a path as they are; "&"
+    // is written encoded all the same, as a page would read "&copy" in an
+    // attribute as a character.
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, "/!$'()*+,;=:@"));
+}
+
+QString fileAddress(const QString& path) {
+    return fileScheme + urlPath(ToUnix(path));
 }
 
 } // namespace korvel

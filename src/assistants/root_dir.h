@@ -59,11 +59,12 @@ public:
     /// directory of baseFile. Leading steps of dots climb: "./" none, "../"
     /// one level, and also "..../" three levels as pages written with
     /// one dot per level have it. A "file:///" address names its own file.
+    /// Percent-encoded characters stand for themselves ("%20" a blank).
     QString ResolvePath(const QString& relPath, const QString& baseFile) const;
 
     /// The address under which the page pageFile refers to imageFile: relative
     /// to the page when both lie below the root, else the image's file
-    /// address with the notice to show.
+    /// address with the notice to show; either written as urlPath writes.
     ImageAddress ImageURL(const QString& imageFile, const QString& pageFile) const;
 
 private:
@@ -79,5 +80,15 @@ private:
 /// followed by it is the file's address ("/home/ann/a.gif" gives
 /// "home/ann/a.gif").
 QString ToUnix(const QString& path);
+
+/// A path with slashes as the path of an address: "/" and the characters
+/// such a path holds as they are stay; every other character (a blank, "#",
+/// "?", "%", "&", quotes, characters beyond ASCII) is percent-encoded, as
+/// UTF-8, so "my bg.gif" gives "my%20bg.gif".
+QString urlPath(const QString& path);
+
+/// The address of a file on disk: "file:///" and its full path, as urlPath
+/// writes it ("/home/ann/my bg.gif" gives "file:///home/ann/my%20bg.gif").
+QString fileAddress(const QString& path);
 
 } // namespace korvel

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private slots:
     void imageTabGivesABackground();
     void bodyPlainAndBodyBackground();
     void bodyBackgroundOfAProjectPage();
+    void backgroundNamesAreWrittenAsAddresses();
     void documentStyleOnlySaysStyle();
 };
 
@@ -378,6 +380,50 @@ void TstColourCommands::bodyBackgroundOfAProjectPage() {
     page->item(u"BodyBackground1"_qs)->trigger();
     QVERIFY(page->memo().text().startsWith(
         u"<BODY BACKGROUND=\"file:///srv/art/a.gif\"></BODY><BODY"_qs));
+}
+
+void TstColourCommands::backgroundNamesAreWrittenAsAddresses() {
+    ProjectHome home;
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(QColor(0, 0, 255));
+    QDir().mkpath(home.sitePath(u"img"_qs));
+    QVERIFY(tile.save(home.sitePath(u"img/my bg.png"_qs)));
+    QVERIFY(tile.save(home.path(u"my wall.png"_qs)));
+    auto frame = home.start();
+    home.addFile(u"pages\\p.htm"_qs, "text");
+    frame->OpenChildWith(u"pages\\p.htm"_qs);
+    TEditForm* page = frame->children().last();
+    page->memo().setSelection(0, 4);
+    home.asker.answerFile(home.sitePath(u"img/my bg.png"_qs));
+    page->item(u"BodyBackground1"_qs)->trigger();
+    QCOMPARE(page->memo().text(), u"<BODY BACKGROUND=\"../img/my%20bg.png\">text</BODY>"_qs);
+
+    // The page's own check passes it, and the preview finds the picture.
+    QColor preview;
+    home.asker.fillForm([&](QDialog& dialog) {
+        dialog.show();
+        preview = child<ColourPreview>(dialog, "PaintBox")->grab().toImage().pixelColor(2, 2);
+        return true;
+    });
+    page->item(u"DocumentColors1"_qs)->trigger();
+    QCOMPARE(preview, QColor(0, 0, 255));
+    QVERIFY(page->memo().text().startsWith(
+        u"<BODY BACKGROUND=\"../img/my%20bg.png\" TEXT=\"#000000\""_qs));
+    home.asker.fillForm([](QDialog&) { return true; });
+    page->item(u"FontColor1"_qs)->trigger();
+    QVERIFY(page->memo().text().contains(u"<FONT COLOR=\"#FFFFFF\">"_qs));
+
+    // The Image tab writes a file outside the project as an address too.
+    TEditForm& plain = documentWith(*frame, u"x"_qs, 0, 0);
+    home.asker.fillForm([](QDialog& dialog) {
+        child<QTabBar>(dialog, "TabSet1")->setCurrentIndex(5);
+        return true;
+    });
+    home.asker.answerFile(home.path(u"my wall.png"_qs));
+    plain.item(u"DocumentColors1"_qs)->trigger();
+    QVERIFY2(plain.memo().text().startsWith(u"<BODY BACKGROUND=\"file:///"_qs +
+                                            ToUnix(home.path(u"my%20wall.png"_qs)) + u'"'),
+             qPrintable(plain.memo().text()));
 }
 
 void TstColourCommands::documentStyleOnlySaysStyle() {

@@ -37,6 +37,8 @@ struct ImageHome : ProjectHome {
         QImage(3, 2, QImage::Format_RGB32).save(sitePath(u"Images/dot.png"_qs));
         QImage(5, 4, QImage::Format_RGB32).save(sitePath(u"Images/photo.jpeg"_qs), "JPEG");
         test::writeAll(path(u"art/a.gif"_qs), gifHeader(1, 2));
+        test::writeAll(sitePath(u"Images/my logo.gif"_qs), gifHeader(4, 3));
+        test::writeAll(path(u"art/my art.gif"_qs), gifHeader(4, 3));
         addFile(u"pages\\index.htm"_qs, "<P>");
     }
 };
@@ -90,6 +92,14 @@ void TstImageCommand::insertsTheImageTag_data() {
                                          << "<IMG HEIGHT=\"\" WIDTH=\"\" SRC=\"../Images/raw.bmp\" "
                                             "ALT=\"\">"
                                          << "";
+    QTest::newRow("a blank in the name")
+        << keep << true << "site/Images/my logo.gif"
+        << "<IMG HEIGHT=\"3\" WIDTH=\"4\" SRC=\"../Images/my%20logo.gif\" ALT=\"\">"
+        << "";
+    QTest::newRow("a blank, page outside any project")
+        << keep << false << "art/my art.gif"
+        << "<IMG SRC=\"file:///<home>/art/my%20art.gif\" ALT=\"\">"
+        << "";
     QTest::newRow("image outside the root")
         << keep << true << "art/a.gif"
         << "<IMG HEIGHT=\"2\" WIDTH=\"1\" SRC=\"file:///<home>/art/a.gif\" ALT=\"\">"
