@@ -1,8 +1,17 @@
 #include "assistants/span_grid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace korvel {
+
+int countOfDigits(const QString& digits) {
+    bool ok = false;
+    const int count = digits.toInt(&ok);
+    if (ok)
+        return count;
+    return digits.isEmpty() ? 0 : std::numeric_limits<int>::max();
+}
 
 int SpanGrid::at(int column, int row) const {
     if (column < 0 || column > maxColumns || row < 0 || row > maxRows)

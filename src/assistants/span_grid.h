@@ -30,6 +30,11 @@ struct CellBlock {
     bool operator==(const CellBlock&) const = default;
 };
 
+/// The count that the digits of a Rows or Columns box stand for: 0 when
+/// there are none, and the largest int for more than an int holds, so that
+/// a count's limit holds it either way.
+int countOfDigits(const QString& digits);
+
 /// The numbers of a table of up to 20 rows by 12 columns. Every cell holds a
 /// cell number; cells with equal numbers form one merged cell, a rectangle
 /// whose number is that of its top-left cell. Entries beyond the table hold

@@ -248,7 +248,7 @@ void TTableForm::PreviousButtonClick() {
 }
 
 void TTableForm::countEditExit(QLineEdit& edit, int limit) {
-    const int count = edit.text().toInt();
+    const int count = countOfDigits(edit.text());
     if (count < 1)
         edit.setText(QStringLiteral("1"));
     else if (count > limit)
@@ -258,7 +258,7 @@ void TTableForm::countEditExit(QLineEdit& edit, int limit) {
 }
 
 void TTableForm::takeCounts() {
-    grid_.renumber(RowEdit->text().toInt(), ColumnEdit->text().toInt());
+    grid_.renumber(countOfDigits(RowEdit->text()), countOfDigits(ColumnEdit->text()));
     PaintBox->update();
 }
 

@@ -140,6 +140,9 @@ void TstTableForm::countBoxesKeepTheirLimits_data() {
     QTest::newRow("25 by 15") << u"25"_qs << u"15"_qs << u"20"_qs << u"12"_qs << 12;
     QTest::newRow("empty boxes") << QString() << QString() << u"1"_qs << u"1"_qs << 1;
     QTest::newRow("zero") << u"0"_qs << u"00"_qs << u"1"_qs << u"1"_qs << 1;
+    QTest::newRow("beyond the largest number")
+        << u"2147483648"_qs << u"99999999999999999999"_qs << u"20"_qs << u"12"_qs << 12;
+    QTest::newRow("ordinary counts") << u"7"_qs << u"05"_qs << u"7"_qs << u"05"_qs << 5;
     QTest::newRow("letters refused") << u"2x"_qs << u"a4b"_qs << u"2"_qs << u"4"_qs << 4;
 }
 
