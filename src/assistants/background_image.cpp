@@ -17,7 +17,7 @@ std::optional<BackgroundImage> askBackgroundImage(Asker& asker, const Background
     if (!chosen)
         return std::nullopt;
     if (!page.projectFile)
-        return BackgroundImage{*chosen, QStringLiteral("file:///") + ToUnix(*chosen)};
+        return BackgroundImage{*chosen, fileAddress(*chosen)};
     TRootDir root(page.paths);
     root.SetRoot(page.projectRoot);
     const ImageAddress address = root.ImageURL(*chosen, page.documentFile);

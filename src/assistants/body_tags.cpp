@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/memo/memo.h"
+#include "editor/tags/tag_insertion.h"
 
 namespace korvel {
 
@@ -27,11 +28,17 @@ bool isHex(QStringView digits) {
     return true;
 }
 
+/// Whether c can be part of an attribute name.
+bool isNameCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':' || c == u'.';
+}
+
 /// Where the attribute name (followed by `="`) begins in the lower-cased tag
-/// as a whole name: not the end of a longer one (link in alink).
+/// as a name of its own: not the end of a longer one (link in alink or in
+/// data-link).
 qsizetype findAttribute(const QString& lowerTag, const QString& name) {
     for (qsizetype at = lowerTag.indexOf(name); at >= 0; at = lowerTag.indexOf(name, at + 1))
-        if (at == 0 || !lowerTag.at(at - 1).isLetterOrNumber())
+        if (at == 0 || !isNameCharacter(lowerTag.at(at - 1)))
             return at;
     return -1;
 }
@@ -39,7 +46,7 @@ qsizetype findAttribute(const QString& lowerTag, const QString& name) {
 /// The closing-quote and colour check of one attribute.
 std::optional<QString> checkClosingQuote(const QString& attribute, const QString& lowerTag,
                                          bool isColour) {
-    const qsizetype at = lowerTag.indexOf(attribute);
+    const qsizetype at = findAttribute(lowerTag, attribute);
     if (at < 0)
         return std::nullopt;
     const qsizetype from = at + attribute.size();
@@ -95,7 +102,7 @@ std::optional<QString> checkBodyTag(const QString& bodyTag) {
     const QString lower = asciiLower(bodyTag);
     const std::pair<const char*, bool> attributes[] = {
         {"background=\"", false}, {"bgcolor=\"", true}, {"text=\"", true},
-        {" link=\"", true},       {"vlink=\"", true},   {"alink=\"", true}};
+        {"link=\"", true},        {"vlink=\"", true},   {"alink=\"", true}};
     for (const auto& [attribute, isColour] : attributes)
         if (auto fault = checkClosingQuote(QString::fromLatin1(attribute), lower, isColour))
             return fault;
@@ -174,17 +181,13 @@ QString buildBodyTag(const QString& backgroundAttribute, const BodyColours& colo
 }
 
 void placeBodyTag(Memo& memo, const BodyScan& scan, const QString& builtTag) {
-    const MemoEdit edit(memo);
-    if (scan.found) {
-        memo.setCaret(memo.selStart() + memo.selLength());
-        memo.replaceRange(scan.bodyStart, scan.bodyTag.size(), builtTag);
+    if (!scan.found) {
+        centerCursor(memo, builtTag, QStringLiteral("</BODY>"));
         return;
     }
-    const qsizetype start = memo.selStart();
-    const qsizetype length = memo.selLength();
-    memo.replaceRange(start + length, 0, QStringLiteral("</BODY>"));
-    memo.replaceRange(start, 0, builtTag);
-    memo.setCaret(start + builtTag.size() + length + 7);
+    const MemoEdit edit(memo);
+    memo.setCaret(memo.selStart() + memo.selLength());
+    memo.replaceRange(scan.bodyStart, scan.bodyTag.size(), builtTag);
 }
 
 void wrapInFontTag(Memo& memo, const QString& lastChosenColour) {

@@ -27,8 +27,10 @@ BodyScan scanBody(const Memo& memo);
 
 /// Checks that the BODY tag's attributes background, bgcolor, text, link,
 /// vlink and alink close their quotes, and that the colours are written as
-/// six hexadecimal digits after one character. The message of the first
-/// fault ("Missing end quote", "#... is not a correct hex value."), or none.
+/// six hexadecimal digits after one character. A name counts where it stands
+/// alone, not at the end of a longer name (data-text, alink). The message of
+/// the first fault ("Missing end quote", "#... is not a correct hex value."),
+/// or none.
 std::optional<QString> checkBodyTag(const QString& bodyTag);
 
 /// A colour as the program holds it: $00BBGGRR.
@@ -43,7 +45,8 @@ QString bbggrr(BgrColour colour);
 BgrColour fromBbggrr(const QString& digits);
 
 /// The attributes of a BODY tag as the colour assistant reads them: the
-/// whole background attribute (`BACKGROUND="..."`) and the colours.
+/// whole background attribute (`BACKGROUND="..."`) and the colours, each
+/// from the attribute of that name standing alone.
 struct BodyAttributes {
     QString background;
     std::optional<BgrColour> bgcolor;
@@ -71,7 +74,8 @@ struct BodyColours {
 QString buildBodyTag(const QString& backgroundAttribute, const BodyColours& colours);
 
 /// Puts the built BODY tag in the page: in place of the BODY tag the scan
-/// found, or, without one, around the selection with "</BODY>" after it.
+/// found, or, without one, around the selection with "</BODY>" after it,
+/// as a pair of tags goes (the caret between them when nothing was selected).
 void placeBodyTag(Memo& memo, const BodyScan& scan, const QString& builtTag);
 
 /// Wraps the selection in a FONT tag of the colour BBGGRR; the caret goes

@@ -1,6 +1,7 @@
 #include "assistants/font_color_form.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +33,64 @@ QLabel* sample(const QString& caption, const char* name) {
     return label;
 }
 
+/// A part of a colour, 0 to 255: a larger number typed in becomes 255 at
+/// once, rather than its last digit being refused.
+class ColourPartBox final : public QSpinBox {
+public:
+    ColourPartBox() { setRange(0, 255); }
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override {
+        if (input.isEmpty())
+            return QValidator::Intermediate;
+        for (const QChar c : input)
+            if (c < u'0' || c > u'9')
+                return QValidator::Invalid;
+        // Too many digits for any number is more than 255 too.
+        bool ok = false;
+        if (input.toULongLong(&ok) > 255 || !ok) {
+            input = QStringLiteral("255");
+            pos = int(input.size());
+        }
+        return QValidator::Acceptable;
+    }
+};
+
+/// A one-line label that shows as much of its text as its width holds,
+/// ending in "…" where it cuts; its width is the layout's, not the text's.
+/// The whole text stays its tooltip and its accessible name.
+class ElidedLabel final : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text) : whole_(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+        setAccessibleName(text);
+        setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            elide();
+    }
+
+private:
+    void elide() {
+        setText(fontMetrics().elidedText(whole_, Qt::ElideRight, contentsRect().width()));
+    }
+
+    QString whole_;
+};
+
 QSpinBox* spin(const char* name) {
-    auto* box = named(new QSpinBox, name);
-    box->setRange(0, 255);
-    return box;
+    return named(new ColourPartBox, name);
 }
 
 } // namespace
@@ -45,7 +100,7 @@ TFontColorForm::TFontColorForm(const ColourAssistantSetup& setup, Asker& asker, 
     , setup_(setup)
     , asker_(asker)
     , Panel1(named(new QWidget, "Panel1"))
-    , TitleLabel(named(new QLabel, "TitleLabel"))
+    , TitleLabel(named(new ElidedLabel(setup.title), "TitleLabel"))
     , PaintBox(new ColourPreview)
     , TLabel(sample(tr("This is the default font color"), "TLabel"))
     , LinkLabel(sample(tr("Just a link"), "LinkLabel"))
@@ -63,11 +118,9 @@ TFontColorForm::TFontColorForm(const ColourAssistantSetup& setup, Asker& asker, 
     TitleEdit->setReadOnly(true);
     TitleEdit->hide();
 
-    TitleLabel->setText(TitleEdit->text());
     TitleLabel->setAutoFillBackground(true);
     TitleLabel->setStyleSheet(
         QStringLiteral("QLabel { background: #000080; color: white; font-weight: bold; }"));
-    TitleLabel->setTextFormat(Qt::PlainText);
     Label4->setTextFormat(Qt::PlainText);
     Label4->setWordWrap(true);
     auto* samples = new QVBoxLayout(PaintBox);

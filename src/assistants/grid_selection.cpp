@@ -31,16 +31,27 @@ int GridSelection::rowAt(int y) const {
     return y < 0 ? 0 : std::min(y / cellHeight(), grid_.rows() - 1);
 }
 
+PixelRect GridSelection::rectOf(const CellBlock& block) const {
+    return rectOf(GridCell{block.column0, block.row0, block.column1 - block.column0 + 1,
+                           block.row1 - block.row0 + 1});
+}
+
+CellBlock GridSelection::blockOf(const PixelRect& rect) const {
+    return {rect.left / cellWidth(), rect.top / cellHeight(), rect.right / cellWidth() - 1,
+            rect.bottom / cellHeight() - 1};
+}
+
 PixelRect GridSelection::press(int x, int y) {
-    const CellBlock block = grid_.blockAt(columnAt(x), rowAt(y));
-    const PixelRect cell = rectOf({block.column0, block.row0, block.column1 - block.column0 + 1,
-                                   block.row1 - block.row0 + 1});
-    if (held_)
-        selection_ = {std::min(selection_.left, cell.left), std::min(selection_.top, cell.top),
-                      std::max(selection_.right, cell.right),
-                      std::max(selection_.bottom, cell.bottom)};
-    else
+    const PixelRect cell = rectOf(grid_.blockAt(columnAt(x), rowAt(y)));
+    if (held_) {
+        const PixelRect both{
+            std::min(selection_.left, cell.left), std::min(selection_.top, cell.top),
+            std::max(selection_.right, cell.right), std::max(selection_.bottom, cell.bottom)};
+        // The rectangle takes in whole every merged cell it reaches into.
+        selection_ = rectOf(grid_.enclosing(blockOf(both)));
+    } else {
         selection_ = cell;
+    }
     held_ = true;
     return cell;
 }
@@ -48,7 +59,7 @@ PixelRect GridSelection::press(int x, int y) {
 bool GridSelection::beyondSelection(int x, int y) const {
     if (!held_)
         return false;
-    const PixelRect cell = rectOf({columnAt(x), rowAt(y), 1, 1});
+    const PixelRect cell = rectOf(GridCell{columnAt(x), rowAt(y), 1, 1});
     return cell.left < selection_.left || cell.right > selection_.right ||
            cell.top < selection_.top || cell.bottom > selection_.bottom;
 }
@@ -57,8 +68,7 @@ int GridSelection::release() {
     if (!held_)
         return 0;
     held_ = false;
-    return grid_.merge({selection_.left / cellWidth(), selection_.top / cellHeight(),
-                        selection_.right / cellWidth() - 1, selection_.bottom / cellHeight() - 1});
+    return grid_.merge(blockOf(selection_));
 }
 
 } // namespace korvel

@@ -19,8 +19,9 @@ struct PixelRect {
 /// The selection the mouse makes on a picture of the span grid, whose cells
 /// share its width and height equally (any strip left over belongs to the
 /// last column or row). Pressing a cell selects its whole merged cell;
-/// dragging grows the selection by every cell the pointer reaches; releasing
-/// merges the selected cells into one. Positions beyond the picture count as
+/// dragging grows the selection by every cell the pointer reaches, and by
+/// every merged cell the grown rectangle reaches into; releasing merges the
+/// selected cells into one. Positions beyond the picture count as
 /// the nearest cell.
 class GridSelection {
 public:
@@ -45,6 +46,9 @@ public:
     int release();
 
 private:
+    PixelRect rectOf(const CellBlock& block) const;
+    /// The cells under a rectangle whose edges lie on cell edges.
+    CellBlock blockOf(const PixelRect& rect) const;
     int columnAt(int x) const;
     int rowAt(int y) const;
 

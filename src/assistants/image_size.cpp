@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 
 namespace korvel {
@@ -34,9 +35,13 @@ ImageSizeRead readImageSize(const QString& path) {
     if (suffix != u"png" && suffix != u"jpg" && suffix != u"jpeg")
         return {};
     QImageReader reader(path);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (!size.isValid())
         return {};
+    // A camera stores a portrait photo as it was taken, marking it to be
+    // turned; browsers show it turned, so its width is the stored height.
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
     return {{QString::number(size.width()), QString::number(size.height())}, {}};
 }
 

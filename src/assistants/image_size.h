@@ -18,7 +18,8 @@ struct ImageSizeRead {
 /// A ".gif" file gives the logical screen size of its header (its first ten
 /// bytes must be there; the signature is not examined). PNG and JPEG files
 /// give the size their headers state, without their pixels being decoded,
-/// or none when they state none. Other files give no size.
+/// turned as their orientation (Exif) says they are to be shown, or none
+/// when they state none. Other files give no size.
 ImageSizeRead readImageSize(const QString& path);
 
 } // namespace korvel

@@ -19,9 +19,9 @@ bool allDots(const QString& step) {
     return !step.isEmpty() && step.count(u'.') == step.size();
 }
 
-/// The file a "file:///" address names.
+/// The file a "file:///" address names, its escapes already read.
 QString fileOfAddress(const QString& address) {
-    QString path = QUrl::fromPercentEncoding(address.mid(fileScheme.size()).toUtf8());
+    QString path = address.mid(fileScheme.size());
     // A name may begin with ":", which opens no absolute path.
     if (path.startsWith(u':') || !QDir::isAbsolutePath(path))
         path.prepend(u'/');
@@ -66,13 +66,14 @@ QString TRootDir::ToSlashes(QString path) {
 }
 
 QString TRootDir::ResolvePath(const QString& relPath, const QString& baseFile) const {
-    if (relPath.startsWith(fileScheme, Qt::CaseInsensitive))
-        return fileOfAddress(relPath);
+    const QString path = QUrl::fromPercentEncoding(relPath.toUtf8());
+    if (path.startsWith(fileScheme, Qt::CaseInsensitive))
+        return fileOfAddress(path);
     QStringList steps;
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= relPath.size(); ++i)
-        if (i == relPath.size() || isSeparator(relPath[i])) {
-            steps << relPath.mid(start, i - start);
+    for (qsizetype i = 0; i <= path.size(); ++i)
+        if (i == path.size() || isSeparator(path[i])) {
+            steps << path.mid(start, i - start);
             start = i + 1;
         }
     qsizetype climb = 0;
@@ -98,7 +99,7 @@ QString TRootDir::ResolvePath(const QString& relPath, const QString& baseFile) c
 }
 
 ImageAddress TRootDir::ImageURL(const QString& imageFile, const QString& pageFile) const {
-    ImageAddress address{fileScheme + ToUnix(imageFile), {}, false};
+    ImageAddress address{fileAddress(imageFile), {}, false};
     if (pageFile.isEmpty()) {
         address.notice = QStringLiteral(
             "The file has not been saved yet. The relative path can not be determined.");
@@ -121,25 +122,26 @@ ImageAddress TRootDir::ImageURL(const QString& imageFile, const QString& pageFil
                              .arg(image->unlistable);
         return address;
     }
-    address.url = ToSlashes(RelativePath(page, image->entry));
+    address.url = urlPath(ToSlashes(RelativePath(page, image->entry)));
     return address;
 }
 
 QString ToUnix(const QString& path) {
-    QString unix;
-    for (const QChar c : QDir::fromNativeSeparators(path)) {
-        // Where the backslash is no separator it is part of a name, which an
-        // address holds escaped; and so the escape sign itself.
-        if (c == u'\\')
-            unix += QStringLiteral("%5C");
-        else if (c == u'%')
-            unix += QStringLiteral("%25");
-        else
-            unix += c;
-    }
+    QString unix = QDir::fromNativeSeparators(path);
     if (unix.startsWith(u'/'))
         unix.remove(0, 1);
     return unix;
+}
+
+QString urlPath(const QString& path) {
+    // The sub-delimiters, ":" and "@" may stand in a path as they are; "&"
+    // is written encoded all the same, as a page would read "&copy" in an
+    // attribute as a character.
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, "/!$'()*+,;=:@"));
+}
+
+QString fileAddress(const QString& path) {
+    return fileScheme + urlPath(ToUnix(path));
 }
 
 } // namespace korvel

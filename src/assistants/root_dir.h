@@ -62,11 +62,13 @@ public:
     /// level; and a first step of more dots too, as pages written with one
     /// dot per level have it ("..../" three levels). Any later step of dots
     /// alone is a name. A "file:///" address names its own file.
+    /// Percent-encoded characters stand for themselves ("%20" a blank).
     QString ResolvePath(const QString& relPath, const QString& baseFile) const;
 
     /// The address under which the page pageFile refers to imageFile: relative
     /// to the page when both lie below the root as paths a project can hold,
-    /// else the image's file address with the notice to show.
+    /// else the image's file address with the notice to show; either written
+    /// as urlPath writes.
     ImageAddress ImageURL(const QString& imageFile, const QString& pageFile) const;
 
 private:
@@ -80,8 +82,18 @@ private:
 
 /// A full path with slashes and without its leading slash, so that "file:///"
 /// followed by it is the file's address ("/home/ann/a.gif" gives
-/// "home/ann/a.gif"). A backslash in a name is escaped as "%5C", and "%" as
-/// "%25".
+/// "home/ann/a.gif"). Where the backslash is no separator it stays, part of
+/// a name; fileAddress escapes it.
 QString ToUnix(const QString& path);
+
+/// A path with slashes as the path of an address: "/" and the characters
+/// such a path holds as they are stay; every other character (a blank, "#",
+/// "?", "%", "&", quotes, characters beyond ASCII) is percent-encoded, as
+/// UTF-8, so "my bg.gif" gives "my%20bg.gif".
+QString urlPath(const QString& path);
+
+/// The address of a file on disk: "file:///" and its full path, as urlPath
+/// writes it ("/home/ann/my bg.gif" gives "file:///home/ann/my%20bg.gif").
+QString fileAddress(const QString& path);
 
 } // namespace korvel

@@ -1,8 +1,17 @@
 #include "assistants/span_grid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace korvel {
+
+int countOfDigits(const QString& digits) {
+    bool ok = false;
+    const int count = digits.toInt(&ok);
+    if (ok)
+        return count;
+    return digits.isEmpty() ? 0 : std::numeric_limits<int>::max();
+}
 
 int SpanGrid::at(int column, int row) const {
     if (column < 0 || column > maxColumns || row < 0 || row > maxRows)
@@ -22,32 +31,23 @@ void SpanGrid::renumber(int rows, int columns) {
 
 QList<GridCell> SpanGrid::cells() const {
     QList<GridCell> found;
-    int c = 0;
-    int r = 0;
-    for (;;) {
-        const int v = grid_[c][r];
-        int columnSpan = 1;
-        while (c + columnSpan < columns_ && grid_[c + columnSpan][r] == v)
-            ++columnSpan;
-        int rowSpan = 1;
-        while (r + rowSpan < rows_ && grid_[c][r + rowSpan] == v)
-            ++rowSpan;
-        found.append({c, r, columnSpan, rowSpan});
-        c += columnSpan;
-        // Cells covered by a merged cell of an earlier row hold a smaller
-        // number than the cell before them and are passed over.
-        for (;;) {
-            if (c >= columns_) {
-                c = 0;
-                ++r;
-            }
-            if (r >= rows_)
-                return found;
-            if (grid_[c][r] >= v)
-                break;
-            ++c;
+    for (int r = 0; r < rows_; ++r) {
+        for (int c = 0; c < columns_; ++c) {
+            // A merged cell is listed where its top-left corner is; the
+            // positions it covers to the right and below are passed over.
+            const int v = grid_[c][r];
+            if ((c > 0 && grid_[c - 1][r] == v) || (r > 0 && grid_[c][r - 1] == v))
+                continue;
+            int columnSpan = 1;
+            while (c + columnSpan < columns_ && grid_[c + columnSpan][r] == v)
+                ++columnSpan;
+            int rowSpan = 1;
+            while (r + rowSpan < rows_ && grid_[c][r + rowSpan] == v)
+                ++rowSpan;
+            found.append({c, r, columnSpan, rowSpan});
         }
     }
+    return found;
 }
 
 QStringList SpanGrid::rowLines() const {
@@ -93,14 +93,45 @@ CellBlock SpanGrid::blockAt(int column, int row) const {
     return {column, row, column, row}; // not reached: the cell itself holds v
 }
 
-int SpanGrid::merge(const CellBlock& block) {
+CellBlock SpanGrid::enclosing(const CellBlock& block) const {
     const int c0 = std::clamp(block.column0, 0, columns_ - 1);
     const int r0 = std::clamp(block.row0, 0, rows_ - 1);
-    const int c1 = std::clamp(block.column1, c0, columns_ - 1);
-    const int r1 = std::clamp(block.row1, r0, rows_ - 1);
-    const int a = grid_[c0][r0];
-    for (int c = c0; c <= c1; ++c)
-        for (int r = r0; r <= r1; ++r)
+    CellBlock grown{c0, r0, std::clamp(block.column1, c0, columns_ - 1),
+                    std::clamp(block.row1, r0, rows_ - 1)};
+    // A merged cell that reaches across an edge of the block holds the same
+    // number on both sides of it: that edge moves out by one, until no edge
+    // cuts through a merged cell.
+    const auto acrossColumns = [this, &grown](int inside, int outside) {
+        for (int r = grown.row0; r <= grown.row1; ++r)
+            if (grid_[inside][r] == grid_[outside][r])
+                return true;
+        return false;
+    };
+    const auto acrossRows = [this, &grown](int inside, int outside) {
+        for (int c = grown.column0; c <= grown.column1; ++c)
+            if (grid_[c][inside] == grid_[c][outside])
+                return true;
+        return false;
+    };
+    for (bool moved = true; moved;) {
+        moved = false;
+        if (grown.column0 > 0 && acrossColumns(grown.column0, grown.column0 - 1))
+            --grown.column0, moved = true;
+        if (grown.column1 + 1 < columns_ && acrossColumns(grown.column1, grown.column1 + 1))
+            ++grown.column1, moved = true;
+        if (grown.row0 > 0 && acrossRows(grown.row0, grown.row0 - 1))
+            --grown.row0, moved = true;
+        if (grown.row1 + 1 < rows_ && acrossRows(grown.row1, grown.row1 + 1))
+            ++grown.row1, moved = true;
+    }
+    return grown;
+}
+
+int SpanGrid::merge(const CellBlock& block) {
+    const CellBlock whole = enclosing(block);
+    const int a = grid_[whole.column0][whole.row0];
+    for (int c = whole.column0; c <= whole.column1; ++c)
+        for (int r = whole.row0; r <= whole.row1; ++r)
             grid_[c][r] = a;
 
     int removed = 0;

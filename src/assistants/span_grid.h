@@ -30,6 +30,11 @@ struct CellBlock {
     bool operator==(const CellBlock&) const = default;
 };
 
+/// The count that the digits of a Rows or Columns box stand for: 0 when
+/// there are none, and the largest int for more than an int holds, so that
+/// a count's limit holds it either way.
+int countOfDigits(const QString& digits);
+
 /// The numbers of a table of up to 20 rows by 12 columns. Every cell holds a
 /// cell number; cells with equal numbers form one merged cell, a rectangle
 /// whose number is that of its top-left cell. Entries beyond the table hold
@@ -51,7 +56,7 @@ public:
     void renumber(int rows, int columns);
 
     /// The cells of the table in the order HTML lists them: row by row, each
-    /// merged cell where its top-left corner is.
+    /// merged cell once, where its top-left corner is.
     QList<GridCell> cells() const;
     /// One `<TR>` line per table row.
     QStringList rowLines() const;
@@ -60,9 +65,13 @@ public:
     /// position outside the table counts as its nearest cell.
     CellBlock blockAt(int column, int row) const;
 
-    /// Gives every cell of block the number of its top-left cell, then
-    /// removes the rows that equal the row above them. Returns how many rows
-    /// were removed.
+    /// The smallest block that holds block (brought into the table) and
+    /// every merged cell it touches whole.
+    CellBlock enclosing(const CellBlock& block) const;
+
+    /// Gives every cell of the block that encloses block the number of its
+    /// top-left cell, then removes the rows that equal the row above them.
+    /// Returns how many rows were removed.
     int merge(const CellBlock& block);
 
 private:

@@ -97,9 +97,10 @@ TTableForm::TTableForm(const QString& editorDirectory, TemporaryFolder& temporar
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Placed before the window exists, so that the place is that of its
+    // frame, as the place written back on closing is.
     const IniFile settings(settingsPath_);
-    top_ = settings.readInteger(section, offsetY, 2);
-    left_ = settings.readInteger(section, offsetX, 2);
+    move(settings.readInteger(section, offsetX, 2), settings.readInteger(section, offsetY, 2));
     takeCounts();
     previewFolder();
 }
@@ -201,11 +202,6 @@ QWidget* TTableForm::gridPage() {
     return group(tr("Really advanced stuff"), page);
 }
 
-void TTableForm::showEvent(QShowEvent* event) {
-    move(left_, top_);
-    QDialog::showEvent(event);
-}
-
 void TTableForm::done(int result) {
     try {
         IniFile settings(settingsPath_);
@@ -239,7 +235,7 @@ void TTableForm::PreviousButtonClick() {
 }
 
 void TTableForm::countEditExit(QLineEdit& edit, int limit) {
-    const int count = edit.text().toInt();
+    const int count = countOfDigits(edit.text());
     if (count < 1)
         edit.setText(QStringLiteral("1"));
     else if (count > limit)
@@ -249,7 +245,7 @@ void TTableForm::countEditExit(QLineEdit& edit, int limit) {
 }
 
 void TTableForm::takeCounts() {
-    grid_.renumber(RowEdit->text().toInt(), ColumnEdit->text().toInt());
+    grid_.renumber(countOfDigits(RowEdit->text()), countOfDigits(ColumnEdit->text()));
     PaintBox->update();
 }
 

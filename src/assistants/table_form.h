@@ -38,9 +38,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* easyPage();
     QWidget* advancedPage();
@@ -65,8 +62,6 @@ private:
     SpanGrid grid_;
     GridSelection selection_{grid_};
     QStringList lines_;
-    int top_ = 2;
-    int left_ = 2;
 
     QStackedWidget* Notebook1;
     QPushButton* PreviousButton;

@@ -162,7 +162,7 @@ void TEditForm::Image1Click(QObject*) {
         host_.asker().openFileName({imageFilter, host_.imagesDirectory(), QString()});
     if (!image)
         return;
-    QString address = QStringLiteral("file:///") + ToUnix(*image);
+    QString address = fileAddress(*image);
     if (projectFile) {
         TRootDir root(host_.pathPolicy());
         root.SetRoot(host_.projectRoot());

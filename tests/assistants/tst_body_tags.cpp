@@ -91,6 +91,10 @@ void TstBodyTags::check_data() {
         << u"<BODY BACKGROUND=\"my pic.gif\">"_qs << u"Missing end quote"_qs;
     QTest::newRow("background before the colours")
         << u"<BODY BGCOLOR=\"red\" BACKGROUND=\"a b.gif\">"_qs << u"Missing end quote"_qs;
+    QTest::newRow("names that only end like a colour's are not checked")
+        << u"<BODY data-text=\"plain words\" x_link=\"a b\" my.bgcolor=\"red\">"_qs << QString();
+    QTest::newRow("a colour on a line of its own")
+        << u"<BODY\r\nTEXT=\"#00000\">"_qs << u"#00000\" is not a correct hex value."_qs;
     QTest::newRow("vlink before alink")
         << u"<BODY ALINK=\"x\" VLINK=\"#00000\">"_qs << u"#00000\" is not a correct hex value."_qs;
 }
@@ -116,6 +120,15 @@ void TstBodyTags::attributes() {
     QCOMPARE(all.text, std::optional<BgrColour>(0xFFFFFF));
     QCOMPARE(all.background, u"BACKGROUND=\"../img/wall.gif\""_qs);
     QCOMPARE(backgroundFile(all.background), u"../img/wall.gif"_qs);
+
+    // Only names that stand alone count: a longer name that ends like one
+    // of them (after "-", "_", ":", "." or a letter) is another attribute.
+    const BodyAttributes data = readBodyAttributes(
+        u"<BODY data-link=\"#ff0000\" data-text=\"#00ff00\" x_vlink=\"#0000ff\" "
+        "v:alink=\"#ffffff\" my.bgcolor=\"#ff00ff\" xbackground=\"a.gif\"\r\nLINK=\"#0000FF\">"_qs);
+    QCOMPARE(data.link, std::optional<BgrColour>(0xFF0000));
+    QVERIFY(!data.text && !data.vlink && !data.alink && !data.bgcolor);
+    QCOMPARE(data.background, QString());
 
     // A long background attribute is kept whole, closing quote and all.
     const QString longName = QString(120, u'n') + u".gif"_qs;
@@ -148,6 +161,16 @@ void TstBodyTags::bodyTagGoesInPlaceOrAroundTheSelection() {
     bare.setSelection(2, 1);
     placeBodyTag(bare, scanBody(bare), built);
     QCOMPARE(bare.text(), u"a "_qs + built + u"X</BODY> b"_qs);
+    QCOMPARE(bare.selStart(), 2 + built.size() + 1 + 7);
+    QCOMPARE(bare.selLength(), 0);
+
+    // With nothing selected the caret waits between the two tags.
+    TextMemo empty(u"abc"_qs);
+    empty.setSelection(3, 0);
+    placeBodyTag(empty, scanBody(empty), built);
+    QCOMPARE(empty.text(), u"abc"_qs + built + u"</BODY>"_qs);
+    QCOMPARE(empty.selStart(), 3 + built.size());
+    QCOMPARE(empty.selLength(), 0);
 
     TextMemo page(u"<HTML><body bgcolor=\"#ff0000\">text</HTML>"_qs);
     page.setSelection(31, 2);

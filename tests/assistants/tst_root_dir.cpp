@@ -151,6 +151,24 @@ void TstRootDir::imageURL_data() {
     QTest::newRow("paths beyond 127 characters") << keep << "/web/" + longName + "/a.gif"
                                                  << "/web/" + longName + "/b/p.htm"
                                                  << "../a.gif" << none;
+    QTest::newRow("a blank in a name") << keep << "/web/images/my bg.gif"
+                                       << "/web/html/index.htm"
+                                       << "../images/my%20bg.gif" << none;
+    QTest::newRow("characters a URL path cannot hold")
+        << keep << "/web/a#b?c%d\"e&f<g>h[i]{j}|k^l`m\tn.gif"
+        << "/web/index.htm"
+        << "a%23b%3Fc%25d%22e%26f%3Cg%3Eh%5Bi%5D%7Bj%7D%7Ck%5El%60m%09n.gif" << none;
+    QTest::newRow("characters a URL path holds")
+        << keep << "/web/a-b_c.d~e!f$g'h(i)j*k+l,m;n=o:p@q.gif"
+        << "/web/index.htm"
+        << "a-b_c.d~e!f$g'h(i)j*k+l,m;n=o:p@q.gif" << none;
+    QTest::newRow("letters beyond ASCII, case ignored")
+        << ignore << u"/web/Caf\u00E9/\u00C9t\u00E9 A.gif"_qs << "/web/index.htm"
+        << "caf%C3%A9/%C3%89t%C3%A9%20a.gif" << none;
+    QTest::newRow("a blank outside the root") << keep << "/art/my bg.gif"
+                                              << "/web/index.htm"
+                                              << "file:///art/my%20bg.gif"
+                                              << "Imagefile is not in the root";
     QTest::newRow("image outside the root") << keep << "/art/a.gif"
                                             << "/web/index.htm"
                                             << "file:///art/a.gif"
@@ -241,6 +259,11 @@ void TstRootDir::resolvePath_data() {
     QTest::newRow("stops at the top") << "../../../../a.gif"
                                       << "/web/p.htm"
                                       << "/a.gif";
+    QTest::newRow("escaped characters") << "../my%20bg%23%C3%A9.gif"
+                                        << "/web/html/p.htm" << u"/web/my bg#\u00E9.gif"_qs;
+    QTest::newRow("escaped file address") << "file:///home/ann/my%20bg.gif"
+                                          << "/web/p.htm"
+                                          << "/home/ann/my bg.gif";
     QTest::newRow("file address") << "file:///home/ann/bg.gif"
                                   << "/web/p.htm"
                                   << "/home/ann/bg.gif";
@@ -301,7 +324,8 @@ void TstRootDir::addressesReadBackAsTheImage() {
 
 void TstRootDir::toUnixGivesTheFileAddressPath() {
     QCOMPARE(ToUnix(u"/home/ann/a.gif"_qs), u"home/ann/a.gif"_qs);
-    QCOMPARE(ToUnix(u"/home/ann/a\\b%.gif"_qs), u"home/ann/a%5Cb%25.gif"_qs);
+    QCOMPARE(fileAddress(u"/home/ann/my bg.gif"_qs), u"file:///home/ann/my%20bg.gif"_qs);
+    QCOMPARE(fileAddress(u"/home/ann/a\\b%.gif"_qs), u"file:///home/ann/a%5Cb%25.gif"_qs);
     QCOMPARE(TRootDir::ToSlashes(u"..\\images\\a.gif"_qs), u"../images/a.gif"_qs);
 }
 

@@ -84,6 +84,7 @@ private slots:
     void previewWritesTheTableWithItsTitle();
     void previewLeavesTheSharedTemporaryFolderAlone();
     void placeIsKeptInTableIni();
+    void placeStaysPutOverManyOpenings();
     void missingTemporaryFolderIsReported();
 };
 
@@ -145,6 +146,9 @@ void TstTableForm::countBoxesKeepTheirLimits_data() {
     QTest::newRow("25 by 15") << u"25"_qs << u"15"_qs << u"20"_qs << u"12"_qs << 12;
     QTest::newRow("empty boxes") << QString() << QString() << u"1"_qs << u"1"_qs << 1;
     QTest::newRow("zero") << u"0"_qs << u"00"_qs << u"1"_qs << u"1"_qs << 1;
+    QTest::newRow("beyond the largest number")
+        << u"2147483648"_qs << u"99999999999999999999"_qs << u"20"_qs << u"12"_qs << 12;
+    QTest::newRow("ordinary counts") << u"7"_qs << u"05"_qs << u"7"_qs << u"05"_qs << 5;
     QTest::newRow("letters refused") << u"2x"_qs << u"a4b"_qs << u"2"_qs << u"4"_qs << 4;
 }
 
@@ -274,6 +278,31 @@ void TstTableForm::placeIsKeptInTableIni() {
     auto again = home.form();
     again->show();
     QCOMPARE(again->pos(), QPoint(40, 30));
+}
+
+void TstTableForm::placeStaysPutOverManyOpenings() {
+    // The window's frame stands where TABLE.INI says, and is written back
+    // the same: under a window manager that frames it as under none.
+    TableHome home;
+    IniFile table(home.dir.filePath(u"TABLE.INI"_qs));
+    const auto stored = [&table] {
+        return QPoint(table.readInteger(u"TableAssistant"_qs, u"OFFSETX"_qs, 0),
+                      table.readInteger(u"TableAssistant"_qs, u"OFFSETY"_qs, 0));
+    };
+    QPoint place(2, 2);
+    for (int opening = 0; opening < 6; ++opening) {
+        auto form = home.form();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(form->frameGeometry().topLeft(), place);
+        click(*form, opening % 2 ? "CancelButton" : "OKButton");
+        QCOMPARE(stored(), place);
+        if (opening == 0) {
+            table.writeInteger(u"TableAssistant"_qs, u"OFFSETX"_qs, 300);
+            table.writeInteger(u"TableAssistant"_qs, u"OFFSETY"_qs, 200);
+            place = QPoint(300, 200);
+        }
+    }
 }
 
 void TstTableForm::missingTemporaryFolderIsReported() {

@@ -1,3 +1,4 @@
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "assistants/grid_selection.h"
@@ -37,6 +38,9 @@ private slots:
     void identicalRowsAreRemoved();
     void pressesBeyondThePictureTakeTheNearestCell();
     void pressOnMergedCellSelectsAllOfIt();
+    void mergedCellsAreListedOnce();
+    void aSelectionGrowsOverTheMergedCellsItTouches();
+    void everyMergeLeavesATableOfRectangles();
     void countsAreKeptWithinTheGrid();
 };
 
@@ -170,6 +174,101 @@ void TstTableLines::pressOnMergedCellSelectsAllOfIt() {
                           "<TR><TD>Cell</TD></TR>", "<TR><TD>Cell</TD></TR>"}));
     QCOMPARE(picture.selection.press(290, 190), (PixelRect{100, 0, 300, 198}));
     QCOMPARE(picture.selection.press(110, 70), (PixelRect{100, 0, 300, 198}));
+}
+
+void TstTableLines::mergedCellsAreListedOnce() {
+    // Two columns of cells 150 pixels wide: the second column over rows 1-2,
+    // then the first over rows 2-3, which covers the first cell of row 3.
+    Picture picture;
+    picture.grid.renumber(3, 2);
+    QCOMPARE(picture.drag({{200, 10}, {200, 100}}), 0);
+    QCOMPARE(picture.drag({{10, 100}, {10, 190}}), 0);
+    QCOMPARE(picture.grid.rowLines(),
+             (QStringList{"<TR><TD>Cell</TD><TD ROWSPAN=2>Cell</TD></TR>",
+                          "<TR><TD ROWSPAN=2>Cell</TD></TR>", "<TR><TD>Cell</TD></TR>"}));
+}
+
+void TstTableLines::aSelectionGrowsOverTheMergedCellsItTouches() {
+    Picture picture;
+    QCOMPARE(picture.drag({{10, 10}, {10, 100}}), 0); // the first column over rows 1-2
+    // From row 2, column 2 down to row 3, column 1: the merged cell above
+    // is part of the selection, whole.
+    picture.selection.press(150, 100);
+    picture.selection.press(10, 190);
+    QCOMPARE(picture.selection.selection(), (PixelRect{0, 0, 200, 198}));
+    QCOMPARE(picture.selection.release(), 0);
+    QCOMPARE(picture.grid.rowLines(),
+             (QStringList{"<TR><TD COLSPAN=2 ROWSPAN=3>Cell</TD><TD>Cell</TD></TR>",
+                          "<TR><TD>Cell</TD></TR>", "<TR><TD>Cell</TD></TR>"}));
+
+    // Growing over one merged cell can reach another: the rectangle grows
+    // until it holds every merged cell it touches.
+    Picture chain;
+    QCOMPARE(chain.drag({{10, 10}, {10, 100}}), 0);  // column 1, rows 1-2
+    QCOMPARE(chain.drag({{150, 10}, {290, 10}}), 0); // row 1, columns 2-3
+    chain.selection.press(150, 100);
+    chain.selection.press(10, 190);
+    QCOMPARE(chain.selection.selection(), (PixelRect{0, 0, 300, 198}));
+    QCOMPARE(chain.selection.release(), 2);
+    QCOMPARE(chain.grid.rowLines(), QStringList{"<TR><TD COLSPAN=3>Cell</TD></TR>"});
+}
+
+/// Whether the cells of the grid walk cover every position of the table
+/// exactly once, each row's line listing the cells that begin in that row.
+QString tilingFault(const SpanGrid& grid) {
+    QList<QList<int>> covered(grid.rows(), QList<int>(grid.columns(), 0));
+    QList<int> cellsInRow(grid.rows(), 0);
+    for (const GridCell& cell : grid.cells()) {
+        if (cell.column < 0 || cell.row < 0 || cell.columnSpan < 1 || cell.rowSpan < 1 ||
+            cell.column + cell.columnSpan > grid.columns() || cell.row + cell.rowSpan > grid.rows())
+            return QStringLiteral("a cell beyond the table at %1,%2")
+                .arg(cell.column)
+                .arg(cell.row);
+        ++cellsInRow[cell.row];
+        for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+            for (int c = cell.column; c < cell.column + cell.columnSpan; ++c)
+                if (++covered[r][c] > 1)
+                    return QStringLiteral("%1,%2 covered twice").arg(c).arg(r);
+    }
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c)
+            if (covered[r][c] == 0)
+                return QStringLiteral("%1,%2 not covered").arg(c).arg(r);
+    const QStringList lines = grid.rowLines();
+    if (lines.size() != grid.rows())
+        return QStringLiteral("%1 lines for %2 rows").arg(lines.size()).arg(grid.rows());
+    for (int r = 0; r < grid.rows(); ++r)
+        if (lines[r].count(u"<TD") != cellsInRow[r])
+            return QStringLiteral("row %1 lists the wrong cells: %2").arg(r).arg(lines[r]);
+    return {};
+}
+
+void TstTableLines::everyMergeLeavesATableOfRectangles() {
+    // Random tables and random drags over their pictures, some leaving the
+    // picture; the seed makes every run the same.
+    QRandomGenerator random(20240611);
+    for (int table = 0; table < 400; ++table) {
+        SpanGrid grid;
+        grid.renumber(random.bounded(1, SpanGrid::maxRows + 1),
+                      random.bounded(1, SpanGrid::maxColumns + 1));
+        GridSelection selection(grid);
+        selection.setPictureSize(300, 200);
+        QString done = QStringLiteral("%1x%2").arg(grid.rows()).arg(grid.columns());
+        for (int drag = random.bounded(1, 12); drag > 0; --drag) {
+            const int steps = random.bounded(1, 5);
+            for (int step = 0; step < steps; ++step) {
+                const int x = random.bounded(-20, 320);
+                const int y = random.bounded(-20, 220);
+                done += QStringLiteral(" %1,%2").arg(x).arg(y);
+                if (!selection.held() || selection.beyondSelection(x, y))
+                    selection.press(x, y);
+            }
+            selection.release();
+            done += u';';
+            const QString fault = tilingFault(grid);
+            QVERIFY2(fault.isEmpty(), qPrintable(done + u": "_qs + fault));
+        }
+    }
 }
 
 void TstTableLines::countsAreKeptWithinTheGrid() {

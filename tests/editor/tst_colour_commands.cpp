@@ -1,11 +1,14 @@
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 
 #include "assistants/colour_preview.h"
+#include "assistants/root_dir.h"
 #include "editor/edit_form.h"
 #include "support/editor_home.h"
 #include "support/form_control.h"
@@ -43,13 +46,18 @@ class TstColourCommands : public QObject {
     Q_OBJECT
 private slots:
     void documentColorsWrapsAPageWithoutBody();
+    void documentColorsLeavesTheCaretBetweenNewTags();
     void documentColorsReplacesTheBodyTag();
+    void aLongTitleKeepsTheDialogsSize();
     void faultyBodyTagIsSelectedAndNothingElse_data();
     void faultyBodyTagIsSelectedAndNothingElse();
     void fontColorKeepsTheLastChosenColour();
+    void typedColourPartsStopAt255_data();
+    void typedColourPartsStopAt255();
     void imageTabGivesABackground();
     void bodyPlainAndBodyBackground();
     void bodyBackgroundOfAProjectPage();
+    void backgroundNamesAreWrittenAsAddresses();
     void documentStyleOnlySaysStyle();
 };
 
@@ -70,6 +78,29 @@ void TstColourCommands::documentColorsWrapsAPageWithoutBody() {
     QVERIFY(tabsShown);
     QCOMPARE(form.memo().text(), u"a "_qs + plainBody + u"X</BODY> b"_qs);
     QCOMPARE(frame->assistantResults().builtBodyTag, plainBody);
+}
+
+void TstColourCommands::documentColorsLeavesTheCaretBetweenNewTags() {
+    // Also after the Image tab has asked for the page to be saved first.
+    for (const bool unsavedProjectPage : {false, true}) {
+        ProjectHome home;
+        auto frame = home.start();
+        TEditForm* form = unsavedProjectPage ? frame->NewChild(frame->newProjectFileCommand())
+                                             : &documentWith(*frame, QString(), 0, 0);
+        form->memo().replaceSelection(u"abc"_qs);
+        QCOMPARE(form->memo().selStart(), 3);
+        home.asker.fillForm([&](QDialog& dialog) {
+            if (unsavedProjectPage)
+                child<QTabBar>(dialog, "TabSet1")->setCurrentIndex(5);
+            return true;
+        });
+        if (unsavedProjectPage)
+            home.asker.expect(imageSaveMessage);
+        form->item(u"DocumentColors1"_qs)->trigger();
+        QCOMPARE(form->memo().text(), u"abc"_qs + plainBody + u"</BODY>"_qs);
+        QCOMPARE(form->memo().selStart(), 3 + plainBody.size());
+        QCOMPARE(form->memo().selLength(), 0);
+    }
 }
 
 void TstColourCommands::documentColorsReplacesTheBodyTag() {
@@ -102,6 +133,40 @@ void TstColourCommands::documentColorsReplacesTheBodyTag() {
              u"<HTML><HEAD><TITLE>Red page</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FF0000\" "
              "TEXT=\"#008000\" LINK=\"#FF00FF\" ALINK=\"#000000\" VLINK=\"#000000\">"
              "\r\nx\r\n</body></HTML>"_qs);
+}
+
+void TstColourCommands::aLongTitleKeepsTheDialogsSize() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    const QString longTitle = QString(u"A very long title "_qs).repeated(17).left(300);
+    QSize size;
+    QString shown, tip, name;
+    bool fits = false;
+    const auto measure = [&](QDialog& dialog) {
+        dialog.show();
+        size = dialog.frameGeometry().size();
+        fits = dialog.screen()->availableGeometry().contains(dialog.frameGeometry());
+        auto* label = child<QLabel>(dialog, "TitleLabel");
+        shown = label->text();
+        tip = label->toolTip();
+        name = label->accessibleName();
+        return false;
+    };
+    home.asker.fillForm(measure);
+    TEditForm& usual = documentWith(*frame, u"<TITLE>Short</TITLE><BODY>x"_qs, 0, 0);
+    usual.item(u"DocumentColors1"_qs)->trigger();
+    const QSize designed = size;
+    QCOMPARE(shown, u"Short"_qs);
+
+    home.asker.fillForm(measure);
+    TEditForm& page = documentWith(*frame, u"<TITLE>"_qs + longTitle + u"</TITLE><BODY>x"_qs, 0, 0);
+    page.item(u"DocumentColors1"_qs)->trigger();
+    QCOMPARE(size, designed);
+    QVERIFY(fits);
+    QVERIFY2(shown.size() < 120 && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(longTitle.startsWith(shown.chopped(1)));
+    QCOMPARE(tip, longTitle);
+    QCOMPARE(name, longTitle);
 }
 
 void TstColourCommands::faultyBodyTagIsSelectedAndNothingElse_data() {
@@ -191,6 +256,45 @@ void TstColourCommands::fontColorKeepsTheLastChosenColour() {
     QCOMPARE(frame->assistantResults().lastChosenColour, u"563412"_qs);
 }
 
+void TstColourCommands::typedColourPartsStopAt255_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::newRow("300") << u"300"_qs << 255;
+    QTest::newRow("1000") << u"1000"_qs << 255;
+    QTest::newRow("more digits than any number holds") << u"99999999999999999999"_qs << 255;
+    QTest::newRow("256") << u"256"_qs << 255;
+    QTest::newRow("255") << u"255"_qs << 255;
+    QTest::newRow("17") << u"17"_qs << 17;
+    QTest::newRow("a minus sign is refused") << u"-5"_qs << 5;
+}
+
+void TstColourCommands::typedColourPartsStopAt255() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = documentWith(*frame, u"x"_qs, 0, 1);
+    int whileTyping = -1;
+    QString shown;
+    home.asker.fillForm([&](QDialog& dialog) {
+        dialog.show();
+        setRgb(dialog, 0, 0, 0);
+        auto* red = child<QSpinBox>(dialog, "RedSpinEdit");
+        red->setFocus();
+        red->selectAll();
+        QTest::keyClicks(red, typed);
+        whileTyping = red->value();
+        child<QSpinBox>(dialog, "GreenSpinEdit")->setFocus();
+        shown = red->text();
+        return true;
+    });
+    form.item(u"FontColor1"_qs)->trigger();
+    QCOMPARE(whileTyping, value);
+    QCOMPARE(shown, QString::number(value));
+    QCOMPARE(frame->assistantResults().lastChosenColour,
+             u"0000"_qs + QStringLiteral("%1").arg(value, 2, 16, QChar(u'0')).toUpper());
+}
+
 void TstColourCommands::imageTabGivesABackground() {
     EditorHome home;
     QImage tile(8, 8, QImage::Format_RGB32);
@@ -276,6 +380,50 @@ void TstColourCommands::bodyBackgroundOfAProjectPage() {
     page->item(u"BodyBackground1"_qs)->trigger();
     QVERIFY(page->memo().text().startsWith(
         u"<BODY BACKGROUND=\"file:///srv/art/a.gif\"></BODY><BODY"_qs));
+}
+
+void TstColourCommands::backgroundNamesAreWrittenAsAddresses() {
+    ProjectHome home;
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(QColor(0, 0, 255));
+    QDir().mkpath(home.sitePath(u"img"_qs));
+    QVERIFY(tile.save(home.sitePath(u"img/my bg.png"_qs)));
+    QVERIFY(tile.save(home.path(u"my wall.png"_qs)));
+    auto frame = home.start();
+    home.addFile(u"pages\\p.htm"_qs, "text");
+    frame->OpenChildWith(u"pages\\p.htm"_qs);
+    TEditForm* page = frame->children().last();
+    page->memo().setSelection(0, 4);
+    home.asker.answerFile(home.sitePath(u"img/my bg.png"_qs));
+    page->item(u"BodyBackground1"_qs)->trigger();
+    QCOMPARE(page->memo().text(), u"<BODY BACKGROUND=\"../img/my%20bg.png\">text</BODY>"_qs);
+
+    // The page's own check passes it, and the preview finds the picture.
+    QColor preview;
+    home.asker.fillForm([&](QDialog& dialog) {
+        dialog.show();
+        preview = child<ColourPreview>(dialog, "PaintBox")->grab().toImage().pixelColor(2, 2);
+        return true;
+    });
+    page->item(u"DocumentColors1"_qs)->trigger();
+    QCOMPARE(preview, QColor(0, 0, 255));
+    QVERIFY(page->memo().text().startsWith(
+        u"<BODY BACKGROUND=\"../img/my%20bg.png\" TEXT=\"#000000\""_qs));
+    home.asker.fillForm([](QDialog&) { return true; });
+    page->item(u"FontColor1"_qs)->trigger();
+    QVERIFY(page->memo().text().contains(u"<FONT COLOR=\"#FFFFFF\">"_qs));
+
+    // The Image tab writes a file outside the project as an address too.
+    TEditForm& plain = documentWith(*frame, u"x"_qs, 0, 0);
+    home.asker.fillForm([](QDialog& dialog) {
+        child<QTabBar>(dialog, "TabSet1")->setCurrentIndex(5);
+        return true;
+    });
+    home.asker.answerFile(home.path(u"my wall.png"_qs));
+    plain.item(u"DocumentColors1"_qs)->trigger();
+    QVERIFY2(plain.memo().text().startsWith(u"<BODY BACKGROUND=\"file:///"_qs +
+                                            ToUnix(home.path(u"my%20wall.png"_qs)) + u'"'),
+             qPrintable(plain.memo().text()));
 }
 
 void TstColourCommands::documentStyleOnlySaysStyle() {

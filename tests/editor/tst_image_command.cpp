@@ -1,6 +1,8 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QMenu>
 #include <QTest>
 
@@ -22,6 +24,32 @@ QByteArray gifHeader(quint16 width, quint16 height) {
     return header;
 }
 
+/// A JPEG of width by height stored pixels whose Exif data tells a viewer to
+/// turn it (orientation 1 to 8, as cameras write it): an APP1 segment right
+/// after the start of the image, holding one little-endian IFD entry.
+QByteArray jpegWithOrientation(int width, int height, quint16 orientation) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.write(QImage(width, height, QImage::Format_RGB32)))
+        qFatal("no JPEG writer");
+    const auto bytes = [](quint16 n, bool bigEndian) {
+        QByteArray two(2, '\0');
+        two[bigEndian ? 1 : 0] = char(n & 0xFF);
+        two[bigEndian ? 0 : 1] = char(n >> 8);
+        return two;
+    };
+    QByteArray exif = QByteArray("Exif\0\0", 6);
+    exif += QByteArray("II*\0\x08\0\0\0", 8); // TIFF header, first IFD at 8
+    exif += bytes(1, false);                  // one entry: the orientation, a SHORT
+    exif += bytes(0x0112, false) + bytes(3, false) + QByteArray("\1\0\0\0", 4) +
+            bytes(orientation, false) + bytes(0, false);
+    exif += QByteArray(4, '\0'); // no next IFD
+    const QByteArray app1 = QByteArray("\xFF\xE1") + bytes(quint16(exif.size() + 2), true) + exif;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
 /// A project "Site" with its root in site/ and its images directory in
 /// site/Images, with images of several kinds there and outside the root.
 struct ImageHome : ProjectHome {
@@ -37,6 +65,11 @@ struct ImageHome : ProjectHome {
         QImage(3, 2, QImage::Format_RGB32).save(sitePath(u"Images/dot.png"_qs));
         QImage(5, 4, QImage::Format_RGB32).save(sitePath(u"Images/photo.jpeg"_qs), "JPEG");
         test::writeAll(path(u"art/a.gif"_qs), gifHeader(1, 2));
+        test::writeAll(sitePath(u"Images/my logo.gif"_qs), gifHeader(4, 3));
+        test::writeAll(sitePath(u"Images/turned.jpg"_qs), jpegWithOrientation(8, 6, 6));
+        test::writeAll(sitePath(u"Images/upside down.jpg"_qs), jpegWithOrientation(8, 6, 3));
+        test::writeAll(sitePath(u"Images/mirrored turn.jpg"_qs), jpegWithOrientation(8, 6, 5));
+        test::writeAll(path(u"art/my art.gif"_qs), gifHeader(4, 3));
         addFile(u"pages\\index.htm"_qs, "<P>");
     }
 };
@@ -86,10 +119,30 @@ void TstImageCommand::insertsTheImageTag_data() {
     QTest::newRow("JPEG") << keep << true << "site/Images/photo.jpeg"
                           << "<IMG HEIGHT=\"4\" WIDTH=\"5\" SRC=\"../Images/photo.jpeg\" ALT=\"\">"
                           << "";
+    QTest::newRow("a photo its camera marked to be turned a quarter")
+        << keep << true << "site/Images/turned.jpg"
+        << "<IMG HEIGHT=\"8\" WIDTH=\"6\" SRC=\"../Images/turned.jpg\" ALT=\"\">"
+        << "";
+    QTest::newRow("a photo marked to be mirrored and turned")
+        << keep << true << "site/Images/mirrored turn.jpg"
+        << "<IMG HEIGHT=\"8\" WIDTH=\"6\" SRC=\"../Images/mirrored%20turn.jpg\" ALT=\"\">"
+        << "";
+    QTest::newRow("a photo marked to be turned upside down")
+        << keep << true << "site/Images/upside down.jpg"
+        << "<IMG HEIGHT=\"6\" WIDTH=\"8\" SRC=\"../Images/upside%20down.jpg\" ALT=\"\">"
+        << "";
     QTest::newRow("a kind without size") << keep << true << "site/Images/raw.bmp"
                                          << "<IMG HEIGHT=\"\" WIDTH=\"\" SRC=\"../Images/raw.bmp\" "
                                             "ALT=\"\">"
                                          << "";
+    QTest::newRow("a blank in the name")
+        << keep << true << "site/Images/my logo.gif"
+        << "<IMG HEIGHT=\"3\" WIDTH=\"4\" SRC=\"../Images/my%20logo.gif\" ALT=\"\">"
+        << "";
+    QTest::newRow("a blank, page outside any project")
+        << keep << false << "art/my art.gif"
+        << "<IMG SRC=\"file:///<home>/art/my%20art.gif\" ALT=\"\">"
+        << "";
     QTest::newRow("image outside the root")
         << keep << true << "art/a.gif"
         << "<IMG HEIGHT=\"2\" WIDTH=\"1\" SRC=\"file:///<home>/art/a.gif\" ALT=\"\">"
