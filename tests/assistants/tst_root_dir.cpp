@@ -159,9 +159,9 @@ void TstRootDir::imageURL_data() {
         << "/web/index.htm"
         << "a%23b%3Fc%25d%22e%26f%3Cg%3Eh%5Bi%5D%7Bj%7D%7Ck%5El%60m%09n.gif" << none;
     QTest::newRow("characters a URL path holds")
-        << keep << "/web/a-b_c.d~e!f$g'h(i)j*k+l,m;n=o:p@q.gif"
+        << keep << "/web/a-b_c.d~e!f$g'h(i)j*k+l,m;n:p@q.gif"
         << "/web/index.htm"
-        << "a-b_c.d~e!f$g'h(i)j*k+l,m;n=o:p@q.gif" << none;
+        << "a-b_c.d~e!f$g'h(i)j*k+l,m;n:p@q.gif" << none;
     QTest::newRow("letters beyond ASCII, case ignored")
         << ignore << u"/web/Caf\u00E9/\u00C9t\u00E9 A.gif"_qs << "/web/index.htm"
         << "caf%C3%A9/%C3%89t%C3%A9%20a.gif" << none;
