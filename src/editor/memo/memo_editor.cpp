@@ -24,10 +24,7 @@ bool allAscii(QByteArrayView text) {
 
 } // namespace
 
-MemoEditor::MemoEditor(QWidget* parent)
-    : QsciScintilla(parent)
-    , lexer_(new QsciLexerHTML(this))
-    , marks_(*this) {
+MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new QsciLexerHTML(this)) {
     installMemoAccessibility();
     setUtf8(true);
     setEolMode(EolWindows);
@@ -55,16 +52,17 @@ MemoEditor::MemoEditor(QWidget* parent)
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { modified_ = false; });
 }
 
-void MemoEditor::beforeChange(int position, int type, int length) {
+void MemoEditor::beforeChange(qsizetype position, int type, qsizetype length) {
     settle();
     const Replay replay = (type & Sci::SC_PERFORMED_UNDO)   ? Replay::Undo
                           : (type & Sci::SC_PERFORMED_REDO) ? Replay::Redo
                                                             : Replay::None;
     if (type & Sci::SC_MOD_BEFOREINSERT) {
-        marks_.beforeInsert(position, replay);
-        inserted_ = Insertion{position, length};
+        inserted_ = Insertion{position, length, send(Sci::SCI_LINEFROMPOSITION, position),
+                              send(Sci::SCI_GETLINECOUNT), replay};
     } else if (type & Sci::SC_MOD_BEFOREDELETE) {
-        marks_.beforeDelete(position, length, replay);
+        marks_.deleting(send(Sci::SCI_LINEFROMPOSITION, position),
+                        send(Sci::SCI_LINEFROMPOSITION, position + length), replay);
     } else {
         return;
     }
@@ -79,7 +77,7 @@ void MemoEditor::settle() const {
     const qsizetype end = std::min(inserted.position + inserted.length, length());
     if (ascii_ && !allAscii(bytes(inserted.position, end)))
         ascii_ = false;
-    marks_.afterInsert(inserted.position, inserted.length);
+    marks_.inserted(inserted.line, send(Sci::SCI_GETLINECOUNT) - inserted.lines, inserted.replay);
 }
 
 std::optional<OddBreak> MemoEditor::nextOddBreak(qsizetype line) const {
@@ -87,7 +85,7 @@ std::optional<OddBreak> MemoEditor::nextOddBreak(qsizetype line) const {
     return marks_.next(line);
 }
 
-void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<OddBreak>& odd) {
+void MemoEditor::adoptDocument(void* document, bool ascii, std::vector<OddBreak> odd) {
     send(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     send(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
     // Code page and line-break mode belong to the document; the loader's
@@ -100,7 +98,7 @@ void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<Odd
     inserted_.reset();
     ascii_ = ascii;
     utf16Index_ = false;
-    marks_.mark(odd);
+    marks_.mark(std::move(odd));
     modified_ = false;
 }
 

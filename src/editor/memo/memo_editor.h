@@ -30,7 +30,7 @@ public:
     /// Shows a document made by a loader: nothing is modified and the undo
     /// history starts empty. ascii tells whether every byte is below 0x80.
     /// Colours, if wanted, are set again afterwards.
-    void adoptDocument(void* document, bool ascii, const std::vector<OddBreak>& odd);
+    void adoptDocument(void* document, bool ascii, std::vector<OddBreak> odd);
 
     /// Length of the text in bytes.
     qsizetype length() const;
@@ -71,9 +71,12 @@ private:
     struct Insertion {
         qsizetype position;
         qsizetype length;
+        qsizetype line;
+        qsizetype lines; ///< in the text before it
+        Replay replay;
     };
 
-    void beforeChange(int position, int type, int length);
+    void beforeChange(qsizetype position, int type, qsizetype length);
     /// Takes account of the last insertion, which the component announces
     /// before it is made but not after.
     void settle() const;

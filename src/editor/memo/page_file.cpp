@@ -114,22 +114,25 @@ bool canStore(const MemoEditor& editor, const TextFormat& format) {
            encoder.finish(scratch);
 }
 
+bool writePage(const MemoEditor& editor, PageWriter& writer) {
+    auto write = [&](qsizetype from, qsizetype to) {
+        return forEachPiece(editor, from, to,
+                            [&](QByteArrayView piece) { return writer.add(piece); });
+    };
+    qsizetype at = 0;
+    for (auto odd = editor.nextOddBreak(0); odd; odd = editor.nextOddBreak(odd->line + 1)) {
+        if (!write(at, editor.send(Sci::SCI_GETLINEENDPOSITION, odd->line)) ||
+            !writer.addLineBreak(odd->lineBreak))
+            return false;
+        at = editor.send(Sci::SCI_POSITIONFROMLINE, odd->line + 1);
+    }
+    return write(at, editor.length()) && writer.finish();
+}
+
 SaveResult savePage(const MemoEditor& editor, const QString& path, const TextFormat& format) {
     return saveWithBackup(path, backupPathFor(path), [&](QIODevice& out, QString& why) {
         PageWriter writer(out, format);
-        auto write = [&](qsizetype from, qsizetype to) {
-            return forEachPiece(editor, from, to,
-                                [&](QByteArrayView piece) { return writer.add(piece); });
-        };
-        qsizetype at = 0;
-        bool written = true;
-        for (auto odd = editor.nextOddBreak(0); written && odd;
-             odd = editor.nextOddBreak(odd->line + 1)) {
-            written = write(at, editor.send(Sci::SCI_GETLINEENDPOSITION, odd->line)) &&
-                      writer.addLineBreak(odd->lineBreak);
-            at = editor.send(Sci::SCI_POSITIONFROMLINE, odd->line + 1);
-        }
-        if (written && write(at, editor.length()) && writer.finish())
+        if (writePage(editor, writer))
             return true;
         why = writer.failure(path);
         return false;

@@ -8,6 +8,7 @@
 namespace korvel {
 
 class MemoEditor;
+class PageWriter;
 
 struct LoadResult {
     bool ok = false;
@@ -27,9 +28,12 @@ LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured);
 /// Whether format's encoding can hold every character of the editor's text.
 bool canStore(const MemoEditor& editor, const TextFormat& format);
 
-/// Writes the editor's text to path in format, every line break as the page
-/// had it (see LineBreakMarks), keeping the previous file as its ".BAK"
-/// backup (see saveWithBackup).
+/// Writes the editor's text through writer, every line break as the page had
+/// it (see LineBreakMarks); false when the writer fails.
+bool writePage(const MemoEditor& editor, PageWriter& writer);
+
+/// Writes the editor's text to path in format (see writePage), keeping the
+/// previous file as its ".BAK" backup (see saveWithBackup).
 SaveResult savePage(const MemoEditor& editor, const QString& path, const TextFormat& format);
 
 } // namespace korvel

@@ -1,14 +1,10 @@
 #include <QAccessible>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qscicommandset.h>
 
 #include <functional>
 
-#include "editor/memo/memo_editor.h"
-#include "editor/memo/page_file.h"
-#include "editor/memo/scintilla_memo.h"
+#include "editor/memo/loaded_page.h"
 
 using namespace korvel;
 
@@ -16,30 +12,7 @@ namespace {
 
 using Edit = std::function<void(MemoEditor&, Memo&)>;
 
-/// A page file in a folder of its own, loaded into a text control.
-struct Page {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("page.htm"));
-    MemoEditor editor;
-    ScintillaMemo memo{editor};
-    TextFormat format;
-
-    explicit Page(const QByteArray& bytes) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        file.close();
-        const LoadResult loaded = loadPage(editor, path, true);
-        format = loaded.format;
-    }
-
-    QByteArray saved() {
-        if (!savePage(editor, path, format).ok)
-            return "<not saved>";
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-};
+using Page = test::LoadedPage;
 
 Edit replace(qsizetype start, qsizetype length, const QString& text) {
     return [=](MemoEditor&, Memo& memo) {
@@ -50,6 +23,17 @@ Edit replace(qsizetype start, qsizetype length, const QString& text) {
 
 Edit replaceRange(qsizetype start, qsizetype length, const QString& text) {
     return [=](MemoEditor&, Memo& memo) { memo.replaceRange(start, length, text); };
+}
+
+/// Keys pressed in turn, from the start of the text.
+Edit keys(const QList<QKeyCombination>& combinations) {
+    return [=](MemoEditor& editor, Memo& memo) {
+        editor.resize(400, 300);
+        editor.show();
+        memo.setCaret(0);
+        for (const QKeyCombination key : combinations)
+            test::press(editor, key.key(), key.keyboardModifiers());
+    };
 }
 
 Edit thenUndo(const Edit& edit) {
@@ -125,6 +109,15 @@ void TstMemoEditor::lineBreaksSurviveEdits_data() {
         << strayCr << replaceRange(1, 2, QString()) << QByteArray("ab\nc\n");
     QTest::newRow("a range replaced in place by two lines")
         << strayCr << replaceRange(4, 2, u"1\r\n2"_qs) << QByteArray("a\rb1\n2c\n");
+    QTest::newRow("a join by Delete, undone")
+        << QByteArray("one\r\ntwo\nthree\r\n")
+        << keys({Qt::Key_End, Qt::Key_Delete, Qt::ControlModifier | Qt::Key_Z})
+        << QByteArray("one\r\ntwo\nthree\r\n");
+    QTest::newRow("a break typed over a selected break takes the usual style")
+        << QByteArray("x\ny\r\nz\n")
+        << keys({Qt::ControlModifier | Qt::Key_Home, Qt::Key_End, Qt::ShiftModifier | Qt::Key_Down,
+                 Qt::Key_Return})
+        << QByteArray("x\n\r\nz\n");
     QTest::newRow("pasted text of mixed breaks takes the usual one")
         << QByteArray("a\r\nb") << replace(3, 0, u"1\n2\r3"_qs) << QByteArray("a\r\n1\r\n2\r\n3b");
 }
