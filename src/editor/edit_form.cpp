@@ -97,6 +97,7 @@ bool TEditForm::Open(const QString& path) {
     if (unwrapped)
         applyWordWrap(false);
     const LoadResult loaded = loadPage(*Memo1, path, roomForColors);
+    openFailure_ = loaded.failure;
     if (!loaded.ok) {
         if (host_.reopenPending())
             host_.removeRetained(path);

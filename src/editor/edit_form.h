@@ -26,8 +26,10 @@ public:
 
     /// Loads path. False when it cannot be opened: the window then keeps an
     /// empty text, the caption "Untitled" and path as its file name, and the
-    /// caller reports the failure.
+    /// caller reports the failure, with openFailure() as its reason.
     bool Open(const QString& path);
+    /// Why the last Open failed, when more can be said than that it did.
+    const QString& openFailure() const { return openFailure_; }
 
     const QString& fileName() const { return fileName_; }
     int projectFileMark() const { return projectFileMark_; }
@@ -157,6 +159,7 @@ private:
     ScintillaMemo memo_;
     QList<QMenu*> menus_;
     QString fileName_;
+    QString openFailure_;
     int projectFileMark_ = 0;
     TextFormat format_;
     QString openTag_;

@@ -147,8 +147,9 @@ void TFrameForm::reopenRetainedFiles() {
         } else {
             // The entry left the list with the failed load; the empty window
             // for it would only be in the way.
+            const QString failure = child->openFailure();
             child->discard();
-            asker_.error(cannotOpenFile(path));
+            asker_.error(cannotOpenFile(path, failure));
         }
     }
     reopenPending_ = false;
@@ -211,7 +212,7 @@ void TFrameForm::openIn(TEditForm& child, const QString& path) {
     const bool opened = child.Open(path);
     child.show();
     if (!opened)
-        asker_.error(cannotOpenFile(path));
+        asker_.error(cannotOpenFile(path, child.openFailure()));
 }
 
 std::optional<QString> TFrameForm::askFileToOpen() {

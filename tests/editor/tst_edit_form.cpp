@@ -41,6 +41,7 @@ private slots:
     void saveAsChecksTheProjectRoot();
     void saveOfUnnamedDocumentAsksForName();
     void openingMissingFileLeavesEmptyWindow();
+    void pageTooLargeForAWindowIsRefused();
     void failedSaveLosesNothing();
     void characterOutsideWindows1252AsksFirst();
     void closeAllSavesThenCloses();
@@ -184,6 +185,24 @@ void TstEditForm::openingMissingFileLeavesEmptyWindow() {
     type(*form, u"hello"_qs);
     QVERIFY(form->Save1Click());
     QCOMPARE(home.readFile(u"new.htm"_qs), QByteArray("hello"));
+}
+
+void TstEditForm::pageTooLargeForAWindowIsRefused() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    // A sparse file: its size costs no disk, and none of it is read.
+    const QString huge = home.path(u"huge.htm"_qs);
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(INT_MAX) + 4));
+    file.close();
+    const QString refusal = u"Cannot open file "_qs + huge +
+                            u"\n\nThe page is too large: a document window holds at most 2 GB "
+                            u"of text."_qs;
+    home.asker.expect(refusal);
+    frame->openPlainFile(huge);
+    QCOMPARE(home.asker.messages().last(), refusal);
+    QCOMPARE(frame->children().last()->windowTitle(), u"Untitled"_qs);
+    QCOMPARE(frame->children().last()->memo().textLength(), 0);
 }
 
 void TstEditForm::failedSaveLosesNothing() {

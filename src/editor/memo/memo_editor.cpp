@@ -26,6 +26,9 @@ bool allAscii(QByteArrayView text) {
 
 MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new QsciLexerHTML(this)) {
     installMemoAccessibility();
+    const long document = send(Sci::SCI_CREATEDOCUMENT, 0, Sci::SC_DOCUMENTOPTION_TEXT_LARGE);
+    send(Sci::SCI_SETDOCPOINTER, 0, document);
+    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
     setUtf8(true);
     setEolMode(EolWindows);
     send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
@@ -46,7 +49,9 @@ MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new Qsci
 
     connect(this, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                beforeChange(position, type, length);
+                // The signal narrows positions to int; below 4 GB their 32
+                // bits are exact.
+                beforeChange(quint32(position), type, quint32(length));
             });
     connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { modified_ = true; });
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { modified_ = false; });

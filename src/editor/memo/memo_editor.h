@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <array>
+#include <limits>
 
 #include "editor/memo/line_break_marks.h"
 
@@ -23,7 +24,16 @@ class MemoEditor : public QsciScintilla {
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
 
+    /// The most text, in bytes, that a page may bring into the window: the
+    /// component's Qt layer speaks int for positions and lays out a line in
+    /// int counts. Every document is made for large text all the same, so
+    /// that a page that edits make longer keeps its lines.
+    static constexpr qsizetype maxLength = std::numeric_limits<int>::max();
+
+    /// The component takes positions as long, which holds every position
+    /// of a page up to maxLength.
     long send(unsigned int message, unsigned long w = 0, long l = 0) const {
+        static_assert(maxLength <= std::numeric_limits<long>::max());
         return SendScintilla(message, w, l);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -31,43 +32,56 @@ using Sci = QsciScintillaBase;
 
 constexpr qsizetype pieceSize = 1 << 20;
 
-// Loads the file in one encoding; false when its bytes are not in it.
-bool loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
-            TextFormat& format) {
+enum class Loaded { Yes, NotInEncoding, TooLarge };
+
+// Loads the file in one encoding, unless its bytes are not in it or its text
+// would pass limit.
+Loaded loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
+              qsizetype limit, TextFormat& format) {
     if (!file.seek(0))
-        return false;
+        return Loaded::NotInEncoding;
     const qint64 size = file.size();
     // Room for the CR of each LF, so that the loader need not grow its
     // buffer, which copies it, for the usual page.
-    const long room = long(size + size / 16 + 4096);
-    auto* loader = reinterpret_cast<ILoader*>(editor.send(
-        Sci::SCI_CREATELOADER, room,
-        coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+    const long room = long(std::min<qint64>(size + size / 16 + 4096, limit));
+    const int options =
+        Sci::SC_DOCUMENTOPTION_TEXT_LARGE |
+        (coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE);
+    auto* loader = reinterpret_cast<ILoader*>(editor.send(Sci::SCI_CREATELOADER, room, options));
     if (!loader)
-        return false;
+        return Loaded::NotInEncoding;
     PageDecoder decoder(encoding);
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray text;
-    auto hand = [&] { return loader->AddData(text.constData(), text.size()) == Sci::SC_STATUS_OK; };
+    qsizetype handed = 0;
+    Loaded refused = Loaded::NotInEncoding;
+    auto hand = [&] {
+        handed += text.size();
+        if (handed > limit) {
+            refused = Loaded::TooLarge;
+            return false;
+        }
+        return loader->AddData(text.constData(), text.size()) == Sci::SC_STATUS_OK;
+    };
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         text.clear();
         if (read < 0 ||
             (read > 0 && !(decoder.add(QByteArrayView(piece.constData(), read), text) && hand()))) {
             loader->Release();
-            return false;
+            return refused;
         }
         if (read == 0)
             break;
     }
     if (!decoder.finish(text) || !hand()) {
         loader->Release();
-        return false;
+        return refused;
     }
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),
                          decoder.lineBreaks().oddBreaks());
     format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
-    return true;
+    return Loaded::Yes;
 }
 
 // Hands fn the bytes [from, to) in pieces of at most pieceSize, never across
@@ -88,16 +102,27 @@ bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
 
 } // namespace
 
-LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured) {
+LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured, qsizetype limit) {
+    const LoadResult tooLarge{false,
+                              {},
+                              QStringLiteral("The page is too large: a document window holds at "
+                                             "most 2 GB of text.")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
+    // Decoding drops no byte but those of a UTF-8 byte order mark.
+    if (file.size() - 3 > limit)
+        return tooLarge;
     LoadResult result;
-    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252})
-        if (loadAs(editor, file, encoding, coloured, result.format)) {
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+        const Loaded loaded = loadAs(editor, file, encoding, coloured, limit, result.format);
+        if (loaded == Loaded::TooLarge)
+            return tooLarge;
+        if (loaded == Loaded::Yes) {
             result.ok = true;
             break;
         }
+    }
     return result;
 }
 

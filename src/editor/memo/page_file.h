@@ -3,16 +3,19 @@
 
 #include <QString>
 
+#include "editor/memo/memo_editor.h"
 #include "platform/text_file.h"
 
 namespace korvel {
 
-class MemoEditor;
 class PageWriter;
 
 struct LoadResult {
     bool ok = false;
     TextFormat format;
+    /// Why the page could not be loaded, when the file's own error does not
+    /// say it; empty otherwise.
+    QString failure;
 };
 
 /// Pages above these sizes in bytes open uncoloured and unwrapped: colouring
@@ -23,7 +26,10 @@ constexpr qsizetype wrapLimit = 1 << 20;
 /// Replaces the editor's text by the file's, read as UTF-8 when the bytes
 /// are valid UTF-8 and as Windows-1252 otherwise. A coloured page gets room
 /// for colours. Nothing is modified afterwards and nothing can be undone.
-LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured);
+/// A page whose text in the window would pass limit bytes is refused and
+/// the editor keeps its text.
+LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured,
+                    qsizetype limit = MemoEditor::maxLength);
 
 /// Whether format's encoding can hold every character of the editor's text.
 bool canStore(const MemoEditor& editor, const TextFormat& format);

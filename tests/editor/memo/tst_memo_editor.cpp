@@ -59,6 +59,9 @@ private slots:
     void typingBeyondAsciiSwitchesPositions();
     void notUtf8IsReadAsWindows1252();
     void loadingLeavesNothingToUndo();
+    void windowTextHasALimit_data();
+    void windowTextHasALimit();
+    void documentsAreMadeForLargeText();
     void menuKeysAreLeftToTheMenus();
     void inputMethodsSeeTheCaretLine();
     void assistiveTechnologySeesUtf16();
@@ -229,6 +232,58 @@ void TstMemoEditor::loadingLeavesNothingToUndo() {
     QVERIFY(!page.memo.isModified());
     page.memo.setModified(true);
     QVERIFY(page.memo.isModified());
+}
+
+void TstMemoEditor::windowTextHasALimit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("text as long as the limit") << QByteArray("abcdefghij") << qsizetype(10) << true;
+    QTest::newRow("one byte more") << QByteArray("abcdefghijk") << qsizetype(10) << false;
+    QTest::newRow("LF breaks grow into CR LF")
+        << QByteArray("a\nb\nc\nd\ne\n") << qsizetype(14) << false;
+    QTest::newRow("LF breaks grown up to the limit")
+        << QByteArray("a\nb\nc\nd\ne\n") << qsizetype(15) << true;
+    QTest::newRow("Windows-1252 characters grow into UTF-8")
+        << QByteArray("\x80\x80\x80") << qsizetype(8) << false;
+    QTest::newRow("a byte order mark is not text") << QByteArray("\xEF\xBB\xBF"
+                                                                 "abc")
+                                                   << qsizetype(3) << true;
+}
+
+void TstMemoEditor::windowTextHasALimit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, limit);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.htm"_qs);
+    test::writeAll(path, bytes);
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    memo.setText(u"before"_qs);
+    const LoadResult loaded = loadPage(editor, path, true, limit);
+    QCOMPARE(loaded.ok, loads);
+    if (loads) {
+        QVERIFY(loaded.failure.isEmpty());
+        return;
+    }
+    QCOMPARE(loaded.failure,
+             u"The page is too large: a document window holds at most 2 GB of text."_qs);
+    QCOMPARE(memo.text(), u"before"_qs);
+}
+
+void TstMemoEditor::documentsAreMadeForLargeText() {
+    // Line starts of a page that grows past 2 GB stay right.
+    auto large = [](const MemoEditor& editor) {
+        return (editor.send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+                QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+    };
+    MemoEditor empty;
+    QVERIFY(large(empty));
+    Page page("<P>a\n");
+    QVERIFY(large(page.editor));
+    QVERIFY(loadPage(page.editor, page.path, false).ok);
+    QVERIFY(large(page.editor));
 }
 
 void TstMemoEditor::menuKeysAreLeftToTheMenus() {
