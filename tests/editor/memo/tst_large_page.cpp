@@ -1,7 +1,7 @@
 // A page that edits make longer than 2 GB in a document window: its lines,
-// its line breaks and saving it. It takes about 5 GB of memory, 6 GB of
-// disk and half a minute, so it runs only when KORVEL_LARGE_PAGE_TESTS is
-// set.
+// its line breaks and saving it. It takes about 5 GB of memory, 5 GB of
+// disk and half a minute (a minute and a half under the sanitizers), so it runs only
+// when KORVEL_LARGE_PAGE_TESTS is set.
 #include <QFile>
 #include <QTest>
 
@@ -40,7 +40,7 @@ void TstLargePage::pageGrownPast2GB() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"page.htm"_qs);
     {
-        // Every line ends in CR LF but the last three: LF, CR LF, LF.
+        // Every line ends in CR LF, but for two of the last three: LF.
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QByteArray block;
@@ -57,7 +57,7 @@ void TstLargePage::pageGrownPast2GB() {
     }
     MemoEditor editor;
     ScintillaMemo memo(editor);
-    LoadResult loaded = loadPage(editor, path, false);
+    const LoadResult loaded = loadPage(editor, path, false);
     QVERIFY(loaded.ok);
     QCOMPARE(loaded.format.lineBreak, LineBreak::CrLf);
 
