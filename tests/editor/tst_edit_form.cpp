@@ -57,6 +57,7 @@ private slots:
     void captionMarksUnsavedChanges();
     void pageThatCannotBeLoadedOpensNoWindow_data();
     void pageThatCannotBeLoadedOpensNoWindow();
+    void pageTooLargeForAWindowIsRefused();
     void failedSaveLosesNothing();
     void characterOutsideWindows1252AsksFirst();
     void closeAllSavesThenCloses();
@@ -280,6 +281,23 @@ void TstEditForm::pageThatCannotBeLoadedOpensNoWindow() {
         QVERIFY(QFile::setPermissions(page, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(home.readFile(u"page.htm"_qs), QByteArray("kept"));
     }
+}
+
+void TstEditForm::pageTooLargeForAWindowIsRefused() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    // A sparse file: its size costs no disk, and none of it is read.
+    const QString huge = home.path(u"huge.htm"_qs);
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(INT_MAX) + 4));
+    file.close();
+    const QString refusal = u"Cannot open file "_qs + huge +
+                            u"\n\nThe page is too large: a document window holds at most 2 GB "
+                            u"of text."_qs;
+    home.asker.expect(refusal);
+    frame->openPlainFile(huge);
+    QCOMPARE(home.asker.messages().last(), refusal);
+    QTRY_VERIFY(frame->children().isEmpty());
 }
 
 void TstEditForm::failedSaveLosesNothing() {

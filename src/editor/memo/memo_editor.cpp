@@ -27,11 +27,11 @@ bool allAscii(QByteArrayView text) {
 
 } // namespace
 
-MemoEditor::MemoEditor(QWidget* parent)
-    : QsciScintilla(parent)
-    , lexer_(new QsciLexerHTML(this))
-    , marks_(*this) {
+MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new QsciLexerHTML(this)) {
     installMemoAccessibility();
+    const long document = send(Sci::SCI_CREATEDOCUMENT, 0, Sci::SC_DOCUMENTOPTION_TEXT_LARGE);
+    send(Sci::SCI_SETDOCPOINTER, 0, document);
+    send(Sci::SCI_RELEASEDOCUMENT, 0, document);
     setUtf8(true);
     setEolMode(EolWindows);
     send(Sci::SCI_SETPASTECONVERTENDINGS, 1);
@@ -52,22 +52,25 @@ MemoEditor::MemoEditor(QWidget* parent)
 
     connect(this, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                beforeChange(position, type, length);
+                // The signal narrows positions to int; below 4 GB their 32
+                // bits are exact.
+                beforeChange(quint32(position), type, quint32(length));
             });
     connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { noteModified(true); });
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { noteModified(false); });
 }
 
-void MemoEditor::beforeChange(int position, int type, int length) {
+void MemoEditor::beforeChange(qsizetype position, int type, qsizetype length) {
     settle();
     const Replay replay = (type & Sci::SC_PERFORMED_UNDO)   ? Replay::Undo
                           : (type & Sci::SC_PERFORMED_REDO) ? Replay::Redo
                                                             : Replay::None;
     if (type & Sci::SC_MOD_BEFOREINSERT) {
-        marks_.beforeInsert(position, replay);
-        inserted_ = Insertion{position, length};
+        inserted_ = Insertion{position, length, send(Sci::SCI_LINEFROMPOSITION, position),
+                              send(Sci::SCI_GETLINECOUNT), replay};
     } else if (type & Sci::SC_MOD_BEFOREDELETE) {
-        marks_.beforeDelete(position, length, replay);
+        marks_.deleting(send(Sci::SCI_LINEFROMPOSITION, position),
+                        send(Sci::SCI_LINEFROMPOSITION, position + length), replay);
     } else {
         return;
     }
@@ -89,7 +92,7 @@ void MemoEditor::settle() const {
     const qsizetype end = std::min(inserted.position + inserted.length, length());
     if (ascii_ && !allAscii(bytes(inserted.position, end)))
         ascii_ = false;
-    marks_.afterInsert(inserted.position, inserted.length);
+    marks_.inserted(inserted.line, send(Sci::SCI_GETLINECOUNT) - inserted.lines, inserted.replay);
 }
 
 std::optional<OddBreak> MemoEditor::nextOddBreak(qsizetype line) const {
@@ -97,7 +100,7 @@ std::optional<OddBreak> MemoEditor::nextOddBreak(qsizetype line) const {
     return marks_.next(line);
 }
 
-void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<OddBreak>& odd) {
+void MemoEditor::adoptDocument(void* document, bool ascii, std::vector<OddBreak> odd) {
     send(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     send(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
     // Code page and line-break mode belong to the document; the loader's
@@ -110,7 +113,7 @@ void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<Odd
     inserted_.reset();
     ascii_ = ascii;
     utf16Index_ = false;
-    marks_.mark(odd);
+    marks_.mark(std::move(odd));
     noteModified(false);
 }
 

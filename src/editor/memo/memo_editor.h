@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <array>
+#include <limits>
 
 #include "editor/memo/line_break_marks.h"
 
@@ -23,14 +24,23 @@ class MemoEditor : public QsciScintilla {
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
 
+    /// The most text, in bytes, that a page may bring into the window: the
+    /// component's Qt layer speaks int for positions and lays out a line in
+    /// int counts. Every document is made for large text all the same, so
+    /// that a page that edits make longer keeps its lines.
+    static constexpr qsizetype maxLength = std::numeric_limits<int>::max();
+
+    /// The component takes positions as long, which holds every position
+    /// of a page up to maxLength.
     long send(unsigned int message, unsigned long w = 0, long l = 0) const {
+        static_assert(maxLength <= std::numeric_limits<long>::max());
         return SendScintilla(message, w, l);
     }
 
     /// Shows a document made by a loader: nothing is modified and the undo
     /// history starts empty. ascii tells whether every byte is below 0x80.
     /// Colours, if wanted, are set again afterwards.
-    void adoptDocument(void* document, bool ascii, const std::vector<OddBreak>& odd);
+    void adoptDocument(void* document, bool ascii, std::vector<OddBreak> odd);
 
     /// Length of the text in bytes.
     qsizetype length() const;
@@ -79,9 +89,12 @@ private:
     struct Insertion {
         qsizetype position;
         qsizetype length;
+        qsizetype line;
+        qsizetype lines; ///< in the text before it
+        Replay replay;
     };
 
-    void beforeChange(int position, int type, int length);
+    void beforeChange(qsizetype position, int type, qsizetype length);
     void noteModified(bool modified);
     /// Takes account of the last insertion, which the component announces
     /// before it is made but not after.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -34,12 +35,12 @@ using Sci = QsciScintillaBase;
 
 constexpr qsizetype pieceSize = 1 << 20;
 
-enum class Loading { Loaded, OtherEncoding, Failed };
+enum class Loading { Loaded, OtherEncoding, TooLarge, Failed };
 
-// Loads the file in one encoding. OtherEncoding when its bytes are not in it; Failed, with the
-// reason, when it cannot be read or held.
+// Loads the file in one encoding. OtherEncoding when its bytes are not in it; TooLarge when its
+// text would pass limit; Failed, with the reason, when it cannot be read or held.
 Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
-               TextFormat& format, QString& reason) {
+               qsizetype limit, TextFormat& format, QString& reason) {
     if (!file.seek(0)) {
         reason = file.errorString();
         return Loading::Failed;
@@ -47,10 +48,11 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
     const qint64 size = file.size();
     // Room for the CR of each LF, so that the loader need not grow its
     // buffer, which copies it, for the usual page.
-    const long room = long(size + size / 16 + 4096);
-    auto* loader = reinterpret_cast<ILoader*>(editor.send(
-        Sci::SCI_CREATELOADER, room,
-        coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+    const long room = long(std::min<qint64>(size + size / 16 + 4096, limit));
+    const int options =
+        Sci::SC_DOCUMENTOPTION_TEXT_LARGE |
+        (coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE);
+    auto* loader = reinterpret_cast<ILoader*>(editor.send(Sci::SCI_CREATELOADER, room, options));
     const QString noRoom = QString::fromLocal8Bit(std::strerror(ENOMEM));
     if (!loader) {
         reason = noRoom;
@@ -64,7 +66,16 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
     PageDecoder decoder(encoding);
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray text;
-    auto hand = [&] { return loader->AddData(text.constData(), text.size()) == Sci::SC_STATUS_OK; };
+    qsizetype handed = 0;
+    // What handing the decoded text on failed of, or Loaded.
+    auto hand = [&] {
+        handed += text.size();
+        if (handed > limit)
+            return Loading::TooLarge;
+        return loader->AddData(text.constData(), text.size()) == Sci::SC_STATUS_OK
+                   ? Loading::Loaded
+                   : Loading::Failed;
+    };
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         text.clear();
@@ -74,13 +85,13 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
             break;
         if (!decoder.add(QByteArrayView(piece.constData(), read), text))
             return fail(Loading::OtherEncoding, {});
-        if (!hand())
-            return fail(Loading::Failed, noRoom);
+        if (const Loading handing = hand(); handing != Loading::Loaded)
+            return fail(handing, noRoom);
     }
     if (!decoder.finish(text))
         return fail(Loading::OtherEncoding, {});
-    if (!hand())
-        return fail(Loading::Failed, noRoom);
+    if (const Loading handing = hand(); handing != Loading::Loaded)
+        return fail(handing, noRoom);
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),
                          decoder.lineBreaks().oddBreaks());
     format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
@@ -105,22 +116,30 @@ bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
 
 } // namespace
 
-LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured) {
+LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured, qsizetype limit) {
     QFile file;
     const OpenedFile opened = openRegularFile(file, path);
     if (!opened)
         return {false, {}, cannotOpenFile(path, opened.failure), {}};
+    const QString tooLarge =
+        QStringLiteral("The page is too large: a document window holds at most 2 GB of text.");
+    // Decoding drops no byte but those of a UTF-8 byte order mark.
+    if (file.size() - 3 > limit)
+        return {false, {}, cannotOpenFile(path, tooLarge), {}};
     LoadResult result;
     // Every byte is a character in Windows-1252: the second encoding always holds the page.
     QString reason;
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
-        const Loading loading = loadAs(editor, file, encoding, coloured, result.format, reason);
+        const Loading loading =
+            loadAs(editor, file, encoding, coloured, limit, result.format, reason);
         if (loading == Loading::Loaded) {
             result.ok = true;
             result.stamp = opened.stamp;
             return result;
         }
-        if (loading == Loading::Failed)
+        if (loading == Loading::TooLarge)
+            reason = tooLarge;
+        if (loading != Loading::OtherEncoding)
             break;
     }
     result.errorText = cannotOpenFile(path, reason);
@@ -140,22 +159,25 @@ bool canStore(const MemoEditor& editor, const TextFormat& format) {
            encoder.finish(scratch);
 }
 
+bool writePage(const MemoEditor& editor, PageWriter& writer) {
+    auto write = [&](qsizetype from, qsizetype to) {
+        return forEachPiece(editor, from, to,
+                            [&](QByteArrayView piece) { return writer.add(piece); });
+    };
+    qsizetype at = 0;
+    for (auto odd = editor.nextOddBreak(0); odd; odd = editor.nextOddBreak(odd->line + 1)) {
+        if (!write(at, editor.send(Sci::SCI_GETLINEENDPOSITION, odd->line)) ||
+            !writer.addLineBreak(odd->lineBreak))
+            return false;
+        at = editor.send(Sci::SCI_POSITIONFROMLINE, odd->line + 1);
+    }
+    return write(at, editor.length()) && writer.finish();
+}
+
 SaveResult savePage(const MemoEditor& editor, const QString& path, const TextFormat& format) {
     return saveWithBackup(path, backupPathFor(path), [&](QIODevice& out, QString& why) {
         PageWriter writer(out, format);
-        auto write = [&](qsizetype from, qsizetype to) {
-            return forEachPiece(editor, from, to,
-                                [&](QByteArrayView piece) { return writer.add(piece); });
-        };
-        qsizetype at = 0;
-        bool written = true;
-        for (auto odd = editor.nextOddBreak(0); written && odd;
-             odd = editor.nextOddBreak(odd->line + 1)) {
-            written = write(at, editor.send(Sci::SCI_GETLINEENDPOSITION, odd->line)) &&
-                      writer.addLineBreak(odd->lineBreak);
-            at = editor.send(Sci::SCI_POSITIONFROMLINE, odd->line + 1);
-        }
-        if (written && write(at, editor.length()) && writer.finish())
+        if (writePage(editor, writer))
             return true;
         why = writer.failure(path);
         return false;

@@ -1,12 +1,11 @@
 #include <QAccessible>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qscicommandset.h>
 
 #include <functional>
 
 #include "common/memo/text_memo.h"
+#include "editor/memo/loaded_page.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
 #include "editor/memo/scintilla_memo.h"
@@ -20,30 +19,7 @@ namespace {
 
 using Edit = std::function<void(MemoEditor&, Memo&)>;
 
-/// A page file in a folder of its own, loaded into a text control.
-struct Page {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("page.htm"));
-    MemoEditor editor;
-    ScintillaMemo memo{editor};
-    TextFormat format;
-
-    explicit Page(const QByteArray& bytes) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        file.close();
-        const LoadResult loaded = loadPage(editor, path, true);
-        format = loaded.format;
-    }
-
-    QByteArray saved() {
-        if (!savePage(editor, path, format).ok)
-            return "<not saved>";
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-};
+using Page = test::LoadedPage;
 
 Edit replace(qsizetype start, qsizetype length, const QString& text) {
     return [=](MemoEditor&, Memo& memo) {
@@ -91,6 +67,17 @@ QString repeatedTo(const QString& unit, qsizetype length) {
     return unit.repeated(length / unit.size() + 1).first(length);
 }
 
+/// Keys pressed in turn, from the start of the text.
+Edit keys(const QList<QKeyCombination>& combinations) {
+    return [=](MemoEditor& editor, Memo& memo) {
+        editor.resize(400, 300);
+        editor.show();
+        memo.setCaret(0);
+        for (const QKeyCombination key : combinations)
+            test::press(editor, key.key(), key.keyboardModifiers());
+    };
+}
+
 Edit thenUndo(const Edit& edit) {
     return [=](MemoEditor& editor, Memo& memo) {
         edit(editor, memo);
@@ -118,6 +105,9 @@ private slots:
     void typingBeyondTheFirstPlane();
     void notUtf8IsReadAsWindows1252();
     void loadingLeavesNothingToUndo();
+    void windowTextHasALimit_data();
+    void windowTextHasALimit();
+    void documentsAreMadeForLargeText();
     void menuKeysAreLeftToTheMenus();
     void inputMethodsSeeTheCaretLine();
     void inputMethodsSeeAroundTheCaretInALongLine();
@@ -169,6 +159,15 @@ void TstMemoEditor::lineBreaksSurviveEdits_data() {
         << strayCr << replaceRange(1, 2, QString()) << QByteArray("ab\nc\n");
     QTest::newRow("a range replaced in place by two lines")
         << strayCr << replaceRange(4, 2, u"1\r\n2"_qs) << QByteArray("a\rb1\n2c\n");
+    QTest::newRow("a join by Delete, undone")
+        << QByteArray("one\r\ntwo\nthree\r\n")
+        << keys({Qt::Key_End, Qt::Key_Delete, Qt::ControlModifier | Qt::Key_Z})
+        << QByteArray("one\r\ntwo\nthree\r\n");
+    QTest::newRow("a break typed over a selected break takes the usual style")
+        << QByteArray("x\ny\r\nz\n")
+        << keys({Qt::ControlModifier | Qt::Key_Home, Qt::Key_End, Qt::ShiftModifier | Qt::Key_Down,
+                 Qt::Key_Return})
+        << QByteArray("x\n\r\nz\n");
     QTest::newRow("pasted text of mixed breaks takes the usual one")
         << QByteArray("a\r\nb") << replace(3, 0, u"1\n2\r3"_qs) << QByteArray("a\r\n1\r\n2\r\n3b");
 }
@@ -360,6 +359,59 @@ void TstMemoEditor::loadingLeavesNothingToUndo() {
     QVERIFY(!page.memo.isModified());
     page.memo.setModified(true);
     QVERIFY(page.memo.isModified());
+}
+
+void TstMemoEditor::windowTextHasALimit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("text as long as the limit") << QByteArray("abcdefghij") << qsizetype(10) << true;
+    QTest::newRow("one byte more") << QByteArray("abcdefghijk") << qsizetype(10) << false;
+    QTest::newRow("LF breaks grow into CR LF")
+        << QByteArray("a\nb\nc\nd\ne\n") << qsizetype(14) << false;
+    QTest::newRow("LF breaks grown up to the limit")
+        << QByteArray("a\nb\nc\nd\ne\n") << qsizetype(15) << true;
+    QTest::newRow("Windows-1252 characters grow into UTF-8")
+        << QByteArray("\x80\x80\x80") << qsizetype(8) << false;
+    QTest::newRow("a byte order mark is not text") << QByteArray("\xEF\xBB\xBF"
+                                                                 "abc")
+                                                   << qsizetype(3) << true;
+}
+
+void TstMemoEditor::windowTextHasALimit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, limit);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.htm"_qs);
+    test::writeAll(path, bytes);
+    MemoEditor editor;
+    ScintillaMemo memo(editor);
+    memo.setText(u"before"_qs);
+    const LoadResult loaded = loadPage(editor, path, true, limit);
+    QCOMPARE(loaded.ok, loads);
+    if (loads) {
+        QVERIFY(loaded.errorText.isEmpty());
+        return;
+    }
+    QCOMPARE(loaded.errorText,
+             cannotOpenFile(
+                 path, u"The page is too large: a document window holds at most 2 GB of text."_qs));
+    QCOMPARE(memo.text(), u"before"_qs);
+}
+
+void TstMemoEditor::documentsAreMadeForLargeText() {
+    // Line starts of a page that grows past 2 GB stay right.
+    auto large = [](const MemoEditor& editor) {
+        return (editor.send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+                QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+    };
+    MemoEditor empty;
+    QVERIFY(large(empty));
+    Page page("<P>a\n");
+    QVERIFY(large(page.editor));
+    QVERIFY(loadPage(page.editor, page.path, false).ok);
+    QVERIFY(large(page.editor));
 }
 
 void TstMemoEditor::menuKeysAreLeftToTheMenus() {

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "editor/memo/loaded_page.h"
 #include "editor/tags/memo_command_rows.h"
 #include "editor/tags/remove_tags.h"
 
@@ -12,6 +13,7 @@ private slots:
     void removeTags();
     void fromSelection_data();
     void fromSelection();
+    void fromSelectionKeepsOtherLineBreaks();
     void fromWholeText();
     void fromWholeTextInAnyPieces();
     void beyond16BitPositions();
@@ -73,6 +75,18 @@ void TstRemoveTags::fromSelection_data() {
 
 void TstRemoveTags::fromSelection() {
     korvel::test::verifyCommand(korvel::removeTagsFromSelection);
+}
+
+void TstRemoveTags::fromSelectionKeepsOtherLineBreaks() {
+    // Usual break LF; the first line ends in CR LF, the third in CR. The
+    // selection is "<I>c</I>" with the break after it, which goes and comes
+    // back as a usual one.
+    korvel::test::LoadedPage page("ee<B>x</B>EEy\r\nab<I>c</I>\nEnd<I\r>tail\n");
+    page.memo.setSelection(17, 10);
+    korvel::removeTagsFromSelection(page.memo);
+    QCOMPARE(page.saved(), QByteArray("ee<B>x</B>EEy\r\nabc\nEnd<I\r>tail\n"));
+    page.editor.undo();
+    QCOMPARE(page.saved(), QByteArray("ee<B>x</B>EEy\r\nab<I>c</I>\nEnd<I\r>tail\n"));
 }
 
 void TstRemoveTags::fromWholeText() {
