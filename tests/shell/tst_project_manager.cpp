@@ -8,6 +8,7 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_ftp.h"
+#include "support/file_size_limit.h"
 #include "support/projects_home.h"
 #include "support/prompt_answer.h"
 
@@ -72,6 +73,7 @@ private slots:
     void switchRemembersAndReopensFiles();
     void switchWithRetainOffOpensNothing();
     void switchKeepsAWindowCancelledAtItsPrompt();
+    void switchThatCannotBeStoredChangesNothing();
     void okOnTheCurrentProjectKeepsWindows();
     void cancelChangesNothing();
 };
@@ -350,6 +352,34 @@ void TstProjectManager::switchKeepsAWindowCancelledAtItsPrompt() {
     QCOMPARE(home.readFile(u"one/b.htm"_qs), QByteArray("<P>"));
     QCOMPARE(frame->windowTitle(), u"Korvel [Two]"_qs);
     QVERIFY(frame->childList().isEmpty());
+}
+
+// Stored key by key, a switch that filled the disk left the old project's open files cut short
+// and the new project half stored.
+void TstProjectManager::switchThatCannotBeStoredChangesNothing() {
+    ProjectsHome home;
+    home.writeSettings({{u"One"_qs, u"one"_qs}, {u"Two"_qs, u"two"_qs}}, 1);
+    auto frame = home.start();
+    QStringList retained;
+    for (int i = 0; i < 200; ++i)
+        retained << home.path(u"one/pages/a-longer-name-%1.htm"_qs.arg(i));
+    frame->settings().retainedFiles = retained;
+    const QByteArray before = home.readFile(u"KORVEL.INI"_qs);
+    expectProjectManager(home, [](QDialog& form) {
+        auto* box = form.findChild<QComboBox*>(u"ComboBox1"_qs);
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+    });
+    home.asker.expect(u"Unable to write to "_qs + home.settingsPath());
+    {
+        const test::FileSizeLimit limit(before.size() + retained.join(u'\n').size() / 2);
+        openProjectManager(*frame);
+    }
+    QCOMPARE(home.readFile(u"KORVEL.INI"_qs), before);
+    QCOMPARE(frame->windowTitle(), u"Korvel [One]"_qs);
+    QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
+    QCOMPARE(frame->childList(), retained);
+    QVERIFY(home.asker.allAnswersUsed());
 }
 
 void TstProjectManager::okOnTheCurrentProjectKeepsWindows() {
