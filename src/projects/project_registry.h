@@ -38,6 +38,9 @@ struct ProjectChoice {
     int count = 0;
     int number = 0;
     ProjectRecord record;
+    /// The record holds a new root that discards the chosen project's list
+    /// file and the current project's open-files section, as the user agreed.
+    bool discardsList = false;
 };
 
 int readCurrentProject(const IniAccess& settings);

@@ -1,9 +1,12 @@
 // The main window's project commands: the Project Manager with the project
 // switch, the project file commands of the File menu, file assembly and Upload.
+#include <QFile>
+
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "platform/ini_edit.h"
 #include "projects/make_form.h"
+#include "projects/project_files.h"
 #include "projects/project_man.h"
 #include "projects/root_paths.h"
 #include "projects/select_file_form.h"
@@ -29,6 +32,8 @@ void TFrameForm::applyProjectChoice(const ProjectChoice& choice) {
     const bool retain = settings_.options.retainOpenFiles;
     // Everything OK stores reaches the settings file together, before any window closes.
     IniEdit settings(settingsPath());
+    if (choice.discardsList)
+        settings.eraseSection(ini::openFilesSection(old));
     storeProjectChoice(settings, choice);
     QList<IniNameError> refused;
     QStringList reopened;
@@ -39,6 +44,10 @@ void TFrameForm::applyProjectChoice(const ProjectChoice& choice) {
     }
     writeCurrentProject(settings, choice.number);
     settings.commit();
+    // The list goes once the new root is stored: a failed write keeps both.
+    const QString list = projectListPath(editorDirectory_, choice.number);
+    if (choice.discardsList && QFile::exists(list) && !QFile::remove(list))
+        asker_.error(QStringLiteral("Unable to write to ") + list);
     for (const IniNameError& name : refused)
         asker_.error(QString::fromUtf8(name.what()));
     if (switching)

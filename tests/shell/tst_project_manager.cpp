@@ -69,7 +69,7 @@ private slots:
     void twoNewThenOk();
     void newAfterProjectsWithoutCurrentOne();
     void renameByKeyOrButton();
-    void newRootDiscardsTheProjectList();
+    void newRootDiscardsTheProjectListOnOk();
     void switchRemembersAndReopensFiles();
     void switchWithRetainOffOpensNothing();
     void switchKeepsAWindowCancelledAtItsPrompt();
@@ -246,31 +246,61 @@ void TstProjectManager::renameByKeyOrButton() {
     QCOMPARE(frame->windowTitle(), u"Korvel [Mine]"_qs);
 }
 
-void TstProjectManager::newRootDiscardsTheProjectList() {
+// The list goes with the old root only when OK stores a root that differs from it.
+void TstProjectManager::newRootDiscardsTheProjectListOnOk() {
     ProjectsHome home;
     home.writeSettings({{u"Site"_qs, u"site"_qs}}, 1);
+    const QString site = home.path(u"site"_qs), other = home.path(u"other"_qs);
+    QVERIFY(QDir().mkpath(other));
     const QString a = home.page(u"site/a.htm"_qs);
     IniFile(home.settingsPath()).writeString(u"OpenProject1Files"_qs, a, {});
-    home.writeFile(u"P1.INI"_qs, "[AllHTML]\na.htm=\n");
+    const QByteArray list = "[AllHTML]\na.htm=\n";
+    home.writeFile(u"P1.INI"_qs, list);
     auto frame = home.start();
     const QString warning =
         u"Changing the Project_Root will have serious repercussions. Continue?"_qs;
+    const auto clickRoot = [](QDialog& form) {
+        QTest::mouseClick(edit(form, "RootEdit"), Qt::LeftButton);
+    };
+
+    // No, then Yes with the chooser cancelled, then Yes with another root; Cancel.
     expectProjectManager(
         home,
         [&](QDialog& form) {
-            QTest::mouseClick(edit(form, "RootEdit"), Qt::LeftButton);
-            QVERIFY(QFile::exists(home.path(u"P1.INI"_qs)));
-            QTest::mouseClick(edit(form, "RootEdit"), Qt::LeftButton);
-            QCOMPARE(edit(form, "RootEdit")->text(), home.path(u"site"_qs));
+            clickRoot(form);
+            clickRoot(form);
+            QCOMPARE(edit(form, "RootEdit")->text(), site);
+            clickRoot(form);
+            QCOMPARE(edit(form, "RootEdit")->text(), other);
         },
         false);
     home.asker.expect(warning, Answer::No);
     home.asker.expect(warning, Answer::Yes);
     answerChooser(home.asker, QString());
+    home.asker.expect(warning, Answer::Yes);
+    answerChooser(home.asker, other);
     openProjectManager(*frame);
     QCOMPARE(home.asker.questions().at(1).messageKind, MessageKind::Warning);
+    QCOMPARE(home.readFile(u"P1.INI"_qs), list);
+    QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), QStringList{a});
+
+    // Yes, and the same root chosen again: OK keeps the list.
+    expectProjectManager(home, clickRoot);
+    home.asker.expect(warning, Answer::Yes);
+    answerChooser(home.asker, site);
+    openProjectManager(*frame);
+    QCOMPARE(home.readFile(u"P1.INI"_qs), list);
+    QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), QStringList{a});
+
+    // Yes, another root, OK.
+    expectProjectManager(home, clickRoot);
+    home.asker.expect(warning, Answer::Yes);
+    answerChooser(home.asker, other);
+    openProjectManager(*frame);
     QVERIFY(!QFile::exists(home.path(u"P1.INI"_qs)));
     QVERIFY(home.settings().readSection(u"OpenProject1Files"_qs).isEmpty());
+    QCOMPARE(home.settings().readString(u"Project1"_qs, u"Root"_qs, {}), other);
+    QVERIFY(home.asker.allAnswersUsed());
 }
 
 void TstProjectManager::switchRemembersAndReopensFiles() {
