@@ -28,7 +28,7 @@ std::optional<int> iniInteger(const QString& text);
 ///
 /// Any number of edits may be made before the bytes are taken: the bytes are then those that
 /// the same edits would give one at a time, each on the bytes the one before left, read afresh.
-/// A write into a long section finds its key without walking the section.
+/// Every write into a section after its first finds its key without walking the section.
 ///
 /// Names are looked up as given, without regard to case; with duplicate sections or keys the
 /// first counts. A line without "=" is no key, ";" lines are comments, and a section header

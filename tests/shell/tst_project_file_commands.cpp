@@ -71,6 +71,7 @@ private slots:
     void doubleClickRemovesAndStays();
     void dropOfThreeWithTheSecondOutside();
     void dropOfAnUnlistableName();
+    void dropOfTwoNamesThatDifferInCase();
     void saveAsIntoTheRootRefusesAnUnlistableName();
     void documentWindowReachesTheProjectCommands();
 };
@@ -263,6 +264,25 @@ void TstProjectFileCommands::dropOfAnUnlistableName() {
         },
         false);
     QCOMPARE(home.readFile(u"P1.INI"_qs), QByteArray("[AllHTML]\nindex.htm=\n"));
+}
+
+// The files of one drop join the list together; the second of two names that one key would
+// hold is refused all the same, and the first stays.
+void TstProjectFileCommands::dropOfTwoNamesThatDifferInCase() {
+    SiteHome home("[AllHTML]\nindex.htm=\n");
+    const QString upper = home.page(u"site/News.htm"_qs), lower = home.page(u"site/news.htm"_qs);
+    auto frame = home.start();
+    runSelect(
+        home, *frame, "SelectProjectFile1",
+        [&](QDialog& form) {
+            home.asker.expect(u"Cannot add "_qs + lower +
+                              u" to the project: it already lists News.htm, a name that differs "
+                              "only in letter case."_qs);
+            test::dropFiles(form, {upper, lower});
+            QCOMPARE(listed(form), (QStringList{u"index.htm"_qs, u"News.htm"_qs}));
+        },
+        false);
+    QCOMPARE(home.section(u"AllHTML"_qs), (QStringList{u"index.htm"_qs, u"News.htm"_qs}));
 }
 
 void TstProjectFileCommands::saveAsIntoTheRootRefusesAnUnlistableName() {
