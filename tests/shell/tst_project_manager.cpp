@@ -284,19 +284,17 @@ void TstProjectManager::newRootDiscardsTheProjectListOnOk() {
     QCOMPARE(home.readFile(u"P1.INI"_qs), list);
     QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), QStringList{a});
 
-    // Yes, and the same root chosen again: OK keeps the list.
-    expectProjectManager(home, clickRoot);
-    home.asker.expect(warning, Answer::Yes);
-    answerChooser(home.asker, site);
-    openProjectManager(*frame);
+    // Yes and a root, then OK: the same root again keeps the list, another one does not.
+    const auto chooseRootAndOk = [&](const QString& root) {
+        expectProjectManager(home, clickRoot);
+        home.asker.expect(warning, Answer::Yes);
+        answerChooser(home.asker, root);
+        openProjectManager(*frame);
+    };
+    chooseRootAndOk(site);
     QCOMPARE(home.readFile(u"P1.INI"_qs), list);
     QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), QStringList{a});
-
-    // Yes, another root, OK.
-    expectProjectManager(home, clickRoot);
-    home.asker.expect(warning, Answer::Yes);
-    answerChooser(home.asker, other);
-    openProjectManager(*frame);
+    chooseRootAndOk(other);
     QVERIFY(!QFile::exists(home.path(u"P1.INI"_qs)));
     QVERIFY(home.settings().readSection(u"OpenProject1Files"_qs).isEmpty());
     QCOMPARE(home.settings().readString(u"Project1"_qs, u"Root"_qs, {}), other);
