@@ -18,6 +18,7 @@
 #include "assistants/named.h"
 #include "assistants/span_grid_box.h"
 #include "common/ask/asker.h"
+#include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "platform/temporary_folder.h"
 #include "platform/text_file.h"
@@ -204,9 +205,10 @@ QWidget* TTableForm::gridPage() {
 
 void TTableForm::done(int result) {
     try {
-        IniFile settings(settingsPath_);
+        IniEdit settings(settingsPath_);
         settings.writeInteger(section, offsetY, y());
         settings.writeInteger(section, offsetX, x());
+        settings.commit();
     } catch (const IniWriteError& error) {
         asker_.error(QString::fromUtf8(error.what()));
     }

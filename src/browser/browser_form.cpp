@@ -12,7 +12,7 @@
 
 #include "common/ask/asker.h"
 #include "common/forms/screen_centre.h"
-#include "platform/ini_file.h"
+#include "platform/ini_edit.h"
 
 namespace korvel {
 
@@ -130,8 +130,9 @@ void TBrowserForm::SaveBrowsersSection(QObject* sender) {
         }
     }
     try {
-        IniFile file(settingsPath_);
+        IniEdit file(settingsPath_);
         writeBrowserChoice(file, browsers_, installed);
+        file.commit();
     } catch (const IniWriteError& e) {
         asker_.error(QString::fromUtf8(e.what()));
     }

@@ -64,7 +64,7 @@ quint16 portFromText(const QString& text) {
     return ok && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : 0;
 }
 
-BrowserSettings readBrowserSettings(const IniFile& file) {
+BrowserSettings readBrowserSettings(const IniAccess& file) {
     BrowserSettings b;
     for (Browser browser : allBrowsers) {
         b.run(browser) = file.readBool(section, runKey(browser), b.run(browser));
@@ -74,14 +74,14 @@ BrowserSettings readBrowserSettings(const IniFile& file) {
     return b;
 }
 
-void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers) {
+void writeDetectedBrowsers(IniAccess& file, const BrowserSettings& browsers) {
     file.writeBool(section, QStringLiteral("RunNetscape"), browsers.runNetscape);
     file.writeBool(section, QStringLiteral("RunMosaic"), browsers.runMosaic);
     file.writeString(section, QStringLiteral("Netscape"), browsers.netscape);
     file.writeString(section, QStringLiteral("Mosaic"), browsers.mosaic);
 }
 
-void writeBrowserChoice(IniFile& file, const BrowserSettings& browsers,
+void writeBrowserChoice(IniAccess& file, const BrowserSettings& browsers,
                         std::optional<Browser> installed) {
     for (Browser b : {Browser::Netscape, Browser::Explorer, Browser::Mosaic})
         file.writeBool(section, runKey(b), browsers.run(b));

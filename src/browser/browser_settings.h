@@ -9,7 +9,7 @@
 
 namespace korvel {
 
-class IniFile;
+class IniAccess;
 
 /// The three browsers, in the order pages are shown in them.
 enum class Browser { Netscape, Mosaic, Explorer };
@@ -47,14 +47,14 @@ QString portText(quint16 port);
 quint16 portFromText(const QString& text);
 
 /// Reads [Browsers]; a missing or unreadable value gives its default.
-BrowserSettings readBrowserSettings(const IniFile& file);
+BrowserSettings readBrowserSettings(const IniAccess& file);
 
 /// Records what the start-up browser detection found.
-void writeDetectedBrowsers(IniFile& file, const BrowserSettings& browsers);
+void writeDetectedBrowsers(IniAccess& file, const BrowserSettings& browsers);
 
 /// Records the three switches and ports, and the path of installed when there
 /// is one.
-void writeBrowserChoice(IniFile& file, const BrowserSettings& browsers,
+void writeBrowserChoice(IniAccess& file, const BrowserSettings& browsers,
                         std::optional<Browser> installed);
 
 } // namespace korvel

@@ -149,6 +149,10 @@ QString desktopValue(const QString& text) {
     return value;
 }
 
+bool isItemPath(const QString& path) {
+    return QFileInfo(path).isAbsolute() && std::none_of(path.begin(), path.end(), isControl);
+}
+
 QString execArgument(const QString& path) {
     QString quoted;
     for (QChar c : path) {
@@ -188,9 +192,9 @@ std::optional<QString> DesktopMenu::createGroup(const QString& name) {
 }
 
 bool DesktopMenu::addItem(const QString& group, const QString& path, const QString& name) {
-    const QFileInfo file(path);
-    if (!file.isAbsolute() || std::any_of(path.begin(), path.end(), isControl))
+    if (!isItemPath(path))
         return false;
+    const QFileInfo file(path);
     const QString shown = name.isEmpty() ? file.completeBaseName() : name;
     const std::optional<QString> item =
         fileNamed(itemFolder(group), safeFileName(shown), entrySuffix, shown);

@@ -28,6 +28,10 @@ QString safeFileName(const QString& name);
 /// line breaks and tabs escaped, other control characters as blanks.
 QString desktopValue(const QString& text);
 
+/// Whether a menu item can stand for the file at path: the path is absolute and holds no
+/// control character.
+bool isItemPath(const QString& path);
+
 /// One argument of an Exec line: in double quotes, with the characters that
 /// are special there escaped, and "%" doubled.
 QString execArgument(const QString& path);
@@ -50,6 +54,7 @@ public:
     /// Adds the file at path to the group as an item called name (the file's
     /// name when empty), replacing an item of that name. A program is started
     /// by the item; any other file is opened with the desktop's program for it.
+    /// False, writing nothing, for a path no item can stand for (isItemPath).
     bool addItem(const QString& group, const QString& path, const QString& name);
 
 private:

@@ -57,29 +57,23 @@ std::optional<QByteArray> readBytes(const QString& path) {
     return bytes;
 }
 
-/// The file as reads see it: what cannot be read reads as empty.
-IniText readable(const QString& path) {
-    return IniText(readBytes(path).value_or(QByteArray()));
-}
+} // namespace
 
-/// The file as a write starts from: one that exists but cannot be read would be lost.
-IniText editable(const QString& path) {
+std::optional<IniText> readIniText(const QString& path) {
     std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) {
-        throw IniWriteError(path);
+        return std::nullopt;
     }
     return IniText(std::move(*bytes));
 }
 
-/// Replaces the file in one step: the old file stays whole until the new one is on disk.
-void replaceFile(const QString& path, const QByteArray& bytes) {
+void replaceIniFile(const QString& path, const IniText& text) {
+    const QByteArray bytes = text.bytes();
     FileReplacement file(path);
     if (!file.open() || file.device().write(bytes) != bytes.size() || !file.commit()) {
         throw IniWriteError(path);
     }
 }
-
-} // namespace
 
 IniWriteError::IniWriteError(const QString& path)
     : IniWriteError(path, QStringLiteral("Unable to write to %1").arg(path)) {}
@@ -103,47 +97,67 @@ IniNameError::IniNameError(const QString& path, Kind kind, const QString& name)
     , kind_(kind)
     , name_(name) {}
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {}
+IniAccess::IniAccess(QString path) : path_(std::move(path)) {}
 
-QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
-    return readable(path_).value(cleanName(section), cleanName(key)).value_or(defaultValue);
+QString IniAccess::readString(const QString& section, const QString& key,
+                              const QString& defaultValue) const {
+    std::optional<QString> value;
+    read([&](const IniText& text) { value = text.value(cleanName(section), cleanName(key)); });
+    return value.value_or(defaultValue);
 }
 
-int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+int IniAccess::readInteger(const QString& section, const QString& key, int defaultValue) const {
     return iniInteger(readString(section, key, QString())).value_or(defaultValue);
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+bool IniAccess::readBool(const QString& section, const QString& key, bool defaultValue) const {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-QStringList IniFile::readSection(const QString& section) const {
-    return readable(path_).keys(cleanName(section));
+QStringList IniAccess::readSection(const QString& section) const {
+    QStringList keys;
+    read([&](const IniText& text) { keys = text.keys(cleanName(section)); });
+    return keys;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+void IniAccess::writeString(const QString& section, const QString& key, const QString& value) {
     for (const auto& [kind, name] :
          {std::pair(IniName::Section, section), std::pair(IniName::Key, key)}) {
         if (!IniText::readsBack(kind, name)) {
             throw IniNameError(path_, kind, name);
         }
     }
-    replaceFile(path_, editable(path_).withValue(section, key, oneLine(value)));
+    change([&](IniText& text) {
+        text.setValue(section, key, oneLine(value));
+        return true;
+    });
 }
 
-void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+void IniAccess::writeInteger(const QString& section, const QString& key, int value) {
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+void IniAccess::writeBool(const QString& section, const QString& key, bool value) {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::eraseSection(const QString& section) {
-    if (const std::optional<QByteArray> bytes =
-            editable(path_).withoutSection(cleanName(section))) {
-        replaceFile(path_, *bytes);
+void IniAccess::eraseSection(const QString& section) {
+    change([&](IniText& text) { return text.eraseSection(cleanName(section)); });
+}
+
+void IniFile::read(const std::function<void(const IniText&)>& look) const {
+    // What cannot be read reads as empty.
+    look(readIniText(path()).value_or(IniText(QByteArray())));
+}
+
+void IniFile::change(const std::function<bool(IniText&)>& edit) {
+    // A file that exists but cannot be read would be lost.
+    std::optional<IniText> text = readIniText(path());
+    if (!text) {
+        throw IniWriteError(path());
+    }
+    if (edit(*text)) {
+        replaceIniFile(path(), *text);
     }
 }
 

@@ -15,13 +15,15 @@ bool isCommand(const ProgmanCommand& command, const QString& name, qsizetype few
            command.arguments.size() >= fewest && command.arguments.size() <= most;
 }
 
-/// Whether every command is one the service carries out, with its arguments.
+/// Whether every command is one the service carries out, with arguments the menu can hold:
+/// checked whole before anything is written, so that a refused request leaves no group behind.
 bool acceptable(const QList<ProgmanCommand>& commands) {
     bool inGroup = false;
     for (const ProgmanCommand& command : commands) {
         if (isCommand(command, createGroup, 1, 1) && !command.arguments[0].isEmpty())
             inGroup = true;
-        else if (!(isCommand(command, addItem, 1, 2) && inGroup))
+        else if (!(isCommand(command, addItem, 1, 2) && inGroup &&
+                   isItemPath(command.arguments[0])))
             return false;
     }
     return true;

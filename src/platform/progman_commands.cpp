@@ -4,8 +4,14 @@ namespace korvel {
 
 namespace {
 
+/// What a bare argument is trimmed of.
 bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    return c == u' ' || c == u'\t';
+}
+
+/// What may stand between the parts of a request.
+bool isSeparator(QChar c) {
+    return isBlank(c) || c == u'\r' || c == u'\n';
 }
 
 bool needsQuotes(const QString& argument) {
@@ -13,7 +19,7 @@ bool needsQuotes(const QString& argument) {
     for (QChar c : argument)
         if (special.contains(c))
             return true;
-    return !argument.isEmpty() && (isBlank(argument.front()) || isBlank(argument.back()));
+    return !argument.isEmpty() && (isSeparator(argument.front()) || isSeparator(argument.back()));
 }
 
 /// Reads the text from a position on; every read moves past what it took.
@@ -22,24 +28,20 @@ public:
     explicit CommandReader(const QString& text) : text_(text) {}
 
     bool atEnd() const { return at_ >= text_.size(); }
-    void skipBlanks() {
-        while (!atEnd() && isBlank(text_[at_]))
+    void skipSeparators() {
+        while (!atEnd() && isSeparator(text_[at_]))
             ++at_;
     }
     bool take(QChar c) {
-        skipBlanks();
+        skipSeparators();
         if (atEnd() || text_[at_] != c)
             return false;
         ++at_;
         return true;
     }
-    QChar peek() {
-        skipBlanks();
-        return atEnd() ? QChar() : text_[at_];
-    }
 
     std::optional<QString> name() {
-        skipBlanks();
+        skipSeparators();
         const qsizetype start = at_;
         while (!atEnd() && text_[at_].isLetterOrNumber())
             ++at_;
@@ -49,31 +51,46 @@ public:
     }
 
     /// An argument in double quotes (a doubled quote standing for one) or a
-    /// bare one up to the next "," or ")", trimmed of blanks.
+    /// bare one up to the next "," or ")", trimmed of spaces and tabs only.
     std::optional<QString> argument() {
-        if (peek() == u'"') {
-            ++at_;
-            QString value;
-            while (!atEnd()) {
-                const QChar c = text_[at_++];
-                if (c != u'"') {
-                    value += c;
-                } else if (!atEnd() && text_[at_] == u'"') {
-                    value += c;
-                    ++at_;
-                } else {
-                    return value;
-                }
-            }
-            return std::nullopt;
-        }
         const qsizetype start = at_;
-        while (!atEnd() && !QStringLiteral(",()[]\"").contains(text_[at_]))
-            ++at_;
-        return text_.mid(start, at_ - start).trimmed();
+        skipSeparators();
+        if (!atEnd() && text_[at_] == u'"')
+            return quoted();
+        at_ = start;
+        return bare();
     }
 
 private:
+    std::optional<QString> quoted() {
+        QString value;
+        ++at_;
+        while (!atEnd()) {
+            const QChar c = text_[at_++];
+            if (c != u'"') {
+                value += c;
+            } else if (!atEnd() && text_[at_] == u'"') {
+                value += c;
+                ++at_;
+            } else {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QString bare() {
+        while (!atEnd() && isBlank(text_[at_]))
+            ++at_;
+        const qsizetype start = at_;
+        while (!atEnd() && !QStringLiteral(",()[]\"").contains(text_[at_]))
+            ++at_;
+        qsizetype end = at_;
+        while (end > start && isBlank(text_[end - 1]))
+            --end;
+        return text_.mid(start, end - start);
+    }
+
     const QString& text_;
     qsizetype at_ = 0;
 };
@@ -119,13 +136,13 @@ QString progmanCommand(const QString& name, const QStringList& arguments) {
 std::optional<QList<ProgmanCommand>> parseProgmanCommands(const QString& text) {
     CommandReader reader(text);
     QList<ProgmanCommand> commands;
-    reader.skipBlanks();
+    reader.skipSeparators();
     while (!reader.atEnd()) {
         std::optional<ProgmanCommand> command = readCommand(reader);
         if (!command)
             return std::nullopt;
         commands << *command;
-        reader.skipBlanks();
+        reader.skipSeparators();
     }
     return commands;
 }

@@ -26,8 +26,10 @@ struct ProgmanCommand {
 QString progmanCommand(const QString& name, const QStringList& arguments);
 
 /// The commands of one request, in order; blanks and line breaks may stand
-/// between them. Nothing when any part of the text is not a well-formed
-/// command: the service then carries out none of them.
+/// between them and their parts. A bare argument loses the spaces and tabs
+/// around it and keeps every other character. Nothing when any part of the
+/// text is not a well-formed command: the service then carries out none of
+/// them.
 std::optional<QList<ProgmanCommand>> parseProgmanCommands(const QString& text);
 
 } // namespace korvel

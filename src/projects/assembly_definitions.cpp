@@ -1,5 +1,6 @@
 #include "projects/assembly_definitions.h"
 
+#include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
 
@@ -33,9 +34,10 @@ QStringList readDefinitionNames(const QString& listPath) {
 }
 
 void saveDefinitionNames(const QString& listPath, const QStringList& names) {
-    IniFile list(listPath);
+    IniEdit list(listPath);
     for (const QString& name : names)
         list.writeString(assembly::definitions, name, QString());
+    list.commit();
 }
 
 AssemblyDefinition readDefinition(const QString& listPath, const QString& name,
@@ -52,7 +54,7 @@ AssemblyDefinition readDefinition(const QString& listPath, const QString& name,
 
 void writeDefinition(const QString& listPath, const QString& name,
                      const AssemblyDefinition& definition) {
-    IniFile list(listPath);
+    IniEdit list(listPath);
     list.writeString(name, key::header, definition.header);
     list.writeString(name, key::directory, definition.directory);
     list.writeString(name, key::from, definition.from);
@@ -60,6 +62,7 @@ void writeDefinition(const QString& listPath, const QString& name,
     list.writeString(name, key::to, definition.to);
     list.writeString(name, key::tail, definition.tail);
     list.writeString(name, key::target, definition.target);
+    list.commit();
 }
 
 QString definitionNameRefusal(const QString& listPath, const QString& name) {

@@ -37,7 +37,8 @@ inline const QString none = QStringLiteral("None");
 /// sections are left out: no definition may live there.
 QStringList readDefinitionNames(const QString& listPath);
 
-/// Lists every name as a key of [Definitions]; keys already there stay. Throws IniWriteError.
+/// Lists every name as a key of [Definitions]; keys already there stay. The list file is
+/// written once for all of them. Throws IniWriteError, writing nothing.
 void saveDefinitionNames(const QString& listPath, const QStringList& names);
 
 /// The fields stored under name; a missing key reads as "None" ("cmp" for the extension,
@@ -45,7 +46,8 @@ void saveDefinitionNames(const QString& listPath, const QStringList& names);
 AssemblyDefinition readDefinition(const QString& listPath, const QString& name,
                                   const QString& targetDefault);
 
-/// Stores the fields under name. Throws IniWriteError.
+/// Stores the fields under name, all in one write of the list file. Throws IniWriteError,
+/// writing nothing.
 void writeDefinition(const QString& listPath, const QString& name,
                      const AssemblyDefinition& definition);
 

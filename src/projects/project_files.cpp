@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "projects/root_paths.h"
@@ -21,8 +22,7 @@ bool alphabeticallyBefore(const QString& a, const QString& b) {
 
 /// The key of the list file that equals entry apart from letter case, which
 /// a key named entry would merge with; empty when there is none.
-QString caseTwin(const QString& listPath, const QString& entry) {
-    const IniFile list(listPath);
+QString caseTwin(const IniAccess& list, const QString& entry) {
     for (const QString& section : {listing::all, listing::changed})
         for (const QString& key : list.readSection(section))
             if (key != entry && sameKey(key, entry))
@@ -31,7 +31,7 @@ QString caseTwin(const QString& listPath, const QString& entry) {
 }
 
 /// Erases section and writes keys back, in their order.
-void rewrite(IniFile& list, const QString& section, const QStringList& keys) {
+void rewrite(IniAccess& list, const QString& section, const QStringList& keys) {
     list.eraseSection(section);
     for (const QString& key : keys)
         list.writeString(section, key, QString());
@@ -44,17 +44,18 @@ QString projectListPath(const QString& editorDir, int number) {
 }
 
 void recordProjectEntry(const QString& listPath, const QString& entry) {
-    IniFile list(listPath);
+    IniEdit list(listPath);
     list.writeString(listing::all, entry, QString());
     list.writeString(listing::changed, entry, QString());
+    list.commit();
 }
 
-void listProjectEntry(const QString& listPath, const QString& entry) {
-    IniFile(listPath).writeString(listing::all, entry, QString());
+void listProjectEntry(IniAccess& list, const QString& entry) {
+    list.writeString(listing::all, entry, QString());
 }
 
 void removeProjectEntry(const QString& listPath, const QString& entry) {
-    IniFile list(listPath);
+    IniEdit list(listPath);
     const auto isEntry = [&](const QString& key) { return sameKey(key, entry); };
     QStringList changed = list.readSection(listing::changed);
     if (changed.removeIf(isEntry) > 0)
@@ -63,6 +64,7 @@ void removeProjectEntry(const QString& listPath, const QString& entry) {
     all.removeIf(isEntry);
     sortEntries(all);
     rewrite(list, listing::all, all);
+    list.commit();
 }
 
 QString unlistableRefusal(const QString& path, const QString& reason) {
@@ -71,14 +73,14 @@ QString unlistableRefusal(const QString& path, const QString& reason) {
 }
 
 ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
-                                  const QString& listPath) {
+                                  const IniAccess& list) {
     const std::optional<RootEntry> below = entryBelowRoot(path, root, paths);
     if (!below)
         return {{}, QStringLiteral("Not in the Project Root Directory!")};
     if (!below->unlistable.isEmpty())
         return {{}, unlistableRefusal(path, below->unlistable)};
     if (paths.rule() == CaseRule::Keep) {
-        const QString twin = caseTwin(listPath, below->entry);
+        const QString twin = caseTwin(list, below->entry);
         if (!twin.isEmpty())
             return {{},
                     QStringLiteral("Cannot add %1 to the project: it already lists %2, a name "
@@ -86,6 +88,11 @@ ProjectFileCheck checkProjectFile(const QString& path, const QString& root, cons
                         .arg(path, twin)};
     }
     return {below->entry, {}};
+}
+
+ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
+                                  const QString& listPath) {
+    return checkProjectFile(path, root, paths, IniFile(listPath));
 }
 
 void sortEntries(QStringList& entries) {

@@ -7,6 +7,7 @@
 
 namespace korvel {
 
+class IniAccess;
 class PathPolicy;
 
 namespace listing {
@@ -18,17 +19,20 @@ inline const QString changed = QStringLiteral("NewHTML");
 /// project is current).
 QString projectListPath(const QString& editorDir, int number);
 
-/// Records entry in [AllHTML] and then in [NewHTML] of the list file. Throws
-/// IniNameError, writing nothing, for an entry a key cannot hold, and
-/// IniWriteError when the file cannot be written.
+/// Records entry in [AllHTML] and in [NewHTML] of the list file, both in one
+/// replacement of the file. Throws IniNameError, writing nothing, for an entry
+/// a key cannot hold, and IniWriteError when the file cannot be written.
 void recordProjectEntry(const QString& listPath, const QString& entry);
 
-/// Records entry in [AllHTML] alone, as a file dropped into the project.
-void listProjectEntry(const QString& listPath, const QString& entry);
+/// Records entry in [AllHTML] of the list alone, as a file dropped into the
+/// project. Throws as IniAccess::writeString does.
+void listProjectEntry(IniAccess& list, const QString& entry);
 
 /// Takes entry (compared without regard to case, as keys are) out of both
 /// sections: [NewHTML] keeps its order, [AllHTML] is written back in
-/// alphabetical order. The file itself stays on the disk.
+/// alphabetical order, all in one replacement of the file, so that it holds
+/// the whole list before or after. Throws IniWriteError, leaving the file as
+/// it was, when it cannot be written. The file itself stays on the disk.
 void removeProjectEntry(const QString& listPath, const QString& entry);
 
 /// What the root check makes of a full path for a project.
@@ -45,7 +49,10 @@ struct ProjectFileCheck {
 /// a project list cannot hold it for reason (see RootEntry::unlistable).
 QString unlistableRefusal(const QString& path, const QString& reason);
 
-/// The root check of path against the project of root and listPath.
+/// The root check of path against the project of root and its list.
+ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
+                                  const IniAccess& list);
+/// The same against the list file at listPath as it is on disk.
 ProjectFileCheck checkProjectFile(const QString& path, const QString& root, const PathPolicy& paths,
                                   const QString& listPath);
 

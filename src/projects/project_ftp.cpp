@@ -17,7 +17,7 @@ const QString timeoutKey = QStringLiteral("FTPTimeout");
 const QString certificateKey = QStringLiteral("FTPCertificate");
 
 /// The key's text; nothing when it is missing or empty.
-std::optional<QString> stored(const IniFile& settings, int number, const QString& key) {
+std::optional<QString> stored(const IniAccess& settings, int number, const QString& key) {
     const QString value = settings.readString(ini::projectSection(number), key, QString());
     return value.isEmpty() ? std::nullopt : std::optional(value);
 }
@@ -35,7 +35,7 @@ FtpTlsChoice tlsChoice(const QString& value) {
 
 } // namespace
 
-ProjectFtpChoices readProjectFtpChoices(const IniFile& settings, int number) {
+ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
     const ProjectFtpChoices fresh;
     ProjectFtpChoices choices{false, FtpTlsChoice::Plain, fresh.timeoutSeconds};
     if (const auto passive = stored(settings, number, passiveKey)) {
@@ -51,22 +51,22 @@ ProjectFtpChoices readProjectFtpChoices(const IniFile& settings, int number) {
     return choices;
 }
 
-bool hasProjectFtpChoices(const IniFile& settings, int number) {
+bool hasProjectFtpChoices(const IniAccess& settings, int number) {
     return stored(settings, number, passiveKey) || stored(settings, number, tlsKey);
 }
 
-void writeProjectFtpChoices(IniFile& settings, int number, const ProjectFtpChoices& choices) {
+void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices) {
     const QString section = ini::projectSection(number);
     settings.writeBool(section, passiveKey, choices.passive);
     settings.writeInteger(section, tlsKey, static_cast<int>(choices.tls));
     settings.writeInteger(section, timeoutKey, choices.timeoutSeconds);
 }
 
-QString readTrustedCertificate(const IniFile& settings, int number) {
+QString readTrustedCertificate(const IniAccess& settings, int number) {
     return stored(settings, number, certificateKey).value_or(QString());
 }
 
-void writeTrustedCertificate(IniFile& settings, int number, const QString& fingerprint) {
+void writeTrustedCertificate(IniAccess& settings, int number, const QString& fingerprint) {
     settings.writeString(ini::projectSection(number), certificateKey, fingerprint);
 }
 

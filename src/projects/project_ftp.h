@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-class IniFile;
+class IniAccess;
 
 /// FTPTLS: how an upload protects commands, password and files.
 enum class FtpTlsChoice {
@@ -42,19 +42,19 @@ struct ProjectFtpChoices {
 /// value that is not one of the choices reads as a new project's (passive,
 /// TLS required); an FTPTimeout that is no number of seconds as 60, one
 /// beyond a day as a day.
-ProjectFtpChoices readProjectFtpChoices(const IniFile& settings, int number);
+ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number);
 
 /// Whether the project's section holds FTPPassive or FTPTLS.
-bool hasProjectFtpChoices(const IniFile& settings, int number);
+bool hasProjectFtpChoices(const IniAccess& settings, int number);
 
 /// Writes FTPPassive, FTPTLS and FTPTimeout. Throws IniWriteError at the
 /// first write that fails.
-void writeProjectFtpChoices(IniFile& settings, int number, const ProjectFtpChoices& choices);
+void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices);
 
 /// FTPCertificate: the fingerprint of a server certificate the user has
 /// trusted for the project although the system does not; empty when none.
-QString readTrustedCertificate(const IniFile& settings, int number);
+QString readTrustedCertificate(const IniAccess& settings, int number);
 /// Throws IniWriteError when the write fails.
-void writeTrustedCertificate(IniFile& settings, int number, const QString& fingerprint);
+void writeTrustedCertificate(IniAccess& settings, int number, const QString& fingerprint);
 
 } // namespace korvel

@@ -220,8 +220,7 @@ void TProjectMan::RenameButtonClick() {
 }
 
 bool TProjectMan::mayChangeRoot() {
-    const QString list = projectListPath(setup_.editorDirectory, shown_);
-    if (!QFile::exists(list))
+    if (!QFile::exists(projectListPath(setup_.editorDirectory, shown_)))
         return true;
     const Answer answer = setup_.asker.message(
         MessageKind::Warning,
@@ -229,15 +228,7 @@ bool TProjectMan::mayChangeRoot() {
         Buttons::YesNo);
     if (answer != Answer::Yes)
         return false;
-    if (!QFile::remove(list)) {
-        setup_.asker.error(QStringLiteral("Unable to write to ") + list);
-        return false;
-    }
-    try {
-        IniFile(settingsPath_).eraseSection(ini::openFilesSection(setup_.currentProject));
-    } catch (const IniWriteError& e) {
-        setup_.asker.error(QString::fromUtf8(e.what()));
-    }
+    listGivenUp_ = shown_;
     return true;
 }
 
@@ -281,12 +272,17 @@ void TProjectMan::BitBtn1Click() {
         setup_.asker.error(QStringLiteral("No project was chosen. Make one with New first."));
         return;
     }
-    choice_ =
-        ProjectChoice{int(ComboBox1->count()),
-                      chosen,
-                      {ComboBox1->currentText(), storedRoot(RootEdit->text(), setup_.paths),
-                       EmailEdit->text(), FTPLoginNameEdit->text(), FTPAddressEdit->text(),
-                       FTPDirEdit->text(), HTMLEdit->text(), ImagesEdit->text(), ftpChoices()}};
+    const QString root = storedRoot(RootEdit->text(), setup_.paths);
+    // The list goes only with a root that really differs from the one stored.
+    const bool discardsList =
+        listGivenUp_ == chosen &&
+        storedRoot(readProjectRecord(IniFile(settingsPath_), chosen).root, setup_.paths) != root;
+    choice_ = ProjectChoice{int(ComboBox1->count()),
+                            chosen,
+                            {ComboBox1->currentText(), root, EmailEdit->text(),
+                             FTPLoginNameEdit->text(), FTPAddressEdit->text(), FTPDirEdit->text(),
+                             HTMLEdit->text(), ImagesEdit->text(), ftpChoices()},
+                            discardsList};
 }
 
 bool TProjectMan::eventFilter(QObject* watched, QEvent* event) {

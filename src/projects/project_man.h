@@ -28,10 +28,9 @@ struct ProjectManSetup {
 };
 
 /// "Project Manager": the name list of the projects in number order, and the
-/// fields of the project shown. Nothing is written before OK except what a
-/// new root discards (the project's list file, the current project's
-/// open-files section). OK hands the main window the choice to store and make
-/// current.
+/// fields of the project shown. Nothing is written before OK: OK hands the
+/// main window the choice to store and make current, with what a new root
+/// discards once the user has agreed to it.
 class TProjectMan : public QDialog {
     Q_OBJECT
 public:
@@ -55,7 +54,8 @@ private:
     void GetSettings(int number);
     void ComboBox1Change(int index);
     void BitBtn1Click();
-    /// Before a new root: the project's list file goes, on the user's word.
+    /// Before a new root for a project with a list file: the user's word that
+    /// the list may go once OK stores the new root.
     bool mayChangeRoot();
     QList<QLineEdit*> fields() const;
     void showFtpChoices(const ProjectFtpChoices& choices);
@@ -65,6 +65,9 @@ private:
     const QString settingsPath_;
     int shown_ = 0;
     QString loadedRoot_;
+    /// The project whose list file the user agreed to give up for a new root;
+    /// 0 for none.
+    int listGivenUp_ = 0;
     std::optional<ProjectChoice> choice_;
 
     QComboBox* ComboBox1;

@@ -22,11 +22,11 @@ QString ini::openFilesSection(int number) {
     return QStringLiteral("OpenProject%1Files").arg(number);
 }
 
-int readCurrentProject(const IniFile& settings) {
+int readCurrentProject(const IniAccess& settings) {
     return settings.readInteger(ini::program, currentProject, 0);
 }
 
-QStringList readProjectNames(const IniFile& settings) {
+QStringList readProjectNames(const IniAccess& settings) {
     QStringList names;
     // A settings file written by hand may name a current project beyond the
     // count; it is listed all the same, so that OK does not store it nameless.
@@ -37,7 +37,7 @@ QStringList readProjectNames(const IniFile& settings) {
     return names;
 }
 
-ProjectRecord readProjectRecord(const IniFile& settings, int number) {
+ProjectRecord readProjectRecord(const IniAccess& settings, int number) {
     const QString section = ini::projectSection(number);
     const auto read = [&](const char* key) {
         return settings.readString(section, QString::fromLatin1(key), none);
@@ -51,7 +51,7 @@ ProjectRecord readProjectRecord(const IniFile& settings, int number) {
             read("HTML"),         read("Images"),        readProjectFtpChoices(settings, number)};
 }
 
-void storeProjectChoice(IniFile& settings, const ProjectChoice& choice) {
+void storeProjectChoice(IniAccess& settings, const ProjectChoice& choice) {
     settings.writeInteger(ini::program, projectCount, choice.count);
     if (choice.number <= 0)
         return;
@@ -68,7 +68,7 @@ void storeProjectChoice(IniFile& settings, const ProjectChoice& choice) {
     writeProjectFtpChoices(settings, choice.number, r.ftp);
 }
 
-void writeCurrentProject(IniFile& settings, int number) {
+void writeCurrentProject(IniAccess& settings, int number) {
     settings.writeInteger(ini::program, currentProject, number);
 }
 

@@ -9,7 +9,7 @@
 
 namespace korvel {
 
-class IniFile;
+class IniAccess;
 
 namespace ini {
 inline const QString program = QStringLiteral("VovAzadadi");
@@ -38,24 +38,27 @@ struct ProjectChoice {
     int count = 0;
     int number = 0;
     ProjectRecord record;
+    /// The record holds a new root that discards the chosen project's list
+    /// file and the current project's open-files section, as the user agreed.
+    bool discardsList = false;
 };
 
-int readCurrentProject(const IniFile& settings);
+int readCurrentProject(const IniAccess& settings);
 
 /// The names of projects 1 to ProjectCount (or to CurrentProject when that
 /// is beyond it), "None" where a name is missing.
-QStringList readProjectNames(const IniFile& settings);
+QStringList readProjectNames(const IniAccess& settings);
 
 /// [Project<number>] with "None" for each missing key, except the three FTP
 /// fields, which are empty for "None", and the upload choices, read as
 /// readProjectFtpChoices reads them.
-ProjectRecord readProjectRecord(const IniFile& settings, int number);
+ProjectRecord readProjectRecord(const IniAccess& settings, int number);
 
 /// ProjectCount, then the keys of the chosen project when there is one,
 /// its upload choices among them.
 /// Throws IniWriteError at the first write that fails.
-void storeProjectChoice(IniFile& settings, const ProjectChoice& choice);
+void storeProjectChoice(IniAccess& settings, const ProjectChoice& choice);
 
-void writeCurrentProject(IniFile& settings, int number);
+void writeCurrentProject(IniAccess& settings, int number);
 
 } // namespace korvel

@@ -12,6 +12,7 @@
 
 #include "common/ask/asker.h"
 #include "common/forms/screen_centre.h"
+#include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "projects/project_files.h"
@@ -202,21 +203,34 @@ void TSelectFileForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TSelectFileForm::dropEvent(QDropEvent* event) {
-    const QString list = host_.GetIniPathName();
-    for (const QUrl& url : event->mimeData()->urls()) {
-        // A name that is no local file lies in no root.
-        QString entry = url.toLocalFile();
-        if (!host_.CheckForRoot(entry))
-            break;
-        try {
-            listProjectEntry(list, entry);
-        } catch (const IniWriteError& e) {
-            host_.asker().error(QString::fromUtf8(e.what()));
-            break;
-        }
-        addEntry(entry);
-    }
     event->acceptProposedAction();
+    // The files of one drop join the list file together, up to the first one refused.
+    QStringList dropped;
+    try {
+        IniEdit list(host_.GetIniPathName());
+        for (const QUrl& url : event->mimeData()->urls()) {
+            // A name that is no local file lies in no root.
+            const ProjectFileCheck check =
+                checkProjectFile(url.toLocalFile(), host_.projectRoot(), host_.paths(), list);
+            if (!check.refusal.isEmpty()) {
+                host_.asker().error(check.refusal);
+                break;
+            }
+            try {
+                listProjectEntry(list, check.entry);
+            } catch (const IniNameError& e) {
+                host_.asker().error(QString::fromUtf8(e.what()));
+                break;
+            }
+            dropped << check.entry;
+        }
+        list.commit();
+    } catch (const IniWriteError& e) {
+        host_.asker().error(QString::fromUtf8(e.what()));
+        return;
+    }
+    for (const QString& entry : dropped)
+        addEntry(entry);
 }
 
 } // namespace korvel

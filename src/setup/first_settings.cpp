@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/ini_file.h"
+#include "platform/ini_edit.h"
 #include "projects/project_files.h"
 #include "projects/project_ftp.h"
 #include "projects/project_registry.h"
@@ -17,17 +17,18 @@ namespace korvel {
 
 namespace {
 
-/// Fills a new file beside path and gives it the name path only if no file
-/// holds that name yet.
-bool createOnce(const QString& path, const std::function<void(IniFile&)>& fill) {
+/// Fills a new file beside path, written in one go, and gives it the name
+/// path only if no file holds that name yet.
+bool createOnce(const QString& path, const std::function<void(IniAccess&)>& fill) {
     if (QFileInfo::exists(path))
         return false;
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         throw IniWriteError(path);
     temp.close();
-    IniFile file(temp.fileName());
+    IniEdit file(temp.fileName());
     fill(file);
+    file.commit();
     // A rename that would replace a file fails: the file that came first stays.
     if (!QFile::rename(temp.fileName(), path)) {
         if (QFileInfo::exists(path))
@@ -40,7 +41,7 @@ bool createOnce(const QString& path, const std::function<void(IniFile&)>& fill) 
 } // namespace
 
 bool writeFirstSettings(const QString& path, const SetupChoices& c, const PathPolicy& paths) {
-    return createOnce(path, [&](IniFile& file) {
+    return createOnce(path, [&](IniAccess& file) {
         const QString& p = ini::program;
         file.writeString(p, QStringLiteral("Version"), QStringLiteral("Beta 3c"));
         file.writeInteger(p, QStringLiteral("CurrentProject"), 1);
@@ -75,7 +76,7 @@ bool writeFirstSettings(const QString& path, const SetupChoices& c, const PathPo
 bool writeFirstProjectList(const QString& path, const QStringList& entries) {
     if (entries.isEmpty())
         return false;
-    return createOnce(path, [&](IniFile& file) {
+    return createOnce(path, [&](IniAccess& file) {
         for (const QString& entry : entries)
             file.writeString(listing::all, entry, QString());
     });

@@ -8,6 +8,7 @@
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "platform/file_stamp.h"
+#include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
 #include "shell/client_area_drops.h"
@@ -74,7 +75,9 @@ void TFrameForm::readSettings() {
     if (!settings_.browsers.anySwitchOn()) {
         BrowserSectionInitiate(settings_.browsers, browsers_);
         try {
-            writeDetectedBrowsers(file, settings_.browsers);
+            IniEdit edit(settingsPath());
+            writeDetectedBrowsers(edit, settings_.browsers);
+            edit.commit();
         } catch (const IniWriteError& e) {
             asker_.error(QString::fromUtf8(e.what()));
         }
@@ -84,10 +87,12 @@ void TFrameForm::readSettings() {
 
 void TFrameForm::writeSettings() {
     settings_.placement = outer_->placement();
-    IniFile file(settingsPath());
     try {
-        for (const IniNameError& refused : writeShutdownSettings(file, settings_))
-            asker_.error(QString::fromUtf8(refused.what()));
+        IniEdit file(settingsPath());
+        const QList<IniNameError> refused = writeShutdownSettings(file, settings_);
+        file.commit();
+        for (const IniNameError& name : refused)
+            asker_.error(QString::fromUtf8(name.what()));
     } catch (const IniWriteError& e) {
         asker_.error(QString::fromUtf8(e.what()));
     }

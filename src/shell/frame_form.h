@@ -20,7 +20,6 @@ namespace korvel {
 
 class Asker;
 class FrameSearch;
-class IniFile;
 class OuterGeometry;
 class TemporaryFolder;
 class TEditForm;
@@ -142,12 +141,14 @@ private:
     bool openIn(TEditForm& child, const QString& path);
     void childGone();
     void showStatusNote();
-    /// The Project Manager's OK after the dialog: stores the choice and makes
-    /// the chosen project current. Throws IniWriteError at a failed write.
+    /// The Project Manager's OK after the dialog: stores the choice, with the
+    /// open files of the project it leaves, and makes the chosen project
+    /// current. Throws IniWriteError, changing nothing, when the settings
+    /// cannot be written.
     void applyProjectChoice(const ProjectChoice& choice);
-    /// Remembers the open files of project old, closes every window and
-    /// opens the remembered files of project chosen.
-    void switchProject(IniFile& settings, int old, int chosen);
+    /// Closes every window and opens the remembered files of the project
+    /// chosen.
+    void switchProject(const QStringList& reopened);
 
     const QString editorDirectory_;
     TemporaryFolder& temporaries_;

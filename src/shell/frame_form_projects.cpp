@@ -1,9 +1,12 @@
 // The main window's project commands: the Project Manager with the project
 // switch, the project file commands of the File menu, file assembly and Upload.
+#include <QFile>
+
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
-#include "platform/ini_file.h"
+#include "platform/ini_edit.h"
 #include "projects/make_form.h"
+#include "projects/project_files.h"
 #include "projects/project_man.h"
 #include "projects/root_paths.h"
 #include "projects/select_file_form.h"
@@ -24,12 +27,31 @@ void TFrameForm::SelectProject1Click() {
 }
 
 void TFrameForm::applyProjectChoice(const ProjectChoice& choice) {
-    IniFile settings(settingsPath());
-    storeProjectChoice(settings, choice);
     const int old = settings_.project.number;
-    if (old > 0 && old != choice.number)
-        switchProject(settings, old, choice.number);
+    const bool switching = old > 0 && old != choice.number;
+    const bool retain = settings_.options.retainOpenFiles;
+    // Everything OK stores reaches the settings file together, before any window closes.
+    IniEdit settings(settingsPath());
+    if (choice.discardsList)
+        settings.eraseSection(ini::openFilesSection(old));
+    storeProjectChoice(settings, choice);
+    QList<IniNameError> refused;
+    QStringList reopened;
+    if (switching) {
+        refused = writeOpenFiles(settings, old, retain, settings_.retainedFiles);
+        if (retain)
+            reopened = settings.readSection(ini::openFilesSection(choice.number));
+    }
     writeCurrentProject(settings, choice.number);
+    settings.commit();
+    // The list goes once the new root is stored: a failed write keeps both.
+    const QString list = projectListPath(editorDirectory_, choice.number);
+    if (choice.discardsList && QFile::exists(list) && !QFile::remove(list))
+        asker_.error(QStringLiteral("Unable to write to ") + list);
+    for (const IniNameError& name : refused)
+        asker_.error(QString::fromUtf8(name.what()));
+    if (switching)
+        switchProject(reopened);
     setWindowTitle(QStringLiteral("Korvel [") + choice.record.name + u']');
     if (old == 0)
         EnableProject();
@@ -38,20 +60,13 @@ void TFrameForm::applyProjectChoice(const ProjectChoice& choice) {
                          belowRoot(r.images), r.email};
 }
 
-void TFrameForm::switchProject(IniFile& settings, int old, int chosen) {
-    const bool retain = settings_.options.retainOpenFiles;
-    for (const IniNameError& refused :
-         writeOpenFiles(settings, old, retain, settings_.retainedFiles))
-        asker_.error(QString::fromUtf8(refused.what()));
+void TFrameForm::switchProject(const QStringList& reopened) {
     // Each window closes as if the user closed it; one kept at its save
     // prompt stays open, and the switch goes on.
     for (TEditForm* form : children())
         form->close();
-    settings_.retainedFiles.clear();
-    if (!retain)
-        return;
-    settings_.retainedFiles = settings.readSection(ini::openFilesSection(chosen));
-    if (!settings_.retainedFiles.isEmpty()) {
+    settings_.retainedFiles = reopened;
+    if (!reopened.isEmpty()) {
         reopenPending_ = true;
         reopenRetainedFiles();
     }

@@ -31,7 +31,7 @@ std::array<UserTag, 4> defaultUserTags() {
     }};
 }
 
-ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths) {
+ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& paths) {
     ProgramSettings s;
     const QString& p = ini::program;
     s.placement.top = file.readInteger(p, QStringLiteral("OFFSETY"), 1);
@@ -76,7 +76,7 @@ ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths
     return s;
 }
 
-QList<IniNameError> writeShutdownSettings(IniFile& file, const ProgramSettings& s) {
+QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings& s) {
     const QString& p = ini::program;
     file.writeString(p, QStringLiteral("Version"), ini::version);
     file.writeInteger(p, QStringLiteral("OFFSETY"), s.placement.top);
@@ -100,7 +100,7 @@ QList<IniNameError> writeShutdownSettings(IniFile& file, const ProgramSettings& 
     return refused;
 }
 
-QList<IniNameError> writeOpenFiles(IniFile& file, int number, bool retain,
+QList<IniNameError> writeOpenFiles(IniAccess& file, int number, bool retain,
                                    const QStringList& retained) {
     const QString openFiles = ini::openFilesSection(number);
     file.eraseSection(openFiles);

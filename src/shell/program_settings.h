@@ -56,19 +56,19 @@ inline const QString version = QStringLiteral("Beta 3c");
 
 /// Reads the settings in the order the main window needs them; a missing or
 /// unreadable value gives its default.
-ProgramSettings readProgramSettings(const IniFile& file, const PathPolicy& paths);
+ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& paths);
 
 /// Writes what the editor owns at shut-down, in its fixed order. Throws
 /// IniWriteError at the first write that fails; later keys stay unwritten.
 /// A retained file whose path the file cannot hold as a key is left out and
 /// the rest are written: the refusals are returned, one per such file.
-[[nodiscard]] QList<IniNameError> writeShutdownSettings(IniFile& file,
+[[nodiscard]] QList<IniNameError> writeShutdownSettings(IniAccess& file,
                                                         const ProgramSettings& settings);
 
 /// Erases [OpenProject<number>Files] and, when retain is on, writes each path
 /// of the retained-file list into it, in list order. A path the file cannot
 /// hold as a key is left out: the refusals are returned, one per such path.
-[[nodiscard]] QList<IniNameError> writeOpenFiles(IniFile& file, int number, bool retain,
+[[nodiscard]] QList<IniNameError> writeOpenFiles(IniAccess& file, int number, bool retain,
                                                  const QStringList& retained);
 
 } // namespace korvel

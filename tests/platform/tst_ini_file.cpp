@@ -10,9 +10,12 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "support/file_size_limit.h"
 
+using korvel::IniAccess;
+using korvel::IniEdit;
 using korvel::IniFile;
 using korvel::IniNameError;
 using korvel::IniWriteError;
@@ -86,6 +89,12 @@ private slots:
     void unownedBinaryLineSurvivesRoundTrip();
     void writesKeepTheFileEncoding_data();
     void writesKeepTheFileEncoding();
+
+    void editMakesTheBytesOfWritesOneByOne_data();
+    void editMakesTheBytesOfWritesOneByOne();
+    void droppedEditLeavesTheFileAlone();
+    void refusedNameLeavesTheEditAsItWas();
+    void editOfAFileThatCannotBeReadIsRefused();
 
 private:
     QString iniPath() const { return dir_->filePath(QStringLiteral("KORVEL.INI")); }
@@ -445,15 +454,22 @@ void TstIniFile::writeKeepsPermissions() {
 
 void TstIniFile::failedWriteLeavesFileUntouched_data() {
     QTest::addColumn<Obstacle>("obstacle");
-    QTest::newRow("missing directory") << Obstacle::MissingDirectory;
-    QTest::newRow("directory is a file") << Obstacle::DirectoryIsAFile;
-    QTest::newRow("target is a directory") << Obstacle::TargetIsADirectory;
-    QTest::newRow("read-only directory") << Obstacle::ReadOnlyDirectory;
-    QTest::newRow("full disk") << Obstacle::FullDisk;
+    QTest::addColumn<bool>("edit");
+    for (const bool edit : {false, true}) {
+        const auto row = [edit](const char* name, Obstacle obstacle) {
+            QTest::addRow("%s%s", name, edit ? ", one edit" : "") << obstacle << edit;
+        };
+        row("missing directory", Obstacle::MissingDirectory);
+        row("directory is a file", Obstacle::DirectoryIsAFile);
+        row("target is a directory", Obstacle::TargetIsADirectory);
+        row("read-only directory", Obstacle::ReadOnlyDirectory);
+        row("full disk", Obstacle::FullDisk);
+    }
 }
 
 void TstIniFile::failedWriteLeavesFileUntouched() {
     QFETCH(Obstacle, obstacle);
+    QFETCH(bool, edit);
     const QByteArray old = "[S]\nk=old\n";
     QString path = iniPath();
     QString value = QStringLiteral("new");
@@ -487,7 +503,14 @@ void TstIniFile::failedWriteLeavesFileUntouched() {
     QString message;
     QString reportedPath;
     try {
-        IniFile(path).writeString(QStringLiteral("S"), QStringLiteral("k"), value);
+        if (edit) {
+            IniEdit ini(path);
+            ini.writeString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("1"));
+            ini.writeString(QStringLiteral("S"), QStringLiteral("k"), value);
+            ini.commit();
+        } else {
+            IniFile(path).writeString(QStringLiteral("S"), QStringLiteral("k"), value);
+        }
     } catch (const IniWriteError& error) {
         message = QString::fromUtf8(error.what());
         reportedPath = error.path();
@@ -692,6 +715,135 @@ void TstIniFile::writesKeepTheFileEncoding() {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QCOMPARE(ini.readString(section, it.key(), none), it.value());
     }
+}
+
+namespace {
+
+/// One call of a table row: "section|key|value" writes, "section" alone erases.
+void apply(IniAccess& ini, const QString& call) {
+    const QStringList parts = call.split(u'|');
+    if (parts.size() == 1) {
+        ini.eraseSection(parts[0]);
+    } else {
+        ini.writeString(parts[0], parts[1], parts[2]);
+    }
+}
+
+/// What the call's section and key read as.
+QString readBack(const IniAccess& ini, const QString& call) {
+    const QStringList parts = call.split(u'|');
+    return ini.readSection(parts[0]).join(u',') + u';' +
+           ini.readString(parts[0], parts.value(1), none);
+}
+
+QStringList fileList(const char* prefix, int count) {
+    QStringList calls;
+    for (int i = 0; i < count; ++i) {
+        calls << QStringLiteral("%1|pages\\page%2.htm|").arg(QLatin1String(prefix)).arg(i);
+    }
+    return calls;
+}
+
+} // namespace
+
+void TstIniFile::editMakesTheBytesOfWritesOneByOne_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("calls");
+    const auto row = [](const char* name, const QByteArray& before, const QStringList& calls) {
+        QTest::newRow(name) << before << calls;
+    };
+
+    QByteArray list = "; the project\r\n[AllHTML]\r\n";
+    for (int i = 0; i < 100; ++i) {
+        list += "pages\\page" + QByteArray::number(i) + ".htm=\r\n";
+    }
+    list += "; its end\r\n[NewHTML]\r\npages\\page7.htm=\r\n";
+    QStringList removal{"NewHTML", "AllHTML"};
+    removal += fileList("AllHTML", 100);
+    removal.removeAt(2 + 7);
+    row("a long list erased and written back", list, removal);
+    row("settings written at shut-down",
+        "[VovAzadadi]\nWidth=400\n\n[OpenProject1Files]\n/a.htm=\n/b.htm=\n",
+        {"VovAzadadi|Version|Beta 3c", "VovAzadadi|Width|508", "UserDefined|Hint1|Mine",
+         "OpenProject1Files", "OpenProject1Files|/b.htm|", "OpenProject1Files|/c.htm|",
+         "Korvel|HTMLColors|1"});
+    row("no file, erases only", QByteArray(), {"OpenProject1Files", "AllHTML"});
+    row("no file", QByteArray(), {"S|k|1", "S|j|2", "T|k|3", "S|k|4", "S", "S|k|5"});
+    row("last line without a break", "[S]\na=1", {"S|b|2", "T|c|3", "S|d|4"});
+    row("comments close the sections", "[S]\na=1\n;c\n\n[T]\n;d",
+        {"S|b|2", "T|e|3", "T", "S|f|4", "T|g|5"});
+    row("duplicate sections", "[S]\na=1\n[T]\n[s]\nb=2\n", {"S|b|3", "S", "s|c|4", "S|a|5"});
+    row("header with NUL bytes", QByteArray("[A]\nk=1\n[B\0]\nk=2\n", 18),
+        {"B|k|3", "A|j|4", "A", "B|j|5"});
+    row("byte-order mark", "\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nt=1\r\n", {"S", "T|u|2", "S|k|3"});
+    row("keys compared as reads compare them", "[S]\n\u212A=1\n\u017F=2\n\xC3\x9F=3\n",
+        {"S|k|4", "S|s|5", "S|ss|6", "S|\U00010400|7", "S|\U00010428|8"});
+    row("CR breaks with an empty LF line after the last key", "[S]\ra=1\r\n\n;c\r",
+        {"S|b|2", "S|c|3", "T|d|4", "S|e|5"});
+    row("Windows-1252 file", "[S]\r\nk=Caf\xE9\r\n",
+        {"S|j|D\u00e9j\u00e0", "S|k|\u00c3\u00a9", "S|i|\u65e5", "S|h|\u00e9"});
+    row("Windows-1252 section erased", "[S]\nk=\xC3\xA9\n[T]\nk=\xE9\n",
+        {"T", "S|j|\u00e9", "T|k|\u00e9"});
+    row("Windows-1252 value written over", "[S]\nk=\xC3\xA9\nj=\xE9\n", {"S|j|x", "S|i|\u00e9"});
+    row("line breaks in values", "[S]\nk=1\n", {"S|k|a\r\nb", "S|j|c\rd"});
+}
+
+void TstIniFile::editMakesTheBytesOfWritesOneByOne() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, calls);
+    const QString editPath = dir_->filePath(QStringLiteral("edit.ini"));
+    if (!before.isNull()) {
+        store(iniPath(), before);
+        store(editPath, before);
+    }
+    IniFile file(iniPath());
+    IniEdit edit(editPath);
+    for (const QString& call : calls) {
+        apply(file, call);
+        apply(edit, call);
+        QCOMPARE(readBack(edit, call), readBack(file, call));
+    }
+    QCOMPARE(QFileInfo::exists(editPath), !before.isNull());
+    QCOMPARE(contents(editPath), before);
+    edit.commit();
+    QCOMPARE(QFileInfo::exists(editPath), QFileInfo::exists(iniPath()));
+    QCOMPARE(contents(editPath), contents(iniPath()));
+}
+
+void TstIniFile::droppedEditLeavesTheFileAlone() {
+    const QByteArray before = "[S]\nk=1\n";
+    store(iniPath(), before);
+    {
+        IniEdit edit(iniPath());
+        edit.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+        edit.eraseSection(QStringLiteral("S"));
+        edit.writeString(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("3"));
+        QCOMPARE(edit.readString(QStringLiteral("T"), QStringLiteral("t"), none),
+                 QStringLiteral("3"));
+        QCOMPARE(edit.readSection(QStringLiteral("S")), QStringList());
+    }
+    QCOMPARE(contents(iniPath()), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("KORVEL.INI")});
+}
+
+void TstIniFile::refusedNameLeavesTheEditAsItWas() {
+    store(iniPath(), "[AllHTML]\nindex.htm=\n");
+    IniEdit edit(iniPath());
+    edit.writeString(QStringLiteral("AllHTML"), QStringLiteral("a.htm"), QString());
+    QVERIFY_THROWS_EXCEPTION(
+        IniNameError, edit.writeString(QStringLiteral("AllHTML"), QStringLiteral("b=c.htm"), {}));
+    QVERIFY_THROWS_EXCEPTION(
+        IniNameError, edit.writeString(QStringLiteral("All]HTML"), QStringLiteral("d.htm"), {}));
+    edit.writeString(QStringLiteral("AllHTML"), QStringLiteral("e.htm"), QString());
+    edit.commit();
+    QCOMPARE(contents(iniPath()), QByteArray("[AllHTML]\nindex.htm=\na.htm=\ne.htm=\n"));
+}
+
+void TstIniFile::editOfAFileThatCannotBeReadIsRefused() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("KORVEL.INI")));
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, IniEdit{iniPath()});
+    QVERIFY(QFileInfo(iniPath()).isDir());
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

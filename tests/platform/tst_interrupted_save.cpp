@@ -1,18 +1,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
-#include <csignal>
-#include <sys/wait.h>
-#include <thread>
-
 #include "numbered_page.h"
-#include "support/memory_file_system.h"
+#include "support/kill_test.h"
 
 using namespace korvel;
 
@@ -23,14 +17,6 @@ std::optional<QByteArray> contents(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return f.readAll();
-}
-
-// The next line the process writes, without its line break; empty when none comes in time.
-QByteArray nextLine(QProcess& process) {
-    while (!process.canReadLine())
-        if (!process.waitForReadyRead(10000))
-            return {};
-    return process.readLine().trimmed();
 }
 
 } // namespace
@@ -46,23 +32,13 @@ private slots:
 };
 
 void TstInterruptedSave::pageSurvivesKilledSaves_data() {
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<int>("cycles");
-    QTest::addColumn<int>("longestDelayUs");
-    // On disk, syncing takes most of a save; in memory, links and renames take their share of
-    // the kills.
-    QTest::newRow("memory file system") << test::memoryFileSystem() << KILLS_IN_MEMORY << 2000;
-    QTest::newRow("system temporary folder") << QDir::tempPath() << 100 << 20000;
+    test::addKillRows(KILLS_IN_MEMORY, 2000);
 }
 
 void TstInterruptedSave::pageSurvivesKilledSaves() {
     QFETCH(QString, parent);
     QFETCH(int, cycles);
     QFETCH(int, longestDelayUs);
-    if (parent.isEmpty()) {
-        qInfo("No memory file system: saving in %s", qPrintable(QDir::tempPath()));
-        parent = QDir::tempPath();
-    }
     QTemporaryDir dir(parent + QStringLiteral("/korvel-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString page = dir.filePath(QStringLiteral("index.htm"));
@@ -79,20 +55,11 @@ void TstInterruptedSave::pageSurvivesKilledSaves() {
     QElapsedTimer clock;
     clock.start();
     int cycle = 0;
-    QProcess saver;
-    saver.start(QStringLiteral(SAVE_LOOP), {page});
-    QVERIFY(saver.waitForStarted(10000));
+    test::KillLoop saver(QStringLiteral(LOOP_PROGRAM), {page});
     for (; cycle < cycles && clock.elapsed() < 60000; ++cycle) {
-        saver.write("save\n");
-        const QByteArray ready = nextLine(saver);
-        QVERIFY2(ready.startsWith("ready "), ready.constData());
-        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(longestDelayUs)));
-        QCOMPARE(::kill(pid_t(ready.mid(6).toInt()), SIGKILL), 0);
-        const QByteArray ended = nextLine(saver);
-        QVERIFY2(ended.startsWith("ended "), ended.constData());
-        const int status = ended.mid(6).toInt();
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-                 qPrintable("the save process ended by itself: " + ended));
+        const QString failure =
+            saver.killCopyAfter(std::chrono::microseconds(random.bounded(longestDelayUs)));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         const std::optional<QByteArray> now = contents(page);
         QVERIFY2(now, "the page's name holds a page");
@@ -123,8 +90,7 @@ void TstInterruptedSave::pageSurvivesKilledSaves() {
           "page %d, equal to it %d; names left behind: %d new pages, %d backups",
           seed, cycle, clock.elapsed(), version - 1, backupBehind, backupSame, pagesLeft,
           backupsLeft);
-    saver.closeWriteChannel();
-    QVERIFY(saver.waitForFinished(10000));
+    QVERIFY(saver.finish());
     QCOMPARE(cycle, cycles);
 }
 

@@ -88,6 +88,7 @@ class TstProgmanBackEnd : public QObject {
 private slots:
     void commandsQuoteWhatWouldEndThem_data();
     void commandsQuoteWhatWouldEndThem();
+    void onlySpacesAndTabsAreTrimmed();
     void malformedRequestsAreRefusedWhole_data();
     void malformedRequestsAreRefusedWhole();
     void groupWithTwoItemsBecomesAMenu();
@@ -108,6 +109,17 @@ void TstProgmanBackEnd::commandsQuoteWhatWouldEndThem_data() {
     QTest::newRow("quote and comma")
         << QStringList{u"a \"b\", c"_qs} << u"[CreateGroup(\"a \"\"b\"\", c\")]"_qs;
     QTest::newRow("edge blanks") << QStringList{u" a "_qs} << u"[CreateGroup(\" a \")]"_qs;
+    QTest::newRow("other blanks at the edges")
+        << QStringList{u"\u00a0a\u3000"_qs} << u"[CreateGroup(\u00a0a\u3000)]"_qs;
+}
+
+// A bare argument loses the spaces and tabs around it, and nothing else.
+void TstProgmanBackEnd::onlySpacesAndTabsAreTrimmed() {
+    const auto parsed =
+        parseProgmanCommands(u"[AddItem( \t/x/a.htm \t,\u00a0Read Me\u3000 \t)]"_qs);
+    QVERIFY(parsed);
+    QCOMPARE(*parsed,
+             (QList<ProgmanCommand>{{u"AddItem"_qs, {u"/x/a.htm"_qs, u"\u00a0Read Me\u3000"_qs}}}));
 }
 
 void TstProgmanBackEnd::commandsQuoteWhatWouldEndThem() {
@@ -128,17 +140,20 @@ void TstProgmanBackEnd::malformedRequestsAreRefusedWhole_data() {
     QTest::newRow("unclosed quote") << u"[CreateGroup(\"A)]"_qs;
     QTest::newRow("text between") << u"[CreateGroup(A)] rm [AddItem(/bin/true)]"_qs;
     QTest::newRow("empty group") << u"[CreateGroup()]"_qs;
-    QTest::newRow("relative item") << u"[CreateGroup(A)][AddItem(bin/true)]"_qs;
     QTest::newRow("three arguments") << u"[CreateGroup(A)][AddItem(/bin/true, a, b)]"_qs;
+    // Items the menu cannot hold, after the commands that could be carried out.
+    QTest::newRow("relative item") << u"[CreateGroup(A)][AddItem(bin/true)]"_qs;
+    QTest::newRow("relative item after a good one")
+        << u"[CreateGroup(A)][AddItem(/bin/true)][AddItem(bin/true)]"_qs;
+    QTest::newRow("control character in an item of the second group")
+        << u"[CreateGroup(A)][AddItem(/bin/true)][CreateGroup(B)][AddItem(/bin/\u0001true)]"_qs;
 }
 
 void TstProgmanBackEnd::malformedRequestsAreRefusedWhole() {
     QFETCH(QString, request);
     MenuHome home;
     QVERIFY(!home.execute(request));
-    // The relative item fails only when it is reached; the group before it stays.
-    if (QByteArray(QTest::currentDataTag()) != "relative item")
-        QCOMPARE(home.files(), QStringList());
+    QCOMPARE(home.files(), QStringList());
 }
 
 void TstProgmanBackEnd::groupWithTwoItemsBecomesAMenu() {

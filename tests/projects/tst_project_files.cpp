@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "projects/project_entries.h"
 #include "projects/project_files.h"
+#include "support/file_size_limit.h"
 
 using namespace korvel;
 
@@ -45,6 +46,7 @@ private slots:
     void removeRewritesBothSections();
     void removeOfAnEntryNotChangedKeepsNewHtml();
     void removeOfTheLastEntry();
+    void removeOnAFullDiskKeepsTheWholeList();
     void checkProjectFile_data();
     void checkProjectFile();
     void sortsWithoutRegardToCase();
@@ -69,8 +71,9 @@ void TstProjectFiles::recordsEntryInBothSections() {
 
 void TstProjectFiles::dropListsInAllOnly() {
     ListFile list;
-    listProjectEntry(list.path, u"a.htm"_qs);
-    listProjectEntry(list.path, u"a.htm"_qs);
+    IniFile file(list.path);
+    listProjectEntry(file, u"a.htm"_qs);
+    listProjectEntry(file, u"a.htm"_qs);
     QCOMPARE(list.section(all), QStringList{u"a.htm"_qs});
     QVERIFY(list.section(changed).isEmpty());
 }
@@ -97,6 +100,20 @@ void TstProjectFiles::removeOfTheLastEntry() {
     removeProjectEntry(list.path, u"a.htm"_qs);
     QVERIFY(!list.bytes().contains("AllHTML"));
     QVERIFY(!list.bytes().contains("NewHTML"));
+}
+
+// A list written back entry by entry ends where the disk filled up: the list must stay whole.
+void TstProjectFiles::removeOnAFullDiskKeepsTheWholeList() {
+    QByteArray lines = "[NewHTML]\npage0000.htm=\n[AllHTML]\n";
+    for (int i = 0; i < 400; ++i)
+        lines += QStringLiteral("pages\\page%1.htm=\n").arg(i, 4, 10, QChar(u'0')).toUtf8();
+    ListFile list(lines);
+    {
+        const test::FileSizeLimit limit(lines.size() / 2);
+        QVERIFY_THROWS_EXCEPTION(IniWriteError,
+                                 removeProjectEntry(list.path, u"pages\\page0399.htm"_qs));
+    }
+    QCOMPARE(list.bytes(), lines);
 }
 
 void TstProjectFiles::checkProjectFile_data() {
@@ -203,7 +220,7 @@ void TstProjectFiles::entriesFollowTheListOnDisk() {
     // Entries that leave the root name no file of the project.
     for (const QString& outside :
          {u"..\\up.htm"_qs, u"pages\\..\\..\\up.htm"_qs, u"\\etc\\passwd"_qs})
-        listProjectEntry(list, outside);
+        IniFile(list).writeString(listing::all, outside, {});
     QCOMPARE(entries.read(list), (QStringList{u"x.htm"_qs, u"z.htm"_qs, u"y.htm"_qs}));
 
     QVERIFY(QFile::remove(list));

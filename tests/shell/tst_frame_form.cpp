@@ -10,6 +10,7 @@
 #include "platform/text_file.h"
 #include "shell/toolbar.h"
 #include "support/editor_home.h"
+#include "support/file_size_limit.h"
 #include "support/named_pipe.h"
 
 using namespace korvel;
@@ -43,6 +44,7 @@ private slots:
     void closingWindowsKeepsTheListHonest();
     void cancelledShutdownKeepsEverything();
     void settingsWriteFailureIsReported();
+    void fullDiskAtShutdownKeepsTheSettingsWhole();
     void garbledSettingsFileGivesDefaults();
     void menusFollowTheActiveWindow();
     void killChildComparesByPolicy();
@@ -163,6 +165,29 @@ void TstFrameForm::settingsWriteFailureIsReported() {
     QVERIFY(frame->close());
     QCOMPARE(home.asker.messages().last(), u"Unable to write to "_qs + home.settingsPath());
     QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+}
+
+// Written back key by key, the retained-file list ended where the disk filled up.
+void TstFrameForm::fullDiskAtShutdownKeepsTheSettingsWhole() {
+    EditorHome home;
+    QByteArray settings = "[VovAzadadi]\nRetainOpenFiles=0\n[OpenProject0Files]\n";
+    QStringList retained;
+    for (int i = 0; i < 200; ++i) {
+        settings += "/o/" + QByteArray::number(i) + ".htm=\n";
+        retained << home.path(u"site/pages/a-longer-name-%1.htm"_qs.arg(i));
+    }
+    home.writeFile(u"KORVEL.INI"_qs, settings);
+    auto frame = home.startWithoutProject();
+    frame->settings().options.retainOpenFiles = true;
+    frame->settings().retainedFiles = retained;
+    const QByteArray before = home.readFile(u"KORVEL.INI"_qs);
+    home.asker.expect(u"Unable to write to "_qs + home.settingsPath());
+    {
+        const test::FileSizeLimit limit(before.size() + retained.join(u'\n').size() / 2);
+        QVERIFY(frame->close());
+    }
+    QCOMPARE(home.readFile(u"KORVEL.INI"_qs), before);
+    QVERIFY(home.asker.allAnswersUsed());
 }
 
 void TstFrameForm::garbledSettingsFileGivesDefaults() {

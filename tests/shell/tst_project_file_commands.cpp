@@ -70,7 +70,8 @@ private slots:
     void removeFileRewritesBothSections();
     void doubleClickRemovesAndStays();
     void dropOfThreeWithTheSecondOutside();
-    void dropOfAnUnlistableName();
+    void dropStopsAtAFileTheListCannotHold_data();
+    void dropStopsAtAFileTheListCannotHold();
     void saveAsIntoTheRootRefusesAnUnlistableName();
     void documentWindowReachesTheProjectCommands();
 };
@@ -248,21 +249,41 @@ void TstProjectFileCommands::dropOfThreeWithTheSecondOutside() {
     QVERIFY(home.section(u"NewHTML"_qs).isEmpty());
 }
 
-void TstProjectFileCommands::dropOfAnUnlistableName() {
+// The files of one drop join the list together, up to the one refused: the refusal names
+// the last file dropped.
+void TstProjectFileCommands::dropStopsAtAFileTheListCannotHold_data() {
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("unlistable name")
+        << QStringList{u"site/[draft].htm"_qs}
+        << u" to the project: its list cannot hold a name beginning with \"[\"."_qs
+        << QStringList{u"index.htm"_qs};
+    QTest::newRow("two names that differ in case")
+        << QStringList{u"site/News.htm"_qs, u"site/news.htm"_qs}
+        << u" to the project: it already lists News.htm, a name that differs only in letter "
+           "case."_qs
+        << QStringList{u"index.htm"_qs, u"News.htm"_qs};
+}
+
+void TstProjectFileCommands::dropStopsAtAFileTheListCannotHold() {
+    QFETCH(QStringList, pages);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, listed);
     SiteHome home("[AllHTML]\nindex.htm=\n");
-    const QString odd = home.page(u"site/[draft].htm"_qs);
+    QStringList dropped;
+    for (const QString& page : pages)
+        dropped << home.page(page);
     auto frame = home.start();
     runSelect(
         home, *frame, "SelectProjectFile1",
         [&](QDialog& form) {
-            home.asker.expect(u"Cannot add "_qs + odd +
-                              u" to the project: its list cannot hold a name beginning with "
-                              "\"[\"."_qs);
-            test::dropFiles(form, {odd});
-            QCOMPARE(listed(form), QStringList{u"index.htm"_qs});
+            home.asker.expect(u"Cannot add "_qs + dropped.last() + refusal);
+            test::dropFiles(form, dropped);
+            QCOMPARE(::listed(form), listed);
         },
         false);
-    QCOMPARE(home.readFile(u"P1.INI"_qs), QByteArray("[AllHTML]\nindex.htm=\n"));
+    QCOMPARE(home.section(u"AllHTML"_qs), listed);
 }
 
 void TstProjectFileCommands::saveAsIntoTheRootRefusesAnUnlistableName() {

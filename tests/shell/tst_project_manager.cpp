@@ -8,6 +8,7 @@
 #include "editor/edit_form.h"
 #include "platform/ini_file.h"
 #include "projects/project_ftp.h"
+#include "support/file_size_limit.h"
 #include "support/projects_home.h"
 #include "support/prompt_answer.h"
 
@@ -68,10 +69,11 @@ private slots:
     void twoNewThenOk();
     void newAfterProjectsWithoutCurrentOne();
     void renameByKeyOrButton();
-    void newRootDiscardsTheProjectList();
+    void newRootDiscardsTheProjectListOnOk();
     void switchRemembersAndReopensFiles();
     void switchWithRetainOffOpensNothing();
     void switchKeepsAWindowCancelledAtItsPrompt();
+    void switchThatCannotBeStoredChangesNothing();
     void okOnTheCurrentProjectKeepsWindows();
     void cancelChangesNothing();
 };
@@ -244,31 +246,59 @@ void TstProjectManager::renameByKeyOrButton() {
     QCOMPARE(frame->windowTitle(), u"Korvel [Mine]"_qs);
 }
 
-void TstProjectManager::newRootDiscardsTheProjectList() {
+// The list goes with the old root only when OK stores a root that differs from it.
+void TstProjectManager::newRootDiscardsTheProjectListOnOk() {
     ProjectsHome home;
     home.writeSettings({{u"Site"_qs, u"site"_qs}}, 1);
+    const QString site = home.path(u"site"_qs), other = home.path(u"other"_qs);
+    QVERIFY(QDir().mkpath(other));
     const QString a = home.page(u"site/a.htm"_qs);
     IniFile(home.settingsPath()).writeString(u"OpenProject1Files"_qs, a, {});
-    home.writeFile(u"P1.INI"_qs, "[AllHTML]\na.htm=\n");
+    const QByteArray list = "[AllHTML]\na.htm=\n";
+    home.writeFile(u"P1.INI"_qs, list);
     auto frame = home.start();
     const QString warning =
         u"Changing the Project_Root will have serious repercussions. Continue?"_qs;
+    const auto clickRoot = [](QDialog& form) {
+        QTest::mouseClick(edit(form, "RootEdit"), Qt::LeftButton);
+    };
+
+    // No, then Yes with the chooser cancelled, then Yes with another root; Cancel.
     expectProjectManager(
         home,
         [&](QDialog& form) {
-            QTest::mouseClick(edit(form, "RootEdit"), Qt::LeftButton);
-            QVERIFY(QFile::exists(home.path(u"P1.INI"_qs)));
-            QTest::mouseClick(edit(form, "RootEdit"), Qt::LeftButton);
-            QCOMPARE(edit(form, "RootEdit")->text(), home.path(u"site"_qs));
+            clickRoot(form);
+            clickRoot(form);
+            QCOMPARE(edit(form, "RootEdit")->text(), site);
+            clickRoot(form);
+            QCOMPARE(edit(form, "RootEdit")->text(), other);
         },
         false);
     home.asker.expect(warning, Answer::No);
     home.asker.expect(warning, Answer::Yes);
     answerChooser(home.asker, QString());
+    home.asker.expect(warning, Answer::Yes);
+    answerChooser(home.asker, other);
     openProjectManager(*frame);
     QCOMPARE(home.asker.questions().at(1).messageKind, MessageKind::Warning);
+    QCOMPARE(home.readFile(u"P1.INI"_qs), list);
+    QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), QStringList{a});
+
+    // Yes and a root, then OK: the same root again keeps the list, another one does not.
+    const auto chooseRootAndOk = [&](const QString& root) {
+        expectProjectManager(home, clickRoot);
+        home.asker.expect(warning, Answer::Yes);
+        answerChooser(home.asker, root);
+        openProjectManager(*frame);
+    };
+    chooseRootAndOk(site);
+    QCOMPARE(home.readFile(u"P1.INI"_qs), list);
+    QCOMPARE(home.settings().readSection(u"OpenProject1Files"_qs), QStringList{a});
+    chooseRootAndOk(other);
     QVERIFY(!QFile::exists(home.path(u"P1.INI"_qs)));
     QVERIFY(home.settings().readSection(u"OpenProject1Files"_qs).isEmpty());
+    QCOMPARE(home.settings().readString(u"Project1"_qs, u"Root"_qs, {}), other);
+    QVERIFY(home.asker.allAnswersUsed());
 }
 
 void TstProjectManager::switchRemembersAndReopensFiles() {
@@ -350,6 +380,34 @@ void TstProjectManager::switchKeepsAWindowCancelledAtItsPrompt() {
     QCOMPARE(home.readFile(u"one/b.htm"_qs), QByteArray("<P>"));
     QCOMPARE(frame->windowTitle(), u"Korvel [Two]"_qs);
     QVERIFY(frame->childList().isEmpty());
+}
+
+// Stored key by key, a switch that filled the disk left the old project's open files cut short
+// and the new project half stored.
+void TstProjectManager::switchThatCannotBeStoredChangesNothing() {
+    ProjectsHome home;
+    home.writeSettings({{u"One"_qs, u"one"_qs}, {u"Two"_qs, u"two"_qs}}, 1);
+    auto frame = home.start();
+    QStringList retained;
+    for (int i = 0; i < 200; ++i)
+        retained << home.path(u"one/pages/a-longer-name-%1.htm"_qs.arg(i));
+    frame->settings().retainedFiles = retained;
+    const QByteArray before = home.readFile(u"KORVEL.INI"_qs);
+    expectProjectManager(home, [](QDialog& form) {
+        auto* box = form.findChild<QComboBox*>(u"ComboBox1"_qs);
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+    });
+    home.asker.expect(u"Unable to write to "_qs + home.settingsPath());
+    {
+        const test::FileSizeLimit limit(before.size() + retained.join(u'\n').size() / 2);
+        openProjectManager(*frame);
+    }
+    QCOMPARE(home.readFile(u"KORVEL.INI"_qs), before);
+    QCOMPARE(frame->windowTitle(), u"Korvel [One]"_qs);
+    QCOMPARE(frame->GetIniPathName(), home.path(u"P1.INI"_qs));
+    QCOMPARE(frame->childList(), retained);
+    QVERIFY(home.asker.allAnswersUsed());
 }
 
 void TstProjectManager::okOnTheCurrentProjectKeepsWindows() {

@@ -3,7 +3,8 @@
 // the file must keep its promises: every listed key reads and can be written back, a written
 // value reads back, the other keys keep their values, writing the same value again changes
 // nothing, only the key's own line changes, comments are never lost, an erased section is gone,
-// and an integer reads back as it is written.
+// an integer reads back as it is written, and edits made one after another on one text give
+// the bytes they give each on the bytes the one before left.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -115,8 +116,10 @@ void fuzz(const QByteArray& input) {
               section + u'|' + key);
         return;
     }
-    const QByteArray written = text.withValue(section, key, value);
-    const IniText after(written);
+    IniText edited = text;
+    edited.setValue(section, key, value);
+    const QByteArray written = edited.bytes();
+    IniText after(written);
     if (readsBackAsIs(value)) {
         check(after.value(section, key) == value, "a written value reads back", value);
     }
@@ -132,15 +135,28 @@ void fuzz(const QByteArray& input) {
     if (encodingOf(written) == encodingOf(file)) {
         check(linesLost(file, written) <= 1, "a write changes one line at most");
     }
-    check(after.withValue(section, key, value) == written,
-          "writing the same value again changes nothing");
+    edited.setValue(section, key, value);
+    check(edited.bytes() == written, "writing the same value again changes nothing");
 
-    const std::optional<QByteArray> erased = after.withoutSection(section);
-    check(erased.has_value(), "a written section can be erased");
-    const IniText without(*erased);
+    // The same edits again, once more each: on the edited text, and on its bytes read afresh.
+    const QString again = key + QStringLiteral(".2");
+    edited.setValue(section, again, value);
+    after.setValue(section, again, value);
+    check(edited.bytes() == after.bytes(), "a write gives the bytes it gives on a fresh reading");
+    const QByteArray twice = after.bytes();
+    check(edited.eraseSection(section), "a written section can be erased");
+    IniText without(twice);
+    without.eraseSection(section);
+    check(edited.bytes() == without.bytes(),
+          "an erase gives the bytes it gives on a fresh reading");
     check(without.keys(section).isEmpty(), "an erased section lists no key");
     check(!without.value(section, key).has_value(), "an erased key reads as missing");
-    check(comments(*erased) == comments(written), "erasing keeps every comment");
+    check(comments(without.bytes()) == comments(twice), "erasing keeps every comment");
+    edited.setValue(section, key, value);
+    IniText rewritten(without.bytes());
+    rewritten.setValue(section, key, value);
+    check(edited.bytes() == rewritten.bytes(),
+          "a write after an erase gives the bytes it gives on a fresh reading");
 }
 
 } // namespace
