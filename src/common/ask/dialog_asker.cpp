@@ -8,7 +8,7 @@
 
 namespace korvel {
 
-QString qtNameFilters(const QString& filter) {
+QStringList qtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -16,7 +16,7 @@ QString qtNameFilters(const QString& filter) {
         patterns.replace(u';', u' ');
         filters << parts.at(i) + QStringLiteral(" (") + patterns.simplified() + u')';
     }
-    return filters.join(QStringLiteral(";;"));
+    return filters;
 }
 
 namespace {
@@ -76,12 +76,6 @@ Answer answerOf(int button) {
     }
 }
 
-std::optional<QString> chosen(const QString& name) {
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
-}
-
 QString startPath(const FileRequest& request) {
     if (request.fileName.isEmpty())
         return request.initialDirectory;
@@ -108,14 +102,35 @@ Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons butto
     return answerOf(messageBox(kind, text, buttons, parent_)->exec());
 }
 
+std::unique_ptr<QFileDialog> fileDialog(const FileRequest& request, QFileDialog::AcceptMode mode,
+                                        QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), startPath(request));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    dialog->setNameFilters(qtNameFilters(request.filter));
+    return dialog;
+}
+
+namespace {
+
+std::optional<QString> chosenIn(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString name = dialog.selectedFiles().value(0);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
 std::optional<QString> DialogAsker::openFileName(const FileRequest& request) {
-    return chosen(QFileDialog::getOpenFileName(parent_, QString(), startPath(request),
-                                               qtNameFilters(request.filter)));
+    return chosenIn(*fileDialog(request, QFileDialog::AcceptOpen, parent_));
 }
 
 std::optional<QString> DialogAsker::saveFileName(const FileRequest& request) {
-    return chosen(QFileDialog::getSaveFileName(parent_, QString(), startPath(request),
-                                               qtNameFilters(request.filter)));
+    return chosenIn(*fileDialog(request, QFileDialog::AcceptSave, parent_));
 }
 
 QFont fontDialogStart(const QFont& font) {

@@ -1,6 +1,8 @@
 /// @file The Asker that shows the platform's dialogs.
 #pragma once
 
+#include <QFileDialog>
+
 #include <memory>
 
 #include "common/ask/asker.h"
@@ -38,6 +40,11 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
 QFont fontDialogStart(const QFont& font);
 
 /// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list.
-QString qtNameFilters(const QString& filter);
+QStringList qtNameFilters(const QString& filter);
+
+/// The file dialog DialogAsker shows for request, to open a file that exists
+/// or to name one to save.
+std::unique_ptr<QFileDialog> fileDialog(const FileRequest& request, QFileDialog::AcceptMode mode,
+                                        QWidget* parent);
 
 } // namespace korvel
