@@ -170,7 +170,8 @@ void TstBrowserForm::installRecordsTheChosenProgram() {
     QCOMPARE(p.stored(u"RunNetscape"_qs), u"1"_qs);
     QCOMPARE(p.stored(u"RunMosaic"_qs), u"1"_qs);
     QCOMPARE(p.stored(u"Mosaic"_qs), u"<absent>"_qs);
-    QCOMPARE(p.asker.questions().last().file.filter.section(u'|', 0, 1), u"Programs (*)|*"_qs);
+    QCOMPARE(p.asker.questions().last().file.filter,
+             u"Programs (*)|*|Execute Files (*.exe)|*.exe|*.* (*.*)|*.*"_qs);
 }
 
 void TstBrowserForm::installStartsInTheBrowsersFolder_data() {

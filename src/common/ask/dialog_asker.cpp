@@ -12,9 +12,15 @@ QStringList qtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(u';', u' ');
-        filters << parts.at(i) + QStringLiteral(" (") + patterns.simplified() + u')';
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            // All files, also those whose names hold no dot, as most do here.
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
+        // The dialog shows the label alone: it names its patterns itself.
+        filters << parts.at(i) + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return filters;
 }
@@ -108,6 +114,7 @@ std::unique_ptr<QFileDialog> fileDialog(const FileRequest& request, QFileDialog:
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(qtNameFilters(request.filter));
     return dialog;
 }

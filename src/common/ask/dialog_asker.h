@@ -39,7 +39,9 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
 /// ("Book") rather than guessing one ("Oblique") for a font without a name.
 QFont fontDialogStart(const QFont& font);
 
-/// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list.
+/// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list, to be shown
+/// with their details hidden: each label is shown as written, and "*.*"
+/// lists every file, with or without a dot in its name.
 QStringList qtNameFilters(const QString& filter);
 
 /// The file dialog DialogAsker shows for request, to open a file that exists
