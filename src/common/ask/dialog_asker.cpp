@@ -5,22 +5,40 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace korvel {
 
-QStringList qtNameFilters(const QString& filter) {
+namespace {
+
+/// One filter of a file dialog as the program writes it: "Label|*.a;*.b".
+struct NamedPatterns {
+    QString label;
+    QStringList patterns;
+};
+
+QList<NamedPatterns> filterPairs(const QString& filter) {
     const QStringList parts = filter.split(u'|');
-    QStringList filters;
+    QList<NamedPatterns> pairs;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) {
+        for (QString& pattern : patterns)
             pattern = pattern.trimmed();
-            // All files, also those whose names hold no dot, as most do here.
-            if (pattern == u"*.*")
-                pattern = QStringLiteral("*");
-        }
+        pairs.append({parts.at(i), patterns});
+    }
+    return pairs;
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter) {
+    QStringList filters;
+    for (NamedPatterns pair : filterPairs(filter)) {
+        // All files, also those whose names hold no dot, as most do here.
+        pair.patterns.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")),
+                                       QStringLiteral("*"));
         // The dialog shows the label alone: it names its patterns itself.
-        filters << parts.at(i) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        filters << pair.label + QStringLiteral(" (") + pair.patterns.join(u' ') + u')';
     }
     return filters;
 }
@@ -108,9 +126,51 @@ Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons butto
     return answerOf(messageBox(kind, text, buttons, parent_)->exec());
 }
 
+namespace {
+
+/// A file dialog that gives a name typed without any extension the one its
+/// chosen filter names ("Text Files" gives ".txt"), or the default extension
+/// where the filter names none of its own ("All Files"), as desktop file
+/// dialogs do. The name is completed before the dialog asks whether to
+/// replace a file of that name.
+class NamingFileDialog final : public QFileDialog {
+public:
+    NamingFileDialog(QWidget* parent, const FileRequest& request)
+        : QFileDialog(parent, QString(), startPath(request))
+        , defaultExtension_(request.defaultExtension)
+        , filters_(filterPairs(request.filter)) {}
+
+protected:
+    void accept() override {
+        if (!defaultExtension_.isEmpty())
+            setDefaultSuffix(extensionOfChosenFilter());
+        QFileDialog::accept();
+    }
+
+private:
+    QString extensionOfChosenFilter() const {
+        static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.(\\w+)$"));
+        // The chosen filter as the dialog reports it: whole, or its label alone
+        // while the details are hidden.
+        const QString chosen = selectedNameFilter();
+        qsizetype at = nameFilters().indexOf(chosen);
+        for (qsizetype i = 0; at < 0 && i < filters_.size(); ++i)
+            if (filters_.at(i).label == chosen)
+                at = i;
+        const QStringList patterns = at < 0 ? QStringList() : filters_.at(at).patterns;
+        const QRegularExpressionMatch named = oneExtension.match(patterns.value(0));
+        return named.hasMatch() ? named.captured(1) : defaultExtension_;
+    }
+
+    const QString defaultExtension_;
+    const QList<NamedPatterns> filters_;
+};
+
+} // namespace
+
 std::unique_ptr<QFileDialog> fileDialog(const FileRequest& request, QFileDialog::AcceptMode mode,
                                         QWidget* parent) {
-    auto dialog = std::make_unique<QFileDialog>(parent, QString(), startPath(request));
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<NamingFileDialog>(parent, request);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,8 @@ private slots:
     void showsEachFilterAsWritten();
     void listsWhatTheChosenFilterNames_data();
     void listsWhatTheChosenFilterNames();
+    void savingAddsTheExtensionATypedNameLacks_data();
+    void savingAddsTheExtensionATypedNameLacks();
 };
 
 void TstFileDialog::showsEachFilterAsWritten_data() {
@@ -84,6 +87,38 @@ void TstFileDialog::listsWhatTheChosenFilterNames() {
     dialog->selectNameFilter(dialog->nameFilters().at(chosen));
     dialog->show();
     QTRY_COMPARE(listedFiles(*dialog), listed);
+}
+
+void TstFileDialog::savingAddsTheExtensionATypedNameLacks_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("defaultExtension");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("HTML") << u"news"_qs << 0 << u"htm"_qs << u"news.htm"_qs;
+    QTest::newRow("text files") << u"news"_qs << 1 << u"htm"_qs << u"news.txt"_qs;
+    QTest::newRow("all files") << u"news"_qs << 2 << u"htm"_qs << u"news.htm"_qs;
+    QTest::newRow("an extension of its own") << u"news.txt"_qs << 0 << u"htm"_qs << u"news.txt"_qs;
+    QTest::newRow("two extensions") << u"site.tar.gz"_qs << 1 << u"htm"_qs << u"site.tar.gz"_qs;
+    QTest::newRow("the HTML one") << u"news.html"_qs << 1 << u"htm"_qs << u"news.html"_qs;
+    QTest::newRow("no default asked for") << u"news"_qs << 0 << QString() << u"news"_qs;
+}
+
+void TstFileDialog::savingAddsTheExtensionATypedNameLacks() {
+    QFETCH(QString, typed);
+    QFETCH(int, chosen);
+    QFETCH(QString, defaultExtension);
+    QFETCH(QString, saved);
+    const Folder folder({});
+    const auto dialog = fileDialog({saveFilter, folder.dir.path(), QString(), defaultExtension},
+                                   QFileDialog::AcceptSave, nullptr);
+    dialog->selectNameFilter(dialog->nameFilters().at(chosen));
+    dialog->show();
+    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+    QVERIFY(name);
+    name->setText(typed);
+    static_cast<QDialog&>(*dialog).accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->selectedFiles(), QStringList{folder.dir.filePath(saved)});
 }
 
 QTEST_MAIN(TstFileDialog)
