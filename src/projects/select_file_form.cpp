@@ -140,6 +140,9 @@ void TSelectFileForm::open(const QString& entry) {
 void TSelectFileForm::accept() {
     switch (use_) {
     case SelectUse::Open:
+        // With none selected, the entry shown above the list is the choice.
+        if (ListBox1->selectedItems().isEmpty() && ListBox1->currentItem())
+            open(ListBox1->currentItem()->text());
         for (int row = 0; row < ListBox1->count(); ++row)
             if (ListBox1->item(row)->isSelected())
                 open(ListBox1->item(row)->text());

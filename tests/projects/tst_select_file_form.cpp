@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,7 @@ private slots:
     void doubleClickPicksTheEntryClicked();
     void entryOutsideTheRootIsNeverPicked();
     void removingAnEntryOutsideTheRootClosesNoWindow();
+    void enterOpensTheEntryShown();
 };
 
 void TstSelectFileForm::pickGivesTheSelectedEntry() {
@@ -105,6 +107,25 @@ void TstSelectFileForm::removingAnEntryOutsideTheRootClosesNoWindow() {
     form.RemoveFile();
     QCOMPARE(host.killed, QStringList{u"/site/a.htm"_qs});
     QCOMPARE(IniFile(host.GetIniPathName()).readSection(u"AllHTML"_qs), QStringList());
+}
+
+void TstSelectFileForm::enterOpensTheEntryShown() {
+    RecordingHost host("[AllHTML]\nb.htm=\na.htm=\nc.htm=\n");
+    {
+        TSelectFileForm form(host, SelectUse::Open);
+        form.show();
+        QCOMPARE(form.findChild<QLineEdit*>(u"Edit1"_qs)->text(), u"a.htm"_qs);
+        QTest::keyClick(list(form), Qt::Key_Return);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(host.opened, QStringList{u"a.htm"_qs});
+    }
+    host.opened.clear();
+    TSelectFileForm form(host, SelectUse::Open);
+    form.show();
+    QTest::keyClick(list(form), Qt::Key_Down);
+    QTest::keyClick(list(form), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list(form), Qt::Key_Return);
+    QCOMPARE(host.opened, (QStringList{u"b.htm"_qs, u"c.htm"_qs}));
 }
 
 QTEST_MAIN(TstSelectFileForm)
