@@ -6,6 +6,7 @@
 
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
+#include "shell/decision_keys.h"
 #include "shell/frame_form.h"
 #include "shell/user_def_form.h"
 
@@ -131,15 +132,17 @@ Toolbar::Toolbar(TFrameForm& frame) : frame_(frame) {
     arial.setPixelSize(11);
     const char* names[] = {"ReplaceButton", "SkipButton", "AllButton", "AbortButton"};
     const char* captions[] = {"&Replace", "&Skip", "&All", "A&bort"};
+    QList<QAbstractButton*> decisions;
     for (int i = 0; i < 4; ++i) {
         auto* b = new QToolButton(replaceSection_);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setText(QString::fromLatin1(captions[i]));
         b->setFont(arial);
         b->setGeometry(4 + (i % 2) * 52, rowTop[i / 2], 50, buttonHeight);
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, b] { frame_.ReplaceSectionClick(b); });
+        decisions << b;
     }
+    decisionKeys_ = new DecisionKeys(decisions, this);
     replaceSection_->hide();
     showSections(false);
 }
@@ -202,9 +205,14 @@ void Toolbar::showSections(bool visible) {
 }
 
 void Toolbar::showReplaceSection(bool visible) {
+    // The buttons give the focus back before they hide, lest it go on to the next window.
+    if (!visible)
+        decisionKeys_->setActive(false);
     replaceSection_->setVisible(visible);
-    if (visible)
+    if (visible) {
         replaceSection_->raise();
+        decisionKeys_->setActive(true);
+    }
 }
 
 void Toolbar::showUserTags(const std::array<UserTag, 4>& tags) {
