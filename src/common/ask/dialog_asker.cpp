@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -108,6 +109,20 @@ QString startPath(const FileRequest& request) {
     return request.initialDirectory + u'/' + request.fileName;
 }
 
+/// Makes box wide enough for a window manager to show its caption whole: centred in a bold
+/// title font, with the window's icon and three buttons to either side, each about as wide as
+/// a line is high.
+void keepRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    const int room = metrics.horizontalAdvance(box.windowTitle()) + 2 * 4 * metrics.height();
+    grid->addItem(new QSpacerItem(room, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, Buttons buttons,
@@ -115,6 +130,7 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
     auto box = std::make_unique<QMessageBox>(iconOf(kind), titleOf(kind), text, buttonsOf(buttons),
                                              parent);
     box->setTextFormat(Qt::PlainText);
+    keepRoomForCaption(*box);
     if (buttons == Buttons::YesNoCancel)
         box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons == Buttons::YesNo)
