@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +97,7 @@ private slots:
     void pageSevenListsTheGroupsAfreshEachTime();
     void importedFilesBecomeTheFirstProject();
     void cancelledImportListsNothing();
+    void importInstructionsShowWhole();
     void failedFinishKeepsTheWizardOpen();
 };
 
@@ -280,6 +283,18 @@ void TstInstallForm::cancelledImportListsNothing() {
     w.click("FinishButton");
     QVERIFY(!QFileInfo::exists(w.path(u"unpacked/P1.INI"_qs)));
     QVERIFY(QFileInfo::exists(w.path(u"unpacked/KORVEL.INI"_qs)));
+}
+
+void TstInstallForm::importInstructionsShowWhole() {
+    Wizard w;
+    TImportForm& import = w.form->importForm();
+    import.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&import));
+    const auto* memo = import.findChild<QPlainTextEdit*>(u"Memo1"_qs);
+    QCOMPARE(memo->blockCount(), 7);
+    // Every line is in view: the memo has nothing to scroll to.
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    QVERIFY(import.width() >= 367 && import.height() >= 230);
 }
 
 void TstInstallForm::failedFinishKeepsTheWizardOpen() {
