@@ -56,6 +56,9 @@ TSelectFileForm::TSelectFileForm(ProjectHost& host, SelectUse use, QWidget* pare
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    // No labels stand beside the entry shown and the list.
+    Edit1->setAccessibleName(tr("Selected file"));
+    ListBox1->setAccessibleName(tr("Project files"));
     // Files dropped anywhere on the dialog join the project; the edit would
     // take them as text.
     Edit1->setAcceptDrops(false);

@@ -57,11 +57,14 @@ TImportForm::TImportForm(Asker& asker, PathPolicy paths, QWidget* parent)
 
     auto* memo = new QPlainTextEdit(instructions);
     memo->setObjectName(QStringLiteral("Memo1"));
+    // No labels stand beside the instructions and the list of what was dropped.
+    memo->setAccessibleName(QStringLiteral("Instructions"));
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     showsWhole(*memo);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Imported files"));
     // The whole window takes the drop.
     for (QWidget* w : std::initializer_list<QWidget*>{memo, ListBox1})
         w->setAcceptDrops(false);

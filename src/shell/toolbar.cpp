@@ -108,6 +108,13 @@ int sizeButtonPixels(const QString& name) {
     return pixels.value(name, 0);
 }
 
+/// The hint shows where the pointer rests, and names the button for a screen reader: its
+/// caption ("Prj", "<X>") is short for it.
+void showHint(QToolButton& button, const QString& hint) {
+    button.setToolTip(hint);
+    button.setAccessibleName(hint);
+}
+
 constexpr int buttonWidth = 25;
 constexpr int buttonHeight = 21;
 constexpr int rowTop[] = {2, 24};
@@ -166,7 +173,7 @@ void Toolbar::addButtons(QFrame& section) {
         const QString name = QString::fromLatin1(entry.name);
         b->setObjectName(name);
         b->setText(QString::fromLatin1(entry.caption));
-        b->setToolTip(QString::fromLatin1(entry.hint));
+        showHint(*b, QString::fromLatin1(entry.hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         if (const int pixels = sizeButtonPixels(name)) {
@@ -217,7 +224,7 @@ void Toolbar::showReplaceSection(bool visible) {
 
 void Toolbar::showUserTags(const std::array<UserTag, 4>& tags) {
     for (int k = 1; k <= 4; ++k)
-        button(QStringLiteral("UserButton%1").arg(k))->setToolTip(tags[k - 1].hint);
+        showHint(*button(QStringLiteral("UserButton%1").arg(k)), tags[k - 1].hint);
 }
 
 QToolButton* Toolbar::button(const QString& name) const {

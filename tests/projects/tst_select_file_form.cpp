@@ -9,6 +9,7 @@
 #include "projects/project_files.h"
 #include "projects/project_host.h"
 #include "projects/select_file_form.h"
+#include "support/accessible_names.h"
 #include "support/scripted_asker.h"
 
 using namespace korvel;
@@ -114,6 +115,7 @@ void TstSelectFileForm::enterOpensTheEntryShown() {
     {
         TSelectFileForm form(host, SelectUse::Open);
         form.show();
+        QCOMPARE(test::unnamedControls(form), QString());
         QCOMPARE(form.findChild<QLineEdit*>(u"Edit1"_qs)->text(), u"a.htm"_qs);
         QTest::keyClick(list(form), Qt::Key_Return);
         QCOMPARE(form.result(), int(QDialog::Accepted));

@@ -18,6 +18,7 @@
 #include "setup/install_files.h"
 #include "setup/install_form.h"
 #include "setup/setup_choices.h"
+#include "support/accessible_names.h"
 #include "support/file_bytes.h"
 #include "support/recording_conversations.h"
 #include "support/scripted_asker.h"
@@ -89,6 +90,7 @@ class TstInstallForm : public QObject {
     Q_OBJECT
 private slots:
     void startsOnPageOne();
+    void everyControlIsNamed();
     void navigation_data();
     void navigation();
     void changeDirectoryButtons();
@@ -117,6 +119,13 @@ void TstInstallForm::startsOnPageOne() {
     for (const char* radio : {"NetscapeRadio", "MosaicRadio", "ExplorerRadio"})
         QVERIFY(!w.control<QRadioButton>(radio)->isEnabled());
     QCOMPARE(w.control<QRadioButton>("NetscapeRadio")->text(), u"Netscape "_qs);
+}
+
+// On every page, and in the import window.
+void TstInstallForm::everyControlIsNamed() {
+    Wizard w;
+    QCOMPARE(unnamedControls(*w.form), QString());
+    QCOMPARE(unnamedControls(w.form->importForm()), QString());
 }
 
 void TstInstallForm::navigation_data() {

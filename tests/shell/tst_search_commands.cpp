@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/text_file.h"
 #include "shell/toolbar.h"
+#include "support/accessible_names.h"
 #include "support/editor_home.h"
 
 using namespace korvel;
@@ -48,8 +49,9 @@ test::ScriptedAsker::FormFiller filling(const Fill& fill) {
     };
 }
 
-/// Checks that a dialog opens empty, with its defaults.
+/// Checks that a dialog opens empty, with its defaults, every control named for a screen reader.
 void verifyDefaults(QDialog& dialog, bool replace) {
+    QCOMPARE(test::unnamedControls(dialog), QString());
     QCOMPARE(dialog.windowTitle(), replace ? u"Find and Replace"_qs : u"Find"_qs);
     QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
