@@ -84,7 +84,7 @@ TImportForm::TImportForm(Asker& asker, PathPolicy paths, QWidget* parent)
     layout->addWidget(ok, 2, 1);
     layout->addWidget(cancel, 2, 2);
     layout->setColumnStretch(0, 1);
-    // The designed size, or more where the instructions need it in the fonts at hand.
+    // The window's usual size, or more where the instructions need it in the fonts at hand.
     setFixedSize(layout->minimumSize().expandedTo(QSize(367, 230)));
     centreOnScreen(*this);
 }
