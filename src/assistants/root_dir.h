@@ -21,10 +21,12 @@ struct ImageAddress {
     bool relative() const { return notice.isEmpty(); }
 };
 
-/// The images a page's image dialog offers: GIF, JPEG and PNG, in either case.
-inline const QString imageFilter =
-    QStringLiteral("Images (*.gif)|*.gif;*.GIF|Images (*.jpg)|*.jpg;*.jpeg;*.JPG;*.JPEG|Images "
-                   "(*.png)|*.png;*.PNG");
+/// The images a page's image dialog offers: GIF, JPEG and PNG, in either case,
+/// all three at first.
+inline const QString imageFilter = QStringLiteral(
+    "All Images (*.gif *.jpg *.png)|*.gif;*.GIF;*.jpg;*.jpeg;*.JPG;*.JPEG;*.png;*.PNG|"
+    "Images (*.gif)|*.gif;*.GIF|Images (*.jpg)|*.jpg;*.jpeg;*.JPG;*.JPEG|Images (*.png)|*.png;"
+    "*.PNG");
 
 /// What a user is told who wants an image in a project page never saved.
 inline const QString imageSaveMessage = QStringLiteral(

@@ -44,6 +44,9 @@ TURLForm::TURLForm(const QString& url, const QString& linkText, const Remembered
     auto* essentials = new QFormLayout(essential);
     auto* name = new QLabel(tr("Name:"));
     auto* address = new QLabel(tr("URL:"));
+    // A field is read out by its label, not by its group.
+    name->setBuddy(NameEdit);
+    address->setBuddy(URLEdit);
     essentials->addRow(name, NameEdit);
     essentials->addRow(address, URLEdit);
 
@@ -51,6 +54,7 @@ TURLForm::TURLForm(const QString& url, const QString& linkText, const Remembered
     auto* advances = new QFormLayout(advanced);
     auto* description = new QLabel(tr("Description:"));
     description->setToolTip(tr("Statusbar message by means of JavaScript"));
+    description->setBuddy(DescriptionEdit);
     advances->addRow(description, DescriptionEdit);
     TargetCheckBox->setObjectName(QStringLiteral("TargetCheckBox"));
     TargetCheckBox->setToolTip(tr("Specifies in which frame the linked page will appear"));
@@ -60,6 +64,8 @@ TURLForm::TURLForm(const QString& url, const QString& linkText, const Remembered
     TargetComboBox->addItems({QStringLiteral("_Top"), QStringLiteral("Banner"),
                               QStringLiteral("Contents"), QStringLiteral("Main")});
     TargetComboBox->setEditText(target.target);
+    // The frame's name is typed in the drop-down's edit, named as its check box reads.
+    TargetComboBox->lineEdit()->setAccessibleName(QString(TargetCheckBox->text()).remove(u':'));
     advances->addRow(TargetCheckBox, TargetComboBox);
     // The fields of both groups start at one edge.
     const QList<QWidget*> labels = {name, address, description, TargetCheckBox};

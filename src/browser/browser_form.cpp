@@ -20,7 +20,7 @@ namespace {
 
 // Programs here have no extension; the first entry shows them all.
 const QString programFilter =
-    QStringLiteral("Programs (*)|*|Execute Files (*.exe)|*.exe|*.* (*.*|*.*");
+    QStringLiteral("Programs (*)|*|Execute Files (*.exe)|*.exe|*.* (*.*)|*.*");
 
 // The dialog lists them in this order.
 constexpr Browser shown[] = {Browser::Netscape, Browser::Explorer, Browser::Mosaic};

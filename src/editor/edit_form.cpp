@@ -182,7 +182,7 @@ bool TEditForm::Save1Click() {
 }
 
 bool TEditForm::SaveAs1Click() {
-    const FileRequest request{saveFilter, host_.htmlDirectory(), fileName_};
+    const FileRequest request{saveFilter, host_.htmlDirectory(), fileName_, QStringLiteral("htm")};
     const std::optional<QString> chosen = host_.asker().saveFileName(request);
     if (!chosen)
         return false;

@@ -57,6 +57,9 @@ TSelectFileForm::TSelectFileForm(ProjectHost& host, SelectUse use, QWidget* pare
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    // No labels stand beside the entry shown and the list.
+    Edit1->setAccessibleName(tr("Selected file"));
+    ListBox1->setAccessibleName(tr("Project files"));
     // Files dropped anywhere on the dialog join the project; the edit would
     // take them as text.
     Edit1->setAcceptDrops(false);
@@ -141,6 +144,9 @@ void TSelectFileForm::open(const QString& entry) {
 void TSelectFileForm::accept() {
     switch (use_) {
     case SelectUse::Open:
+        // With none selected, the entry shown above the list is the choice.
+        if (ListBox1->selectedItems().isEmpty() && ListBox1->currentItem())
+            open(ListBox1->currentItem()->text());
         for (int row = 0; row < ListBox1->count(); ++row)
             if (ListBox1->item(row)->isSelected())
                 open(ListBox1->item(row)->text());

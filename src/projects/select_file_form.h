@@ -29,7 +29,8 @@ public:
     /// After OK in the pick use: the chosen entry; empty when none was chosen.
     QString selectedEntry() const;
 
-    /// OK: by the dialog's use, then ends the dialog.
+    /// OK: by the dialog's use, then ends the dialog. Opening with no entry
+    /// selected opens the current one, the entry shown above the list.
     void accept() override;
     /// Takes the selected entry out of the project and its list, and closes
     /// the window that shows its file.

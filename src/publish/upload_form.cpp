@@ -132,6 +132,11 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     DirectoryLabel->setObjectName(QStringLiteral("DirectoryLabel"));
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     Log->setObjectName(QStringLiteral("Log"));
+    // No labels stand beside the lists and the Log; these names say what each holds.
+    DirectoryListBox1->setAccessibleName(tr("Folders"));
+    FileListBox1->setAccessibleName(tr("Files"));
+    Upload->setAccessibleName(tr("Files to upload"));
+    Log->setAccessibleName(tr("Log"));
     Log->setReadOnly(true);
     Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Log->setLineWrapMode(QPlainTextEdit::NoWrap);

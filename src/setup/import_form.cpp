@@ -7,6 +7,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
 
 #include "common/ask/asker.h"
 #include "common/forms/screen_centre.h"
@@ -24,6 +29,22 @@ const QString instructions = QStringLiteral("Open the filemanager and drag and d
                                             "directory you have chosen for this project, \n"
                                             "or in a subdirectory from this directory.");
 
+/// Makes memo large enough to show its text without scrolling.
+void showsWhole(QPlainTextEdit& memo) {
+    const QTextDocument& text = *memo.document();
+    const QFontMetrics metrics(text.defaultFont());
+    int width = 0;
+    qreal height = 0;
+    for (QTextBlock line = text.begin(); line.isValid(); line = line.next()) {
+        width = std::max(width, metrics.horizontalAdvance(line.text()));
+        height += text.documentLayout()->blockBoundingRect(line).height();
+    }
+    const int margins = 2 * (int(text.documentMargin()) + memo.frameWidth());
+    // One pixel more: the memo counts a line that ends on its last pixel as cut.
+    memo.setMinimumSize(width + margins + memo.verticalScrollBar()->sizeHint().width(),
+                        int(std::ceil(height)) + margins + 1);
+}
+
 } // namespace
 
 TImportForm::TImportForm(Asker& asker, PathPolicy paths, QWidget* parent)
@@ -36,10 +57,14 @@ TImportForm::TImportForm(Asker& asker, PathPolicy paths, QWidget* parent)
 
     auto* memo = new QPlainTextEdit(instructions);
     memo->setObjectName(QStringLiteral("Memo1"));
+    // No labels stand beside the instructions and the list of what was dropped.
+    memo->setAccessibleName(QStringLiteral("Instructions"));
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    showsWhole(*memo);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Imported files"));
     // The whole window takes the drop.
     for (QWidget* w : std::initializer_list<QWidget*>{memo, ListBox1})
         w->setAcceptDrops(false);
@@ -59,7 +84,8 @@ TImportForm::TImportForm(Asker& asker, PathPolicy paths, QWidget* parent)
     layout->addWidget(ok, 2, 1);
     layout->addWidget(cancel, 2, 2);
     layout->setColumnStretch(0, 1);
-    setFixedSize(367, 230);
+    // The window's usual size, or more where the instructions need it in the fonts at hand.
+    setFixedSize(layout->minimumSize().expandedTo(QSize(367, 230)));
     centreOnScreen(*this);
 }
 

@@ -194,9 +194,10 @@ void TInstallForm::buildPage7() {
     QGroupBox* box;
     buildPage(7, QStringLiteral("Add Korvel to a program group "), box);
     auto* layout = new QGridLayout(box);
-    layout->addWidget(text(QStringLiteral("Korvel will be added to the following group.")), 0, 0, 1,
-                      2);
+    QLabel* question = text(QStringLiteral("Korvel will be added to the following group."));
+    layout->addWidget(question, 0, 0, 1, 2);
     GroupEdit = named(new QLineEdit(QStringLiteral("Korvel's rebuilding the web!")), "GroupEdit");
+    question->setBuddy(GroupEdit);
     layout->addWidget(GroupEdit, 1, 0, 1, 2);
     ProgManYesRadio = named(new QRadioButton(QStringLiteral("Fine with me.")), "ProgManYesRadio");
     ProgManYesRadio->setChecked(true);
@@ -204,6 +205,8 @@ void TInstallForm::buildPage7() {
     layout->addWidget(ProgManYesRadio, 2, 0);
     layout->addWidget(no, 2, 1);
     GroupListBox = named(new QListWidget, "GroupListBox");
+    // No label stands beside the list of the groups there are.
+    GroupListBox->setAccessibleName(QStringLiteral("Program groups"));
     connect(GroupListBox, &QListWidget::itemClicked, this, &TInstallForm::GroupListBoxClick);
     connect(GroupListBox, &QListWidget::itemActivated, this, &TInstallForm::GroupListBoxClick);
     layout->addWidget(GroupListBox, 3, 0, 1, 2);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "common/ask/asker.h"
@@ -11,6 +12,7 @@
 #include "platform/ini_edit.h"
 #include "platform/ini_file.h"
 #include "projects/project_files.h"
+#include "shell/cascade_place.h"
 #include "shell/client_area_drops.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
@@ -171,12 +173,16 @@ void TFrameForm::closeEvent(QCloseEvent* event) {
 }
 
 TEditForm* TFrameForm::createChild() {
+    const QList<TEditForm*> before = children();
     auto* child = new TEditForm(*this);
     mdiArea_->addSubWindow(child);
     // New windows cascade at three quarters of the client area, as on the
     // system the editor comes from, rather than at the memo's small hint.
     const QSize area = mdiArea_->viewport()->size();
     child->resize(std::max(area.width() * 3 / 4, 300), std::max(area.height() * 3 / 4, 200));
+    child->move(cascadePlace(area, child->size(),
+                             before.isEmpty() ? std::nullopt : std::optional(before.last()->pos()),
+                             child->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
     connect(child, &TEditForm::statusNoteChanged, this, &TFrameForm::showStatusNote);
     return child;

@@ -6,6 +6,7 @@
 
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
+#include "shell/decision_keys.h"
 #include "shell/frame_form.h"
 #include "shell/user_def_form.h"
 
@@ -107,6 +108,13 @@ int sizeButtonPixels(const QString& name) {
     return pixels.value(name, 0);
 }
 
+/// The hint shows where the pointer rests, and names the button for a screen reader: its
+/// caption ("Prj", "<X>") is short for it.
+void showHint(QToolButton& button, const QString& hint) {
+    button.setToolTip(hint);
+    button.setAccessibleName(hint);
+}
+
 constexpr int buttonWidth = 25;
 constexpr int buttonHeight = 21;
 constexpr int rowTop[] = {2, 24};
@@ -131,15 +139,17 @@ Toolbar::Toolbar(TFrameForm& frame) : frame_(frame) {
     arial.setPixelSize(11);
     const char* names[] = {"ReplaceButton", "SkipButton", "AllButton", "AbortButton"};
     const char* captions[] = {"&Replace", "&Skip", "&All", "A&bort"};
+    QList<QAbstractButton*> decisions;
     for (int i = 0; i < 4; ++i) {
         auto* b = new QToolButton(replaceSection_);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setText(QString::fromLatin1(captions[i]));
         b->setFont(arial);
         b->setGeometry(4 + (i % 2) * 52, rowTop[i / 2], 50, buttonHeight);
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, b] { frame_.ReplaceSectionClick(b); });
+        decisions << b;
     }
+    decisionKeys_ = new DecisionKeys(decisions, this);
     replaceSection_->hide();
     showSections(false);
 }
@@ -163,7 +173,7 @@ void Toolbar::addButtons(QFrame& section) {
         const QString name = QString::fromLatin1(entry.name);
         b->setObjectName(name);
         b->setText(QString::fromLatin1(entry.caption));
-        b->setToolTip(QString::fromLatin1(entry.hint));
+        showHint(*b, QString::fromLatin1(entry.hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         if (const int pixels = sizeButtonPixels(name)) {
@@ -202,14 +212,19 @@ void Toolbar::showSections(bool visible) {
 }
 
 void Toolbar::showReplaceSection(bool visible) {
+    // The buttons give the focus back before they hide, lest it go on to the next window.
+    if (!visible)
+        decisionKeys_->setActive(false);
     replaceSection_->setVisible(visible);
-    if (visible)
+    if (visible) {
         replaceSection_->raise();
+        decisionKeys_->setActive(true);
+    }
 }
 
 void Toolbar::showUserTags(const std::array<UserTag, 4>& tags) {
     for (int k = 1; k <= 4; ++k)
-        button(QStringLiteral("UserButton%1").arg(k))->setToolTip(tags[k - 1].hint);
+        showHint(*button(QStringLiteral("UserButton%1").arg(k)), tags[k - 1].hint);
 }
 
 QToolButton* Toolbar::button(const QString& name) const {

@@ -10,6 +10,7 @@ class QToolButton;
 
 namespace korvel {
 
+class DecisionKeys;
 class TFrameForm;
 
 /// Four sections of speed buttons. The toolbar owns no editing logic: every
@@ -22,7 +23,8 @@ public:
 
     /// Shows or hides EditSection, TagSection and UserSection.
     void showSections(bool visible);
-    /// Shows ReplaceSection over EditSection while a replacement waits for a decision.
+    /// Shows ReplaceSection over EditSection while a replacement waits for a
+    /// decision, which the keyboard can then give.
     void showReplaceSection(bool visible);
     /// Gives the user buttons U1 to U4 the hints of the user tags.
     void showUserTags(const std::array<UserTag, 4>& tags);
@@ -45,6 +47,7 @@ private:
     QFrame* tagSection_;
     QFrame* userSection_;
     QFrame* replaceSection_;
+    DecisionKeys* decisionKeys_;
 };
 
 } // namespace korvel

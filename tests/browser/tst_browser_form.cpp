@@ -8,6 +8,7 @@
 
 #include "browser/browser_form.h"
 #include "platform/ini_file.h"
+#include "support/accessible_names.h"
 #include "support/scripted_asker.h"
 
 using namespace korvel;
@@ -75,8 +76,10 @@ void TstBrowserForm::showsTheSwitchesAndSavesNothingOnOpening() {
     QString title;
     QStringList shown; // name, enabled, ticked
     QStringList ports;
+    QString unnamed;
     QVERIFY(!p.show([&](QDialog& form) {
         title = form.windowTitle();
+        unnamed = test::unnamedControls(form);
         for (const char* name : {"NetscapeCheck", "ExplorerCheck", "MosaicCheck"})
             shown << QStringLiteral("%1 %2 %3")
                          .arg(QLatin1String(name))
@@ -93,6 +96,7 @@ void TstBrowserForm::showsTheSwitchesAndSavesNothingOnOpening() {
     QCOMPARE(ports, (QStringList{QString(), QString(), u"9222"_qs}));
     QVERIFY(!QFile::exists(p.settingsPath()));
     QVERIFY(p.browsers.runNetscape && p.browsers.runExplorer && !p.browsers.runMosaic);
+    QCOMPARE(unnamed, QString());
 }
 
 void TstBrowserForm::cancelKeepsWhatWasSavedBefore_data() {
@@ -170,7 +174,8 @@ void TstBrowserForm::installRecordsTheChosenProgram() {
     QCOMPARE(p.stored(u"RunNetscape"_qs), u"1"_qs);
     QCOMPARE(p.stored(u"RunMosaic"_qs), u"1"_qs);
     QCOMPARE(p.stored(u"Mosaic"_qs), u"<absent>"_qs);
-    QCOMPARE(p.asker.questions().last().file.filter.section(u'|', 0, 1), u"Programs (*)|*"_qs);
+    QCOMPARE(p.asker.questions().last().file.filter,
+             u"Programs (*)|*|Execute Files (*.exe)|*.exe|*.* (*.*)|*.*"_qs);
 }
 
 void TstBrowserForm::installStartsInTheBrowsersFolder_data() {

@@ -315,9 +315,7 @@ void TstColourCommands::imageTabGivesABackground() {
     form.item(u"DocumentColors1"_qs)->trigger();
     const QString attribute = u"BACKGROUND=\"file:///"_qs + home.path(u"wall.png"_qs).mid(1) + u'"';
     QCOMPARE(home.asker.questions().at(2).kind, test::Question::Kind::OpenFile);
-    QCOMPARE(home.asker.questions().at(2).file.filter,
-             u"Images (*.gif)|*.gif;*.GIF|Images (*.jpg)|*.jpg;*.jpeg;*.JPG;*.JPEG|Images "
-             "(*.png)|*.png;*.PNG"_qs);
+    QCOMPARE(home.asker.questions().at(2).file.filter, imageFilter);
     QCOMPARE(preview, QColor(0, 0, 255));
     QCOMPARE(note, attribute);
     QCOMPARE(form.memo().text(), u"<BODY "_qs + attribute +

@@ -191,6 +191,8 @@ void TstEditForm::saveOfUnnamedDocumentAsksForName() {
     home.asker.answerFile(std::nullopt);
     QVERIFY(!form->Save1Click());
     QCOMPARE(home.asker.questions().last().kind, test::Question::Kind::SaveFile);
+    // A name typed without an extension is saved as a page, not as a bare text.
+    QCOMPARE(home.asker.questions().last().file.defaultExtension, u"htm"_qs);
     QVERIFY(form->memo().isModified());
 
     // Yes at the prompt, then Cancel in the save dialog: nothing is lost.

@@ -7,9 +7,11 @@
 #include <QTest>
 
 #include "assistants/root_dir.h"
+#include "common/ask/dialog_asker.h"
 #include "editor/edit_form.h"
 #include "support/editor_home.h"
 #include "support/file_bytes.h"
+#include "support/file_dialog_view.h"
 
 using namespace korvel;
 using korvel::test::ProjectHome;
@@ -94,6 +96,7 @@ private slots:
     void unreadableGIFInsertsNothing();
     void unsavedProjectPageAsksToSaveFirst();
     void cancelInsertsNothing();
+    void dialogOpensOnEveryImage();
     void popupMenuReachesTheCommand();
 };
 
@@ -216,6 +219,19 @@ void TstImageCommand::cancelInsertsNothing() {
     home.asker.answerFile(std::nullopt);
     form.item(u"Image1"_qs)->trigger();
     QCOMPARE(form.memo().text(), u"<P>"_qs);
+}
+
+void TstImageCommand::dialogOpensOnEveryImage() {
+    ImageHome home;
+    auto frame = home.start();
+    TEditForm& form = pageWindow(home, *frame, true);
+    home.asker.answerFile(std::nullopt);
+    form.item(u"Image1"_qs)->trigger();
+    const auto dialog =
+        fileDialog(home.asker.questions().at(0).file, QFileDialog::AcceptOpen, nullptr);
+    dialog->show();
+    QTRY_COMPARE(test::listedFiles(*dialog),
+                 (QStringList{u"Logo.GIF"_qs, u"dot.png"_qs, u"photo.jpeg"_qs, u"short.gif"_qs}));
 }
 
 void TstImageCommand::popupMenuReachesTheCommand() {

@@ -10,6 +10,7 @@
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "support/accessible_names.h"
 #include "support/editor_home.h"
 #include "support/file_drop.h"
 
@@ -234,6 +235,7 @@ void TstLinkCommands::linkDialogLooksAsDesigned() {
             QVERIFY(targets->isEditable());
             QCOMPARE(dialog.focusWidget(), dialog.findChild<QLineEdit*>(u"NameEdit"_qs));
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+            QCOMPARE(test::unnamedControls(dialog), QString());
         }();
         return true;
     });

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "projects/project_files.h"
 #include "projects/project_host.h"
 #include "projects/select_file_form.h"
+#include "support/accessible_names.h"
 #include "support/scripted_asker.h"
 
 using namespace korvel;
@@ -59,6 +61,7 @@ private slots:
     void doubleClickPicksTheEntryClicked();
     void entryOutsideTheRootIsNeverPicked();
     void removingAnEntryOutsideTheRootClosesNoWindow();
+    void enterOpensTheEntryShown();
 };
 
 void TstSelectFileForm::pickGivesTheSelectedEntry() {
@@ -105,6 +108,26 @@ void TstSelectFileForm::removingAnEntryOutsideTheRootClosesNoWindow() {
     form.RemoveFile();
     QCOMPARE(host.killed, QStringList{u"/site/a.htm"_qs});
     QCOMPARE(IniFile(host.GetIniPathName()).readSection(u"AllHTML"_qs), QStringList());
+}
+
+void TstSelectFileForm::enterOpensTheEntryShown() {
+    RecordingHost host("[AllHTML]\nb.htm=\na.htm=\nc.htm=\n");
+    {
+        TSelectFileForm form(host, SelectUse::Open);
+        form.show();
+        QCOMPARE(test::unnamedControls(form), QString());
+        QCOMPARE(form.findChild<QLineEdit*>(u"Edit1"_qs)->text(), u"a.htm"_qs);
+        QTest::keyClick(list(form), Qt::Key_Return);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(host.opened, QStringList{u"a.htm"_qs});
+    }
+    host.opened.clear();
+    TSelectFileForm form(host, SelectUse::Open);
+    form.show();
+    QTest::keyClick(list(form), Qt::Key_Down);
+    QTest::keyClick(list(form), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list(form), Qt::Key_Return);
+    QCOMPARE(host.opened, (QStringList{u"b.htm"_qs, u"c.htm"_qs}));
 }
 
 QTEST_MAIN(TstSelectFileForm)

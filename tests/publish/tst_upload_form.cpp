@@ -15,6 +15,7 @@
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
 #include "real_ftp_server.h"
+#include "support/accessible_names.h"
 #include "support/editor_home.h"
 
 using namespace korvel;
@@ -99,6 +100,7 @@ class TstUploadForm : public QObject {
 private slots:
     void commandNeedsAProjectAndAnAddress_data();
     void commandNeedsAProjectAndAnAddress();
+    void everyControlIsNamed();
     void addAndRemoveKeepToTheRoot();
     void addRefusesNamesTheListCannotHold();
     void entriesOutsideTheRootAreNeverSent();
@@ -135,6 +137,18 @@ void TstUploadForm::commandNeedsAProjectAndAnAddress() {
     auto frame = settings.contains("=0") ? home.startWithoutProject() : home.start();
     home.asker.expect(message);
     openUploadManager(*frame);
+}
+
+void TstUploadForm::everyControlIsNamed() {
+    UploadHome home(u"FTPAddress=127.0.0.1"_qs);
+    auto frame = home.start();
+    QString unnamed = u"not asked"_qs;
+    home.asker.fillForm([&](QDialog& form) {
+        unnamed = test::unnamedControls(form);
+        return false;
+    });
+    openUploadManager(*frame);
+    QCOMPARE(unnamed, QString());
 }
 
 void TstUploadForm::addAndRemoveKeepToTheRoot() {

@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "setup/install_files.h"
 #include "setup/install_form.h"
 #include "setup/setup_choices.h"
+#include "support/accessible_names.h"
 #include "support/file_bytes.h"
 #include "support/recording_conversations.h"
 #include "support/scripted_asker.h"
@@ -87,6 +90,7 @@ class TstInstallForm : public QObject {
     Q_OBJECT
 private slots:
     void startsOnPageOne();
+    void everyControlIsNamed();
     void navigation_data();
     void navigation();
     void changeDirectoryButtons();
@@ -95,6 +99,7 @@ private slots:
     void pageSevenListsTheGroupsAfreshEachTime();
     void importedFilesBecomeTheFirstProject();
     void cancelledImportListsNothing();
+    void importInstructionsShowWhole();
     void failedFinishKeepsTheWizardOpen();
 };
 
@@ -114,6 +119,13 @@ void TstInstallForm::startsOnPageOne() {
     for (const char* radio : {"NetscapeRadio", "MosaicRadio", "ExplorerRadio"})
         QVERIFY(!w.control<QRadioButton>(radio)->isEnabled());
     QCOMPARE(w.control<QRadioButton>("NetscapeRadio")->text(), u"Netscape "_qs);
+}
+
+// On every page, and in the import window.
+void TstInstallForm::everyControlIsNamed() {
+    Wizard w;
+    QCOMPARE(unnamedControls(*w.form), QString());
+    QCOMPARE(unnamedControls(w.form->importForm()), QString());
 }
 
 void TstInstallForm::navigation_data() {
@@ -280,6 +292,18 @@ void TstInstallForm::cancelledImportListsNothing() {
     w.click("FinishButton");
     QVERIFY(!QFileInfo::exists(w.path(u"unpacked/P1.INI"_qs)));
     QVERIFY(QFileInfo::exists(w.path(u"unpacked/KORVEL.INI"_qs)));
+}
+
+void TstInstallForm::importInstructionsShowWhole() {
+    Wizard w;
+    TImportForm& import = w.form->importForm();
+    import.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&import));
+    const auto* memo = import.findChild<QPlainTextEdit*>(u"Memo1"_qs);
+    QCOMPARE(memo->blockCount(), 7);
+    // Every line is in view: the memo has nothing to scroll to.
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    QVERIFY(import.width() >= 367 && import.height() >= 230);
 }
 
 void TstInstallForm::failedFinishKeepsTheWizardOpen() {

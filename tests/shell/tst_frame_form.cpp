@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFrame>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
@@ -55,6 +56,7 @@ private slots:
     void formsAppearCentredOnTheScreen();
     void namesASettingsFileCannotHoldAreReported();
     void windows1252SettingsStayWindows1252();
+    void newWindowsCascadeInsideTheClientArea();
 };
 
 void TstFrameForm::startsWithoutSettingsFile() {
@@ -358,6 +360,30 @@ void TstFrameForm::windows1252SettingsStayWindows1252() {
     const QByteArray after = home.readFile(u"KORVEL.INI"_qs);
     QVERIFY(after.startsWith("[UserDefined]\r\nHint1=Caf\xE9 \x80\r\n"));
     QVERIFY(after.contains(unowned));
+}
+
+void TstFrameForm::newWindowsCascadeInsideTheClientArea() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    frame->resize(1000, 700);
+    QTRY_COMPARE(frame->size(), QSize(1000, 700));
+    const QRect area = frame->clientArea().viewport()->rect();
+    QList<QPoint> places;
+    for (int k = 0; k < 12; ++k) {
+        const TEditForm* child = frame->NewChild(nullptr);
+        QVERIFY2(area.contains(child->geometry()), qPrintable(QStringLiteral("window %1").arg(k)));
+        places << child->pos();
+    }
+    // Each window a step down and to the right of the one before it, until the next one would
+    // not fit: it starts again at the top left.
+    QCOMPARE(places.first(), QPoint(0, 0));
+    const QPoint step = places.at(1);
+    QVERIFY(step.x() > 0 && step.y() > 0);
+    const qsizetype wrap = places.indexOf(QPoint(0, 0), 1);
+    QVERIFY2(wrap > 1, "the cascade never started again");
+    for (qsizetype k = 1; k < places.size(); ++k)
+        if (k != wrap)
+            QCOMPARE(places.at(k) - places.at(k - 1), step);
 }
 
 QTEST_MAIN(TstFrameForm)

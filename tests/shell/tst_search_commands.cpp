@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/text_file.h"
 #include "shell/toolbar.h"
+#include "support/accessible_names.h"
 #include "support/editor_home.h"
 
 using namespace korvel;
@@ -48,8 +49,9 @@ test::ScriptedAsker::FormFiller filling(const Fill& fill) {
     };
 }
 
-/// Checks that a dialog opens empty, with its defaults.
+/// Checks that a dialog opens empty, with its defaults, every control named for a screen reader.
 void verifyDefaults(QDialog& dialog, bool replace) {
+    QCOMPARE(test::unnamedControls(dialog), QString());
     QCOMPARE(dialog.windowTitle(), replace ? u"Find and Replace"_qs : u"Find"_qs);
     QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
@@ -85,24 +87,41 @@ QString selectionOf(TEditForm& form) {
     return QStringLiteral("%1+%2").arg(form.memo().selStart()).arg(form.memo().selLength());
 }
 
-/// Answers each replace decision by clicking a button of ReplaceSection, in the given order,
-/// from within the wait: when the section shows, a click is queued for the wait's event loop.
-/// meanwhile runs first at each wait, as a user's work in between.
+/// One answer to a replace decision, given while it waits.
+using Step = std::function<void(TFrameForm&)>;
+
+/// Clicks on the buttons of ReplaceSection named, in the given order.
+QList<Step> clicksOn(const QStringList& buttons) {
+    QList<Step> steps;
+    for (const QString& button : buttons)
+        steps << [button](TFrameForm& frame) {
+            QTest::mouseClick(frame.toolbar().button(button), Qt::LeftButton);
+        };
+    return steps;
+}
+
+/// Answers each replace decision by one step, in the given order, from within the wait: when
+/// ReplaceSection shows, the step is queued for the wait's event loop. meanwhile runs first at
+/// each wait, as a user's work in between.
 class Decider : public QObject {
 public:
-    Decider(TFrameForm& frame, QStringList buttons, std::function<void()> meanwhile = {})
+    Decider(TFrameForm& frame, QList<Step> steps, std::function<void()> meanwhile = {})
         : frame_(frame)
-        , buttons_(std::move(buttons))
+        , steps_(std::move(steps))
         , meanwhile_(std::move(meanwhile)) {
         section()->installEventFilter(this);
     }
+    Decider(TFrameForm& frame, const QStringList& buttons, std::function<void()> meanwhile = {})
+        : Decider(frame, clicksOn(buttons), std::move(meanwhile)) {}
     int waits = 0;
-    bool allClicked() const { return buttons_.isEmpty(); }
+    bool allClicked() const { return steps_.isEmpty(); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
+            ++shows_;
             QMetaObject::invokeMethod(this, &Decider::decide, Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -115,15 +134,35 @@ private:
         if (meanwhile_)
             meanwhile_();
         // A wait nobody expected is ended, so that the test ends too.
-        const QString button = buttons_.isEmpty() ? u"AbortButton"_qs : buttons_.takeFirst();
-        QTest::mouseClick(frame_.toolbar().button(button), Qt::LeftButton);
+        const Step step =
+            steps_.isEmpty() ? clicksOn({u"AbortButton"_qs}).first() : steps_.takeFirst();
+        step(frame_);
+        // A step that decided nothing leaves the same wait showing: it fails, and Abort ends it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, at = shows_] {
+                if (shows_ != at || !section()->isVisible())
+                    return;
+                QTest::mouseClick(frame_.toolbar().button(u"AbortButton"_qs), Qt::LeftButton);
+                QFAIL(qPrintable(QStringLiteral("decision %1 was not taken").arg(waits)));
+            },
+            Qt::QueuedConnection);
         QVERIFY2(waits <= 100, "too many replace decisions");
     }
 
+    int shows_ = 0;
     TFrameForm& frame_;
-    QStringList buttons_;
+    QList<Step> steps_;
     std::function<void()> meanwhile_;
 };
+
+/// Keys typed where the focus is, as a user of the keyboard answers.
+Step keys(QList<QKeyCombination> typed) {
+    return [typed](TFrameForm&) {
+        for (const QKeyCombination key : typed)
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    };
+}
 
 } // namespace
 
@@ -146,6 +185,7 @@ private slots:
     void windowsStayUsableWhileADecisionWaits();
     void closingTheSearchedWindowWhileADecisionWaits();
     void closingTheMainWindowWhileADecisionWaits();
+    void keyboardAnswersTheDecision();
 };
 
 void TstSearchCommands::searchItemsAndKeys() {
@@ -444,13 +484,62 @@ void TstSearchCommands::closingTheMainWindowWhileADecisionWaits() {
     auto frame = home.startWithoutProject();
     TEditForm& form = window(*frame, u"x x"_qs);
     bool closed = false;
-    Decider decider(*frame, {}, [&] { closed = frame->close(); });
+    Decider decider(*frame, QStringList{}, [&] { closed = frame->close(); });
     home.asker.fillForm(filling({u"x"_qs, 0, true, false, u"y"_qs, true}));
     command(form, "Replace1");
     QVERIFY(closed);
     QCOMPARE(decider.waits, 1);
     QVERIFY(!frame->findAndReplace().running());
     QVERIFY(!frame->findAndReplace().state().replaceMode);
+}
+
+void TstSearchCommands::keyboardAnswersTheDecision() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = window(*frame, u"a a a a a a"_qs);
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QStringList focused;
+    const auto focusedButton = [&](TFrameForm&) {
+        focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QString());
+    };
+    const auto then = [](Step first, Step second) {
+        return [first, second](TFrameForm& frame) {
+            first(frame);
+            second(frame);
+        };
+    };
+    {
+        // The menus Search and Assistants answer to Alt+S and Alt+A too.
+        Decider decider(
+            *frame, {then(focusedButton, keys({Qt::ALT | Qt::Key_R})),
+                     then(focusedButton, keys({Qt::ALT | Qt::Key_S})),
+                     // Tab moves to Skip rather than typing over the match; Space presses it.
+                     then(focusedButton,
+                          then(keys({Qt::Key_Tab}), then(focusedButton, keys({Qt::Key_Space})))),
+                     // Tab goes round the four buttons; Enter presses the one that has the focus.
+                     then(keys({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab}),
+                          then(focusedButton, keys({Qt::Key_Return}))),
+                     keys({Qt::ALT | Qt::Key_A})});
+        home.asker.fillForm(filling({u"a"_qs, 0, true, false, u"b"_qs, true}));
+        home.asker.expect(u"Searchstring a was not found"_qs);
+        command(form, "Replace1");
+        QCOMPARE(decider.waits, 5);
+        QVERIFY(decider.allClicked());
+    }
+    QCOMPARE(focused, (QStringList{u"ReplaceButton"_qs, u"ReplaceButton"_qs, u"ReplaceButton"_qs,
+                                   u"SkipButton"_qs, u"SkipButton"_qs}));
+    QCOMPARE(form.memo().text(), u"b a a a b b"_qs);
+    QCOMPARE(QApplication::focusWidget(), &form.memoControl());
+
+    Decider abort(*frame, {keys({Qt::ALT | Qt::Key_B})});
+    home.asker.fillForm(filling({u"a"_qs, 0, true, false, u"c"_qs, true}));
+    command(form, "Replace1");
+    QCOMPARE(abort.waits, 1);
+    QCOMPARE(form.memo().text(), u"b a a a b b"_qs);
+    QVERIFY(!frame->findAndReplace().state().replaceMode);
+    QCOMPARE(QApplication::focusWidget(), &form.memoControl());
 }
 
 QTEST_MAIN(TstSearchCommands)

@@ -7,6 +7,7 @@
 
 #include "editor/edit_form.h"
 #include "shell/toolbar.h"
+#include "support/accessible_names.h"
 #include "support/editor_home.h"
 
 using namespace korvel;
@@ -118,6 +119,7 @@ class TstToolbar : public QObject {
     Q_OBJECT
 private slots:
     void everyButtonIsInATable();
+    void buttonsAreNamedByTheirHints();
     void buttonDoesWhatItsMenuItemDoes_data();
     void buttonDoesWhatItsMenuItemDoes();
     void askingButtonAsksWhatItsMenuItemAsks_data();
@@ -153,6 +155,21 @@ void TstToolbar::everyButtonIsInATable() {
     onToolbar.sort();
     inTables.sort();
     QCOMPARE(onToolbar, inTables);
+}
+
+// A screen reader reads what the pointer shows, "Open project file" rather than "Prj".
+void TstToolbar::buttonsAreNamedByTheirHints() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    documentWith(*frame, QString(), 0, 0);
+    QStringList misnamed;
+    for (QToolButton* b : frame->toolbar().findChildren<QToolButton*>()) {
+        const QString expected =
+            b->toolTip().isEmpty() ? QString(b->text()).remove(u'&') : b->toolTip();
+        if (test::accessibleName(*b) != expected)
+            misnamed << b->objectName() + u' ' + test::accessibleName(*b);
+    }
+    QCOMPARE(misnamed.join(u", "), QString());
 }
 
 void TstToolbar::buttonDoesWhatItsMenuItemDoes_data() {
@@ -276,6 +293,7 @@ void TstToolbar::userTagRedefinedSurvivesRestart() {
         });
         QTest::mousePress(frame->toolbar().button(u"UserButton2"_qs), Qt::RightButton);
         QCOMPARE(frame->toolbar().button(u"UserButton2"_qs)->toolTip(), u"Bold it"_qs);
+        QCOMPARE(test::accessibleName(*frame->toolbar().button(u"UserButton2"_qs)), u"Bold it"_qs);
         home.asker.answer(Answer::No);
         QVERIFY(frame->close());
     }

@@ -21,6 +21,10 @@ struct FileRequest {
     QString filter;
     QString initialDirectory;
     QString fileName;
+    /// Saving: the extension, without its dot, that a name typed without any
+    /// gets when the chosen filter names none of its own ("All Files"); empty
+    /// for a dialog that adds no extension.
+    QString defaultExtension = {};
 };
 
 /// Every message box, file, font and colour dialog, and every modal form of

@@ -4,19 +4,44 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace korvel {
 
-QString qtNameFilters(const QString& filter) {
+namespace {
+
+/// One filter of a file dialog as the program writes it: "Label|*.a;*.b".
+struct NamedPatterns {
+    QString label;
+    QStringList patterns;
+};
+
+QList<NamedPatterns> filterPairs(const QString& filter) {
     const QStringList parts = filter.split(u'|');
-    QStringList filters;
+    QList<NamedPatterns> pairs;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(u';', u' ');
-        filters << parts.at(i) + QStringLiteral(" (") + patterns.simplified() + u')';
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        pairs.append({parts.at(i), patterns});
     }
-    return filters.join(QStringLiteral(";;"));
+    return pairs;
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter) {
+    QStringList filters;
+    for (NamedPatterns pair : filterPairs(filter)) {
+        // All files, also those whose names hold no dot, as most do here.
+        pair.patterns.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")),
+                                       QStringLiteral("*"));
+        // The dialog shows the label alone: it names its patterns itself.
+        filters << pair.label + QStringLiteral(" (") + pair.patterns.join(u' ') + u')';
+    }
+    return filters;
 }
 
 namespace {
@@ -76,18 +101,26 @@ Answer answerOf(int button) {
     }
 }
 
-std::optional<QString> chosen(const QString& name) {
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
-}
-
 QString startPath(const FileRequest& request) {
     if (request.fileName.isEmpty())
         return request.initialDirectory;
     if (QFileInfo(request.fileName).isAbsolute() || request.initialDirectory.isEmpty())
         return request.fileName;
     return request.initialDirectory + u'/' + request.fileName;
+}
+
+/// Makes box wide enough for a window manager to show its caption whole: centred in a bold
+/// title font, with the window's icon and three buttons to either side, each about as wide as
+/// a line is high.
+void keepRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    const int room = metrics.horizontalAdvance(box.windowTitle()) + 2 * 4 * metrics.height();
+    grid->addItem(new QSpacerItem(room, 0), grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -97,6 +130,7 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
     auto box = std::make_unique<QMessageBox>(iconOf(kind), titleOf(kind), text, buttonsOf(buttons),
                                              parent);
     box->setTextFormat(Qt::PlainText);
+    keepRoomForCaption(*box);
     if (buttons == Buttons::YesNoCancel)
         box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons == Buttons::YesNo)
@@ -108,14 +142,78 @@ Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons butto
     return answerOf(messageBox(kind, text, buttons, parent_)->exec());
 }
 
+namespace {
+
+/// A file dialog that gives a name typed without any extension the one its
+/// chosen filter names ("Text Files" gives ".txt"), or the default extension
+/// where the filter names none of its own ("All Files"), as desktop file
+/// dialogs do. The name is completed before the dialog asks whether to
+/// replace a file of that name.
+class NamingFileDialog final : public QFileDialog {
+public:
+    NamingFileDialog(QWidget* parent, const FileRequest& request)
+        : QFileDialog(parent, QString(), startPath(request))
+        , defaultExtension_(request.defaultExtension)
+        , filters_(filterPairs(request.filter)) {}
+
+protected:
+    void accept() override {
+        if (!defaultExtension_.isEmpty())
+            setDefaultSuffix(extensionOfChosenFilter());
+        QFileDialog::accept();
+    }
+
+private:
+    QString extensionOfChosenFilter() const {
+        static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.(\\w+)$"));
+        // The chosen filter as the dialog reports it: whole, or its label alone
+        // while the details are hidden.
+        const QString chosen = selectedNameFilter();
+        qsizetype at = nameFilters().indexOf(chosen);
+        for (qsizetype i = 0; at < 0 && i < filters_.size(); ++i)
+            if (filters_.at(i).label == chosen)
+                at = i;
+        const QStringList patterns = at < 0 ? QStringList() : filters_.at(at).patterns;
+        const QRegularExpressionMatch named = oneExtension.match(patterns.value(0));
+        return named.hasMatch() ? named.captured(1) : defaultExtension_;
+    }
+
+    const QString defaultExtension_;
+    const QList<NamedPatterns> filters_;
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> fileDialog(const FileRequest& request, QFileDialog::AcceptMode mode,
+                                        QWidget* parent) {
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<NamingFileDialog>(parent, request);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(qtNameFilters(request.filter));
+    return dialog;
+}
+
+namespace {
+
+std::optional<QString> chosenIn(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString name = dialog.selectedFiles().value(0);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
 std::optional<QString> DialogAsker::openFileName(const FileRequest& request) {
-    return chosen(QFileDialog::getOpenFileName(parent_, QString(), startPath(request),
-                                               qtNameFilters(request.filter)));
+    return chosenIn(*fileDialog(request, QFileDialog::AcceptOpen, parent_));
 }
 
 std::optional<QString> DialogAsker::saveFileName(const FileRequest& request) {
-    return chosen(QFileDialog::getSaveFileName(parent_, QString(), startPath(request),
-                                               qtNameFilters(request.filter)));
+    return chosenIn(*fileDialog(request, QFileDialog::AcceptSave, parent_));
 }
 
 QFont fontDialogStart(const QFont& font) {

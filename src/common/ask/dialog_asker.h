@@ -1,6 +1,8 @@
 /// @file The Asker that shows the platform's dialogs.
 #pragma once
 
+#include <QFileDialog>
+
 #include <memory>
 
 #include "common/ask/asker.h"
@@ -37,7 +39,14 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
 /// ("Book") rather than guessing one ("Oblique") for a font without a name.
 QFont fontDialogStart(const QFont& font);
 
-/// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list.
-QString qtNameFilters(const QString& filter);
+/// "Desc|*.a;*.b|Desc2|*.c" as the platform's name filter list, to be shown
+/// with their details hidden: each label is shown as written, and "*.*"
+/// lists every file, with or without a dot in its name.
+QStringList qtNameFilters(const QString& filter);
+
+/// The file dialog DialogAsker shows for request, to open a file that exists
+/// or to name one to save.
+std::unique_ptr<QFileDialog> fileDialog(const FileRequest& request, QFileDialog::AcceptMode mode,
+                                        QWidget* parent);
 
 } // namespace korvel

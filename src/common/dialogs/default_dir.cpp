@@ -56,6 +56,8 @@ TDefaultDir::TDefaultDir(Asker& asker, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setItemDelegate(new IndentByDepth(DirectoryListBox1));
+    // The label above the list shows the current directory, not what the list is.
+    DirectoryListBox1->setAccessibleName(tr("Directories"));
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, DirectoryListBox1, DriveComboBox1})
         w->setFixedWidth(listWidth);

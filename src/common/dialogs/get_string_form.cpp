@@ -65,6 +65,12 @@ void TGetStringForm::Edit1Change() {
         BitBtn1->setEnabled(!Edit1->text().isEmpty());
 }
 
+void TGetStringForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        Edit1->setAccessibleName(windowTitle());
+}
+
 bool TGetStringForm::eventFilter(QObject* watched, QEvent* event) {
     // The field has one line: Up and Down move the caret as Left and Right do.
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {

@@ -29,6 +29,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The field is named by the caption, which says what it asks for.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Edit1Change();

@@ -43,6 +43,8 @@ TFindForm::TFindForm(Kind kind, QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     FindEdit = textEdit("FindEdit");
+    // No label stands beside the search text; the dialog's command names it.
+    FindEdit->setAccessibleName(QStringLiteral("Find"));
     layout->addWidget(FindEdit, 0, 0, 1, 2);
     if (replace) {
         auto* label = new QLabel(QStringLiteral("Replace by:"));

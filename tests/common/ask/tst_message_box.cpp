@@ -11,6 +11,8 @@ class TstMessageBox : public QObject {
 private slots:
     void showsTheTextAsWritten_data();
     void showsTheTextAsWritten();
+    void leavesRoomForItsCaption_data();
+    void leavesRoomForItsCaption();
 };
 
 void TstMessageBox::showsTheTextAsWritten_data() {
@@ -28,6 +30,32 @@ void TstMessageBox::showsTheTextAsWritten() {
     QVERIFY(label);
     QCOMPARE(label->text(), text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TstMessageBox::leavesRoomForItsCaption_data() {
+    QTest::addColumn<MessageKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("information") << MessageKind::Information << u"Now logging out."_qs;
+    QTest::newRow("error") << MessageKind::Error << u"Access Denied"_qs;
+    QTest::newRow("confirmation") << MessageKind::Confirmation << u"Ok?"_qs;
+    QTest::newRow("warning") << MessageKind::Warning << u"x"_qs;
+}
+
+// A window manager draws the caption centred in a bold title font, the window's icon and its
+// three buttons to either side, each about as wide as a line is high; a box narrower than
+// that shows "Infor...tion".
+void TstMessageBox::leavesRoomForItsCaption() {
+    QFETCH(MessageKind, kind);
+    QFETCH(QString, text);
+    const auto box = messageBox(kind, text, Buttons::Ok, nullptr);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont title = box->font();
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    const int decorations = 2 * 4 * metrics.height();
+    QVERIFY2(box->width() >= metrics.horizontalAdvance(box->windowTitle()) + decorations,
+             qPrintable(QStringLiteral("%1 is %2 wide").arg(box->windowTitle()).arg(box->width())));
 }
 
 QTEST_MAIN(TstMessageBox)

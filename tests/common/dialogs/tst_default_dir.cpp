@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "common/dialogs/default_dir.h"
+#include "support/accessible_names.h"
 #include "support/prompt_answer.h"
 
 using namespace korvel;
@@ -30,6 +31,7 @@ class TstDefaultDir : public QObject {
     Q_OBJECT
 private slots:
     void startsInTheWorkingDirectory();
+    void everyControlIsNamed();
     void listShowsParentsAndSubdirectories();
     void activatedRowBecomesTheDirectory();
     void driveBoxOffersThePlaces();
@@ -37,6 +39,12 @@ private slots:
     void makeDirThatFailsChangesNothing();
     void longDirectoryIsShortenedInTheLabel();
 };
+
+void TstDefaultDir::everyControlIsNamed() {
+    ScriptedAsker asker;
+    TDefaultDir chooser(asker);
+    QCOMPARE(test::unnamedControls(chooser), QString());
+}
 
 void TstDefaultDir::startsInTheWorkingDirectory() {
     ScriptedAsker asker;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "common/dialogs/get_string_form.h"
+#include "support/accessible_names.h"
 
 using namespace korvel;
 
@@ -68,6 +69,7 @@ private slots:
     void passwordNeverLeavesTheField();
     void upAndDownMoveSideways();
     void noLengthLimit();
+    void fieldIsNamedByTheCaption();
 };
 
 void TstGetStringForm::okFollowsTheText() {
@@ -173,4 +175,14 @@ void TstGetStringForm::noLengthLimit() {
 }
 
 QTEST_MAIN(TstGetStringForm)
+// The caption, which the caller sets, is what the field asks for: "Password", a folder's name.
+void TstGetStringForm::fieldIsNamedByTheCaption() {
+    TGetStringForm form;
+    form.setWindowTitle(u"Password"_qs);
+    QCOMPARE(test::unnamedControls(form), QString());
+    QCOMPARE(test::accessibleName(*field(form)), u"Password"_qs);
+    form.setWindowTitle(u"Rename Definition Name"_qs);
+    QCOMPARE(test::accessibleName(*field(form)), u"Rename Definition Name"_qs);
+}
+
 #include "tst_get_string_form.moc"
