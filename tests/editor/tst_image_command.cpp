@@ -230,8 +230,11 @@ void TstImageCommand::dialogOpensOnEveryImage() {
     const auto dialog =
         fileDialog(home.asker.questions().at(0).file, QFileDialog::AcceptOpen, nullptr);
     dialog->show();
-    QTRY_COMPARE(test::listedFiles(*dialog),
-                 (QStringList{u"Logo.GIF"_qs, u"dot.png"_qs, u"photo.jpeg"_qs, u"short.gif"_qs}));
+    // Every picture of the images directory, but not its bitmap.
+    QTRY_COMPARE(
+        test::listedFiles(*dialog),
+        (QStringList{u"Logo.GIF"_qs, u"dot.png"_qs, u"mirrored turn.jpg"_qs, u"my logo.gif"_qs,
+                     u"photo.jpeg"_qs, u"short.gif"_qs, u"turned.jpg"_qs, u"upside down.jpg"_qs}));
 }
 
 void TstImageCommand::popupMenuReachesTheCommand() {
