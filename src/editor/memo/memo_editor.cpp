@@ -51,8 +51,12 @@ MemoEditor::MemoEditor(QWidget* parent)
 
     connect(this, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                // Before beforeChange: the announcer converts positions, which
+                // settles the change before this one, and this one must not be.
+                announcer_.beforeChange(position, type, length);
                 beforeChange(position, type, length);
             });
+    connect(this, &Sci::SCN_UPDATEUI, this, [this] { announcer_.updated(); });
     connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { modified_ = true; });
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { modified_ = false; });
 }
@@ -100,6 +104,7 @@ void MemoEditor::adoptDocument(void* document, bool ascii, const std::vector<Odd
     send(Sci::SCI_EMPTYUNDOBUFFER);
     send(Sci::SCI_SETSAVEPOINT);
     inserted_.reset();
+    announcer_.forget();
     ascii_ = ascii;
     utf16Index_ = false;
     marks_.mark(odd);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "editor/memo/line_break_marks.h"
+#include "editor/memo/memo_accessible.h"
 
 class QsciLexerHTML;
 
@@ -93,6 +94,7 @@ private:
 
     QsciLexerHTML* lexer_;
     mutable LineBreakMarks marks_;
+    MemoAnnouncer announcer_{*this};
     mutable std::optional<Insertion> inserted_;
     QFont font_;
     mutable bool ascii_ = true;
