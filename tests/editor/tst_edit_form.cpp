@@ -28,6 +28,30 @@ void type(TEditForm& form, const QString& text) {
     form.memo().replaceSelection(text);
 }
 
+using Sci = QsciScintillaBase;
+
+/// Every style of the memo whose font is not family at points, as
+/// "style: family points".
+QStringList stylesNotIn(const MemoEditor& memo, const QString& family, int points) {
+    QStringList odd;
+    for (int style = 0; style <= Sci::STYLE_MAX; ++style) {
+        char name[256] = {};
+        memo.SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void*>(name));
+        const long size = memo.send(Sci::SCI_STYLEGETSIZE, style);
+        if (QString::fromUtf8(name) != family || size != points)
+            odd << QStringLiteral("%1: %2 %3").arg(style).arg(QString::fromUtf8(name)).arg(size);
+    }
+    return odd;
+}
+
+/// The width in pixels of a line of tags, attributes and entities in each style.
+QList<long> widthsOfStyles(const MemoEditor& memo) {
+    QList<long> widths;
+    for (int style = 0; style <= Sci::STYLE_MAX; ++style)
+        widths << memo.SendScintilla(Sci::SCI_TEXTWIDTH, style, "<P CLASS=\"x\">caf&eacute;</P>");
+    return widths;
+}
+
 } // namespace
 
 class TstEditForm : public QObject {
@@ -53,6 +77,7 @@ private slots:
     void largePageOpensUncolouredOrUnwrapped_data();
     void largePageOpensUncolouredOrUnwrapped();
     void htmlColorsItemSwitchesColours();
+    void everyStyleTakesTheEditorFont();
     void rightClickOpensThePopupMenu();
 };
 
@@ -371,6 +396,45 @@ void TstEditForm::htmlColorsItemSwitchesColours() {
     second->item(u"HTMLColors1"_qs)->trigger();
     QVERIFY(second->memoControl().isColoured());
     QVERIFY(frame->settings().options.htmlColors);
+}
+
+void TstEditForm::everyStyleTakesTheEditorFont() {
+    EditorHome home;
+    home.writeFile(u"page.htm"_qs, "<P CLASS=\"x\">a &amp; b<!-- c --></P>\n");
+    auto frame = home.startWithoutProject();
+    EditorOptions& options = frame->settings().options;
+    options.fontName = u"DejaVu Serif"_qs;
+    options.fontSize = 13;
+    TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
+    const MemoEditor& memo = form.memoControl();
+    QVERIFY(memo.isColoured());
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 13), QStringList());
+    const QList<long> coloured = widthsOfStyles(memo);
+
+    QAction& colours = *form.item(u"HTMLColors1"_qs);
+    colours.trigger();
+    QVERIFY(!memo.isColoured());
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 13), QStringList());
+    QCOMPARE(widthsOfStyles(memo), coloured);
+    colours.trigger();
+    QVERIFY(memo.isColoured());
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 13), QStringList());
+    QCOMPARE(widthsOfStyles(memo), coloured);
+
+    colours.trigger();
+    home.asker.answerFont(QFont(u"DejaVu Serif"_qs, 22));
+    form.Font1Click();
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 22), QStringList());
+    const QList<long> uncoloured = widthsOfStyles(memo);
+    colours.trigger();
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 22), QStringList());
+    QCOMPARE(widthsOfStyles(memo), uncoloured);
+
+    colours.trigger(); // colours off when the next window opens
+    TEditForm& second = *openPage(home, *frame, u"page.htm"_qs);
+    QVERIFY(!second.memoControl().isColoured());
+    QCOMPARE(stylesNotIn(second.memoControl(), u"DejaVu Serif"_qs, 22), QStringList());
+    QCOMPARE(widthsOfStyles(second.memoControl()), uncoloured);
 }
 
 void TstEditForm::rightClickOpensThePopupMenu() {

@@ -237,10 +237,20 @@ void MemoEditor::setTextFont(const QFont& font) {
 }
 
 void MemoEditor::applyFont() {
-    // With a lexer the component takes its fonts from the lexer's styles.
-    lexer_->setDefaultFont(font_);
-    lexer_->setFont(font_, -1);
     setFont(font_);
+    // Every style takes the font, coloured or not: the lexer gives fonts only
+    // to the styles it names, and taking the lexer away resets every style
+    // but the default one, while the page keeps the styles it was coloured
+    // with.
+    const QByteArray family = font_.family().toUtf8();
+    for (int style = 0; style <= Sci::STYLE_MAX; ++style) {
+        SendScintilla(Sci::SCI_STYLESETFONT, style, family.constData());
+        send(Sci::SCI_STYLESETSIZEFRACTIONAL, style,
+             std::lround(font_.pointSizeF() * int(Sci::SC_FONT_SIZE_MULTIPLIER)));
+        // A negative weight is a Qt weight to the component.
+        send(Sci::SCI_STYLESETWEIGHT, style, -font_.weight());
+        send(Sci::SCI_STYLESETITALIC, style, font_.italic());
+    }
     // A tab stop every two and a half average characters, in the whole
     // spaces the component measures tabs in.
     const QFontMetrics metrics(font_);
