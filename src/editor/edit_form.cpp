@@ -108,11 +108,15 @@ bool TEditForm::Open(const QString& path) {
     memo_.setCaret(0);
     setWindowTitle(withoutDirectory(path));
     memo_.setModified(false);
-    noteLargePage(host_.options().htmlColors && !colored, unwrapped);
+    uncoloredForSize_ = host_.options().htmlColors && !colored;
+    unwrappedForSize_ = unwrapped;
+    noteLargePage();
     return true;
 }
 
-void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
+void TEditForm::noteLargePage() {
+    const bool uncolored = uncoloredForSize_;
+    const bool unwrapped = unwrappedForSize_;
     if (uncolored && unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
                                      "without HTML colors and unwrapped.")
@@ -124,6 +128,8 @@ void TEditForm::noteLargePage(bool uncolored, bool unwrapped) {
     else if (unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.")
                           .arg(windowTitle()));
+    else
+        setStatusNote(QString());
 }
 
 bool TEditForm::confirmEncoding() {
@@ -238,14 +244,16 @@ void TEditForm::WordWrap1Click() {
     applyWordWrap(!Memo1->isWrapped());
     bool& option = host_.options().wordWrap;
     option = !option;
+    unwrappedForSize_ = false;
+    noteLargePage();
 }
 
 void TEditForm::HTMLColors1Click() {
     const bool wanted = !Memo1->isColoured();
     applyColors(wanted);
     host_.options().htmlColors = wanted;
-    if (wanted && !Memo1->isColoured())
-        noteLargePage(true, false);
+    uncoloredForSize_ = wanted && !Memo1->isColoured();
+    noteLargePage();
 }
 
 void TEditForm::Font1Click() {

@@ -140,8 +140,8 @@ private:
     void applyWordWrap(bool wrap);
     void applyColors(bool colored);
     void setStatusNote(const QString& note);
-    /// Tells why a large page is shown without colours or unwrapped.
-    void noteLargePage(bool uncolored, bool unwrapped);
+    /// Tells why a large page is shown without colours or unwrapped, if it is.
+    void noteLargePage();
     bool confirmEncoding();
     /// "Get URL" is offered only while the browser answers on its window topic.
     void enableGetURL(QAction& getURL);
@@ -167,6 +167,10 @@ private:
     /// The target the link dialog offers, as last confirmed in this window.
     RememberedTarget target_;
     QString statusNote_;
+    /// Colours are wanted but the page is too large for them.
+    bool uncoloredForSize_ = false;
+    /// Loading turned wrapping off for the page's size, and it is still off.
+    bool unwrappedForSize_ = false;
     bool discarded_ = false;
 };
 

@@ -52,6 +52,12 @@ QList<long> widthsOfStyles(const MemoEditor& memo) {
     return widths;
 }
 
+/// Lines of HTML filling size bytes.
+QByteArray pageOf(qsizetype size) {
+    const QByteArray line("<P CLASS=\"x\">Some text &amp; more text.</P>\n");
+    return line.repeated(size / line.size() + 1).first(size);
+}
+
 } // namespace
 
 class TstEditForm : public QObject {
@@ -78,6 +84,7 @@ private slots:
     void largePageOpensUncolouredOrUnwrapped();
     void htmlColorsItemSwitchesColours();
     void everyStyleTakesTheEditorFont();
+    void largePageNoteSaysWhatTheWindowIsNow();
     void rightClickOpensThePopupMenu();
 };
 
@@ -435,6 +442,40 @@ void TstEditForm::everyStyleTakesTheEditorFont() {
     QVERIFY(!second.memoControl().isColoured());
     QCOMPARE(stylesNotIn(second.memoControl(), u"DejaVu Serif"_qs, 22), QStringList());
     QCOMPARE(widthsOfStyles(second.memoControl()), uncoloured);
+}
+
+void TstEditForm::largePageNoteSaysWhatTheWindowIsNow() {
+    EditorHome home;
+    home.writeFile(u"wide.htm"_qs, pageOf(wrapLimit + wrapLimit / 2));
+    home.writeFile(u"huge.htm"_qs, pageOf(colourLimit + colourLimit / 8));
+    auto frame = home.startWithoutProject();
+    auto noteIs = [&](const TEditForm& form, const QString& note) {
+        return form.statusNote() == note && frame->statusBar()->currentMessage() == note;
+    };
+    const QString unwrapped = u"wide.htm is too large to wrap quickly: it is shown unwrapped."_qs;
+    TEditForm& wide = *openPage(home, *frame, u"wide.htm"_qs);
+    QVERIFY(noteIs(wide, unwrapped));
+    wide.WordWrap1Click();
+    QVERIFY(wide.memoControl().isWrapped());
+    QVERIFY2(noteIs(wide, QString()), qPrintable(wide.statusNote()));
+    wide.WordWrap1Click(); // unwrapped by choice, not for its size
+    QVERIFY2(noteIs(wide, QString()), qPrintable(wide.statusNote()));
+    wide.close();
+
+    frame->settings().options.wordWrap = true;
+    TEditForm& huge = *openPage(home, *frame, u"huge.htm"_qs);
+    const QString both = u"huge.htm is too large to colour and wrap quickly: it is shown without "
+                         "HTML colors and unwrapped."_qs;
+    QVERIFY(noteIs(huge, both));
+    huge.item(u"HTMLColors1"_qs)->trigger();
+    QVERIFY(!huge.memoControl().isColoured());
+    QVERIFY2(noteIs(huge, both), qPrintable(huge.statusNote()));
+    huge.WordWrap1Click();
+    const QString uncoloured =
+        u"huge.htm is too large to colour quickly: it is shown without HTML colors."_qs;
+    QVERIFY2(noteIs(huge, uncoloured), qPrintable(huge.statusNote()));
+    huge.item(u"HTMLColors1"_qs)->trigger();
+    QVERIFY2(noteIs(huge, uncoloured), qPrintable(huge.statusNote()));
 }
 
 void TstEditForm::rightClickOpensThePopupMenu() {
