@@ -237,11 +237,11 @@ void MemoEditor::setTextFont(const QFont& font) {
 }
 
 void MemoEditor::applyFont() {
-    setFont(font_);
+    // The component gives the widget the font only while it has no lexer.
+    QWidget::setFont(font_);
     // Every style takes the font, coloured or not: the lexer gives fonts only
     // to the styles it names, and taking the lexer away resets every style
-    // but the default one, while the page keeps the styles it was coloured
-    // with.
+    // but the first, while the page keeps the styles it was coloured with.
     const QByteArray family = font_.family().toUtf8();
     for (int style = 0; style <= Sci::STYLE_MAX; ++style) {
         SendScintilla(Sci::SCI_STYLESETFONT, style, family.constData());
