@@ -129,11 +129,15 @@ TEditForm::OpenResult TEditForm::load(const QString& path) {
     format_ = loaded.format;
     stamp_ = loaded.stamp;
     memo_.setModified(false);
-    noteLargePage(withoutDirectory(path), host_.options().htmlColors && !colored, unwrapped);
+    uncoloredForSize_ = host_.options().htmlColors && !colored;
+    unwrappedForSize_ = unwrapped;
+    noteLargePage(withoutDirectory(path));
     return {true, {}};
 }
 
-void TEditForm::noteLargePage(const QString& name, bool uncolored, bool unwrapped) {
+void TEditForm::noteLargePage(const QString& name) {
+    const bool uncolored = uncoloredForSize_;
+    const bool unwrapped = unwrappedForSize_;
     if (uncolored && unwrapped)
         setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
                                      "without HTML colors and unwrapped.")
@@ -145,6 +149,8 @@ void TEditForm::noteLargePage(const QString& name, bool uncolored, bool unwrappe
     else if (unwrapped)
         setStatusNote(
             QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.").arg(name));
+    else
+        setStatusNote(QString());
 }
 
 bool TEditForm::confirmEncoding() {
@@ -265,14 +271,16 @@ void TEditForm::WordWrap1Click() {
     const bool wrap = !Memo1->isWrapped();
     applyWordWrap(wrap);
     host_.options().wordWrap = wrap;
+    unwrappedForSize_ = false;
+    noteLargePage(caption_);
 }
 
 void TEditForm::HTMLColors1Click() {
     const bool wanted = !Memo1->isColoured();
     applyColors(wanted);
     host_.options().htmlColors = wanted;
-    if (wanted && !Memo1->isColoured())
-        noteLargePage(caption_, true, false);
+    uncoloredForSize_ = wanted && !Memo1->isColoured();
+    noteLargePage(caption_);
 }
 
 void TEditForm::Font1Click() {

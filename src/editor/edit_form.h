@@ -154,8 +154,8 @@ private:
     void setStatusNote(const QString& note);
     /// Loads path into the memo, with its colours and wrapping decided by its size.
     OpenResult load(const QString& path);
-    /// Tells why the large page name is shown without colours or unwrapped.
-    void noteLargePage(const QString& name, bool uncolored, bool unwrapped);
+    /// Tells why the large page name is shown without colours or unwrapped, if it is.
+    void noteLargePage(const QString& name);
     /// Whether Save may write the file: it is as the window last read or wrote it, or the user
     /// says so.
     bool mayWriteFile();
@@ -196,6 +196,10 @@ private:
     /// The target the link dialog offers, as last confirmed in this window.
     RememberedTarget target_;
     QString statusNote_;
+    /// Colours are wanted but the page is too large for them.
+    bool uncoloredForSize_ = false;
+    /// Loading turned wrapping off for the page's size, and it is still off.
+    bool unwrappedForSize_ = false;
     bool discarded_ = false;
 };
 

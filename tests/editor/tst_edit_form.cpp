@@ -42,6 +42,36 @@ QString shownTitle(const QWidget& window) {
         .replace(u"[*]"_qs, window.isWindowModified() ? u"*"_qs : QString());
 }
 
+using Sci = QsciScintillaBase;
+
+/// Every style of the memo whose font is not family at points, as
+/// "style: family points".
+QStringList stylesNotIn(const MemoEditor& memo, const QString& family, int points) {
+    QStringList odd;
+    for (int style = 0; style <= Sci::STYLE_MAX; ++style) {
+        char name[256] = {};
+        memo.SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void*>(name));
+        const long size = memo.send(Sci::SCI_STYLEGETSIZE, style);
+        if (QString::fromUtf8(name) != family || size != points)
+            odd << QStringLiteral("%1: %2 %3").arg(style).arg(QString::fromUtf8(name)).arg(size);
+    }
+    return odd;
+}
+
+/// The width in pixels of a line of tags, attributes and entities in each style.
+QList<long> widthsOfStyles(const MemoEditor& memo) {
+    QList<long> widths;
+    for (int style = 0; style <= Sci::STYLE_MAX; ++style)
+        widths << memo.SendScintilla(Sci::SCI_TEXTWIDTH, style, "<P CLASS=\"x\">caf&eacute;</P>");
+    return widths;
+}
+
+/// Lines of HTML filling size bytes.
+QByteArray pageOf(qsizetype size) {
+    const QByteArray line("<P CLASS=\"x\">Some text &amp; more text.</P>\n");
+    return line.repeated(size / line.size() + 1).first(size);
+}
+
 } // namespace
 
 class TstEditForm : public QObject {
@@ -70,6 +100,8 @@ private slots:
     void largePageOpensUncolouredOrUnwrapped_data();
     void largePageOpensUncolouredOrUnwrapped();
     void htmlColorsItemSwitchesColours();
+    void everyStyleTakesTheEditorFont();
+    void largePageNoteSaysWhatTheWindowIsNow();
     void rightClickOpensThePopupMenu();
 };
 
@@ -492,6 +524,79 @@ void TstEditForm::htmlColorsItemSwitchesColours() {
     second->item(u"HTMLColors1"_qs)->trigger();
     QVERIFY(second->memoControl().isColoured());
     QVERIFY(frame->settings().options.htmlColors);
+}
+
+void TstEditForm::everyStyleTakesTheEditorFont() {
+    EditorHome home;
+    home.writeFile(u"page.htm"_qs, "<P CLASS=\"x\">a &amp; b<!-- c --></P>\n");
+    auto frame = home.startWithoutProject();
+    EditorOptions& options = frame->settings().options;
+    options.fontName = u"DejaVu Serif"_qs;
+    options.fontSize = 13;
+    TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
+    const MemoEditor& memo = form.memoControl();
+    QVERIFY(memo.isColoured());
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 13), QStringList());
+    const QList<long> coloured = widthsOfStyles(memo);
+
+    QAction& colours = *form.item(u"HTMLColors1"_qs);
+    colours.trigger();
+    QVERIFY(!memo.isColoured());
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 13), QStringList());
+    QCOMPARE(widthsOfStyles(memo), coloured);
+    colours.trigger();
+    QVERIFY(memo.isColoured());
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 13), QStringList());
+    QCOMPARE(widthsOfStyles(memo), coloured);
+
+    colours.trigger();
+    home.asker.answerFont(QFont(u"DejaVu Serif"_qs, 22));
+    form.Font1Click();
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 22), QStringList());
+    const QList<long> uncoloured = widthsOfStyles(memo);
+    colours.trigger();
+    QCOMPARE(stylesNotIn(memo, u"DejaVu Serif"_qs, 22), QStringList());
+    QCOMPARE(widthsOfStyles(memo), uncoloured);
+
+    colours.trigger(); // colours off when the next window opens
+    TEditForm& second = *openPage(home, *frame, u"page.htm"_qs);
+    QVERIFY(!second.memoControl().isColoured());
+    QCOMPARE(stylesNotIn(second.memoControl(), u"DejaVu Serif"_qs, 22), QStringList());
+    QCOMPARE(widthsOfStyles(second.memoControl()), uncoloured);
+}
+
+void TstEditForm::largePageNoteSaysWhatTheWindowIsNow() {
+    EditorHome home;
+    home.writeFile(u"wide.htm"_qs, pageOf(wrapLimit + wrapLimit / 2));
+    home.writeFile(u"huge.htm"_qs, pageOf(colourLimit + colourLimit / 8));
+    auto frame = home.startWithoutProject();
+    auto noteIs = [&](const TEditForm& form, const QString& note) {
+        return form.statusNote() == note && frame->statusBar()->currentMessage() == note;
+    };
+    const QString unwrapped = u"wide.htm is too large to wrap quickly: it is shown unwrapped."_qs;
+    TEditForm& wide = *openPage(home, *frame, u"wide.htm"_qs);
+    QVERIFY(noteIs(wide, unwrapped));
+    wide.WordWrap1Click();
+    QVERIFY(wide.memoControl().isWrapped());
+    QVERIFY2(noteIs(wide, QString()), qPrintable(wide.statusNote()));
+    wide.WordWrap1Click(); // unwrapped by choice, not for its size
+    QVERIFY2(noteIs(wide, QString()), qPrintable(wide.statusNote()));
+    wide.close();
+
+    frame->settings().options.wordWrap = true;
+    TEditForm& huge = *openPage(home, *frame, u"huge.htm"_qs);
+    const QString both = u"huge.htm is too large to colour and wrap quickly: it is shown without "
+                         "HTML colors and unwrapped."_qs;
+    QVERIFY(noteIs(huge, both));
+    huge.item(u"HTMLColors1"_qs)->trigger();
+    QVERIFY(!huge.memoControl().isColoured());
+    QVERIFY2(noteIs(huge, both), qPrintable(huge.statusNote()));
+    huge.WordWrap1Click();
+    const QString uncoloured =
+        u"huge.htm is too large to colour quickly: it is shown without HTML colors."_qs;
+    QVERIFY2(noteIs(huge, uncoloured), qPrintable(huge.statusNote()));
+    huge.item(u"HTMLColors1"_qs)->trigger();
+    QVERIFY2(noteIs(huge, uncoloured), qPrintable(huge.statusNote()));
 }
 
 void TstEditForm::rightClickOpensThePopupMenu() {

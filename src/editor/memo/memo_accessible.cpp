@@ -152,6 +152,70 @@ QAccessibleInterface* memoFactory(const QString& className, QObject* object) {
 
 } // namespace
 
+void MemoAnnouncer::beforeChange(qsizetype position, int type, qsizetype length) {
+    if (!QAccessible::isActive()) {
+        change_.reset();
+        return;
+    }
+    // The change before this one is made by now.
+    tellChange();
+    if (type & Sci::SC_MOD_BEFOREINSERT)
+        change_ = Change{offset(position), position, length, {}};
+    else if (type & Sci::SC_MOD_BEFOREDELETE)
+        change_ = Change{offset(position), position, 0,
+                         windowText(editor_.bytes(position, position + length))};
+}
+
+void MemoAnnouncer::updated() {
+    if (!QAccessible::isActive()) {
+        change_.reset();
+        return;
+    }
+    tellChange();
+    const int caret = offset(editor_.send(Sci::SCI_GETCURRENTPOS));
+    const int start = offset(editor_.send(Sci::SCI_GETSELECTIONSTART));
+    const int end = offset(editor_.send(Sci::SCI_GETSELECTIONEND));
+    if (caret != caret_) {
+        QAccessibleTextCursorEvent moved(&editor_, caret);
+        QAccessible::updateAccessibility(&moved);
+    }
+    // A selection is told as it changes and once as it goes.
+    const bool wasSelected = selectionStart_ != selectionEnd_;
+    if ((start != end || wasSelected) && (start != selectionStart_ || end != selectionEnd_)) {
+        QAccessibleTextSelectionEvent selected(&editor_, start, end);
+        selected.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selected);
+    }
+    caret_ = caret;
+    selectionStart_ = start;
+    selectionEnd_ = end;
+}
+
+void MemoAnnouncer::forget() {
+    change_.reset();
+    caret_ = selectionStart_ = selectionEnd_ = -1;
+}
+
+void MemoAnnouncer::tellChange() {
+    if (!change_)
+        return;
+    const Change change = std::move(*change_);
+    change_.reset();
+    if (change.inserted > 0) {
+        const QString text =
+            windowText(editor_.bytes(change.position, change.position + change.inserted));
+        QAccessibleTextInsertEvent inserted(&editor_, change.offset, text);
+        QAccessible::updateAccessibility(&inserted);
+    } else {
+        QAccessibleTextRemoveEvent removed(&editor_, change.offset, change.removed);
+        QAccessible::updateAccessibility(&removed);
+    }
+}
+
+int MemoAnnouncer::offset(qsizetype byte) const {
+    return int(editor_.utf16Position(byte));
+}
+
 void installMemoAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(memoFactory);

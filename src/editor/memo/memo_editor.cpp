@@ -52,10 +52,14 @@ MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new Qsci
 
     connect(this, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                // Before beforeChange: the announcer converts positions, which
+                // settles the change before this one, and this one must not be.
                 // The signal narrows positions to int; below 4 GB their 32
                 // bits are exact.
+                announcer_.beforeChange(quint32(position), type, quint32(length));
                 beforeChange(quint32(position), type, quint32(length));
             });
+    connect(this, &Sci::SCN_UPDATEUI, this, [this] { announcer_.updated(); });
     connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { noteModified(true); });
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { noteModified(false); });
 }
@@ -111,6 +115,7 @@ void MemoEditor::adoptDocument(void* document, bool ascii, std::vector<OddBreak>
     send(Sci::SCI_EMPTYUNDOBUFFER);
     send(Sci::SCI_SETSAVEPOINT);
     inserted_.reset();
+    announcer_.forget();
     ascii_ = ascii;
     utf16Index_ = false;
     marks_.mark(std::move(odd));
@@ -243,10 +248,20 @@ void MemoEditor::setTextFont(const QFont& font) {
 }
 
 void MemoEditor::applyFont() {
-    // With a lexer the component takes its fonts from the lexer's styles.
-    lexer_->setDefaultFont(font_);
-    lexer_->setFont(font_, -1);
-    setFont(font_);
+    // The component gives the widget the font only while it has no lexer.
+    QWidget::setFont(font_);
+    // Every style takes the font, coloured or not: the lexer gives fonts only
+    // to the styles it names, and taking the lexer away resets every style
+    // but the first, while the page keeps the styles it was coloured with.
+    const QByteArray family = font_.family().toUtf8();
+    for (int style = 0; style <= Sci::STYLE_MAX; ++style) {
+        SendScintilla(Sci::SCI_STYLESETFONT, style, family.constData());
+        send(Sci::SCI_STYLESETSIZEFRACTIONAL, style,
+             std::lround(font_.pointSizeF() * int(Sci::SC_FONT_SIZE_MULTIPLIER)));
+        // A negative weight is a Qt weight to the component.
+        send(Sci::SCI_STYLESETWEIGHT, style, -font_.weight());
+        send(Sci::SCI_STYLESETITALIC, style, font_.italic());
+    }
     // A tab stop every two and a half average characters, in the whole
     // spaces the component measures tabs in.
     const QFontMetrics metrics(font_);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "editor/memo/line_break_marks.h"
+#include "editor/memo/memo_accessible.h"
 
 class QsciLexerHTML;
 
@@ -111,6 +112,7 @@ private:
 
     QsciLexerHTML* lexer_;
     mutable LineBreakMarks marks_;
+    MemoAnnouncer announcer_{*this};
     mutable std::optional<Insertion> inserted_;
     QFont font_;
     mutable bool ascii_ = true;
