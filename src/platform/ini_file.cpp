@@ -73,7 +73,7 @@ IniText editable(const QString& path) {
 
 /// Replaces the file in one step: the old file stays whole until the new one is on disk.
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    FileReplacement file(path);
+    FileReplacement file(path, FileReplacement::NewFile::Private);
     if (!file.open() || file.device().write(bytes) != bytes.size() || !file.commit()) {
         throw IniWriteError(path);
     }

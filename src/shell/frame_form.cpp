@@ -18,6 +18,7 @@ namespace korvel {
 
 TFrameForm::TFrameForm(const FrameContext& context)
     : editorDirectory_(context.editorDirectory)
+    , dataDirectory_(context.dataDirectory)
     , temporaries_(context.temporaries)
     , asker_(context.asker)
     , paths_(context.paths)

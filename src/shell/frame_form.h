@@ -38,6 +38,9 @@ struct FrameContext {
     BrowserEnvironment browsers;
     std::function<void(ConversationServices&, const BrowserSettings&)> services =
         addBrowserServices;
+    /// Where the program's own files are when the editor directory lacks them (the manual of
+    /// an installed editor); empty for none.
+    QString dataDirectory = {};
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -144,6 +147,7 @@ private:
     void switchProject(IniFile& settings, int old, int chosen);
 
     const QString editorDirectory_;
+    const QString dataDirectory_;
     TemporaryFolder& temporaries_;
     Asker& asker_;
     const PathPolicy paths_;

@@ -3,6 +3,7 @@
 
 #include "common/ask/dialog_asker.h"
 #include "editor/edit_form.h"
+#include "platform/program_layout.h"
 #include "platform/temporary_folder.h"
 #include "shell/frame_form.h"
 
@@ -10,11 +11,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvel"));
 
+    const korvel::ProgramLayout layout = korvel::ProgramLayout::current();
+    korvel::makeEditorDirectory(layout.editorDirectory);
     // Outlives the main window, whose commands write there.
     korvel::TemporaryFolder temporaries;
     korvel::DialogAsker asker;
-    korvel::TFrameForm frame({korvel::editorDirectory(), temporaries, asker, korvel::PathPolicy(),
-                              korvel::BrowserEnvironment::current()});
+    korvel::TFrameForm frame({layout.editorDirectory, temporaries, asker, korvel::PathPolicy(),
+                              korvel::BrowserEnvironment::current(), korvel::addBrowserServices,
+                              layout.dataDirectory});
     asker.setParent(&frame);
     frame.show();
 
