@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "platform/editor_instance.h"
 #include "platform/program_layout.h"
 #include "platform/temporary_folder.h"
+#include "platform/termination_requests.h"
 #include "shell/command_line.h"
 #include "shell/frame_form.h"
 #include "shell/hand_over.h"
@@ -49,7 +51,17 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvel"));
-    QApplication::setDesktopFileName(QStringLiteral("korvel"));
+    QApplication::setDesktopFileName(QStringLiteral("example.korvel.Korvel"));
+    // Ended by the system (at logout, or by kill), the editor closes as E&xit does: once the
+    // main window is there, or as soon as it is.
+    korvel::TerminationRequests termination;
+    QPointer<QWidget> mainWindow;
+    bool endRequested = false;
+    QObject::connect(&termination, &korvel::TerminationRequests::requested, [&] {
+        endRequested = true;
+        if (mainWindow)
+            mainWindow->close();
+    });
     const korvel::ProgramLayout layout = korvel::ProgramLayout::current();
     if (!korvel::makeEditorDirectory(layout.editorDirectory))
         say(stderr, QStringLiteral("korvel: cannot make the folder %1 for the settings")
@@ -84,5 +96,8 @@ int main(int argc, char* argv[]) {
     frame.show();
     korvel::openNamedFiles(frame, line.files);
     korvel::acceptHandOvers(instance, frame);
+    mainWindow = &frame;
+    if (endRequested)
+        frame.close();
     return QApplication::exec();
 }
