@@ -62,6 +62,7 @@ void TFrameForm::readSettings() {
     settings_ = readProgramSettings(file, paths_);
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
+    showToolbarIcons(settings_.options.toolbarIcons);
 
     const CurrentProject& project = settings_.project;
     if (project.number != 0) {
@@ -305,6 +306,9 @@ void TFrameForm::run(FrameCommand command) {
         break;
     case FrameCommand::Upload:
         Upload1Click();
+        break;
+    case FrameCommand::ToolbarIcons:
+        showToolbarIcons(!settings_.options.toolbarIcons);
         break;
     }
 }

@@ -131,6 +131,8 @@ private:
     void fillWindowMenu();
     void arrangeIcons();
     void showAbout();
+    /// Options > Toolbar Icons, in every Options menu.
+    void showToolbarIcons(bool on);
     void Index1Click();
     void reopenRetainedFiles();
     /// The main window's file dialog; the chosen path as it returns it.
@@ -168,6 +170,7 @@ private:
     /// New Project File, Open Project File, Add File, Remove File, separator.
     QList<QAction*> projectItems_;
     QAction* removeFileItem_ = nullptr;
+    QAction* toolbarIconsItem_ = nullptr;
 };
 
 } // namespace korvel

@@ -7,6 +7,7 @@
 #include "common/ask/asker.h"
 #include "editor/edit_form.h"
 #include "shell/frame_form.h"
+#include "shell/toolbar_icons.h"
 #include "shell/user_def_form.h"
 
 namespace korvel {
@@ -205,6 +206,14 @@ void Toolbar::showReplaceSection(bool visible) {
     replaceSection_->setVisible(visible);
     if (visible)
         replaceSection_->raise();
+}
+
+void Toolbar::showIcons(bool on) {
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QIcon icon = on ? toolbarIcon(b->objectName()) : QIcon();
+        b->setIcon(icon);
+        b->setIconSize(QSize(16, 16));
+    }
 }
 
 void Toolbar::showUserTags(const std::array<UserTag, 4>& tags) {
