@@ -24,11 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary before it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Korvel edits the HTML source of web pages as plain text in document windows.
- Menu commands, a toolbar and assistants put tags around the selection or build
- whole tags, links, images and tables. Pages belong to projects: Korvel checks
- that they are saved under the site's folder, keeps a backup of every page it
- saves, searches and replaces across the site, shows pages in the installed
- browsers and uploads the changed files over FTP.")
+Menu commands, a toolbar and assistants put tags around the selection or build
+whole tags, links, images and tables. Pages belong to projects: Korvel checks
+that they are saved under the site's folder, keeps a backup of every page it
+saves, searches and replaces across the site, shows pages in the installed
+browsers and uploads the changed files over FTP.")
 
 if(KORVEL_PACKAGE)
   set(changelog ${PROJECT_BINARY_DIR}/changelog.Debian.gz)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPointer>
 
 #include <cstdio>
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvel"));
     QApplication::setDesktopFileName(QStringLiteral("example.korvel.Korvel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel")));
     // Ended by the system (at logout, or by kill), the editor closes as E&xit does: once the
     // main window is there, or as soon as it is.
     korvel::TerminationRequests termination;
