@@ -1,6 +1,5 @@
 // The document window's assistant commands: tables, input fields, rules,
 // characters and the thesaurus.
-#include <QCoreApplication>
 
 #include "assistants/extended_form.h"
 #include "assistants/forms_input_form.h"
@@ -12,6 +11,7 @@
 #include "editor/editor_host.h"
 #include "editor/editor_settings.h"
 #include "editor/memo/memo_editor.h"
+#include "platform/program_layout.h"
 
 namespace korvel {
 
@@ -59,7 +59,7 @@ void TEditForm::Characters1Click() {
 void TEditForm::Wordweb1Click() {
     const WordWebResult result =
         runWordWeb(memo_.selectedText(), window()->winId(),
-                   {host_.editorDirectory(), QCoreApplication::applicationDirPath()});
+                   {host_.editorDirectory(), ProgramLayout::current().libraryDirectory});
     if (result.outcome == WordWebResult::Outcome::NotFound)
         host_.asker().error(QStringLiteral("WordWeb could not be found."));
     else if (result.outcome == WordWebResult::Outcome::Chosen)

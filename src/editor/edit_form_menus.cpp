@@ -109,8 +109,11 @@ void TEditForm::buildMenus() {
     QAction* wordWrap = addItem(options, "WordWrap1", QStringLiteral("&WordWrap"));
     QAction* retain = addItem(options, "RetainOpenFiles1", QStringLiteral("&Retain Open Files"));
     QAction* colors = addItem(options, "HTMLColors1", QStringLiteral("HTML &Colors"));
-    for (QAction* check : {urlDialog, wordWrap, retain, colors})
+    QAction* icons = addItem(options, "ToolbarIcons1", QStringLiteral("Toolbar &Icons"));
+    for (QAction* check : {urlDialog, wordWrap, retain, colors, icons})
         check->setCheckable(true);
+    icons->setChecked(host_.options().toolbarIcons);
+    connect(icons, &QAction::triggered, this, [this] { host_.run(FrameCommand::ToolbarIcons); });
     wordWrap->setChecked(true);
     connect(browsers, &QAction::triggered, this, [this] { host_.run(FrameCommand::Browsers); });
     connect(font, &QAction::triggered, this, &TEditForm::Font1Click);

@@ -30,7 +30,9 @@ enum class FrameCommand {
     FileAssembly,
     FindNext,
     Upload,
-    Exit
+    Exit,
+    /// Options > Toolbar Icons: icons on the toolbar buttons that have one, or captions.
+    ToolbarIcons
 };
 
 /// The main window as its document windows see it: the program-wide state

@@ -24,6 +24,8 @@ struct EditorOptions {
     bool wordWeb = false;
     /// Pages are coloured as HTML (tags, attributes, strings, comments).
     bool htmlColors = true;
+    /// Toolbar buttons whose commands have a well-known icon show it.
+    bool toolbarIcons = true;
 };
 
 /// What the assistants leave in the main window for the commands that use it.

@@ -166,7 +166,9 @@ QByteArray copyBeside(const QByteArray& path, const struct stat& of, const QByte
 
 } // namespace
 
-FileReplacement::FileReplacement(const QString& path) : path_(path) {}
+FileReplacement::FileReplacement(const QString& path, NewFile created)
+    : path_(path)
+    , created_(created) {}
 
 FileReplacement::~FileReplacement() {
     file_.close();
@@ -203,7 +205,8 @@ bool FileReplacement::open() {
     if (fd_ < 0)
         return fail(errno);
     const bool moded =
-        exists_ ? takeOwnerAndMode(fd_, current_) : ::fchmod(fd_, defaultFileMode()) == 0;
+        exists_ ? takeOwnerAndMode(fd_, current_)
+                : ::fchmod(fd_, created_ == NewFile::Private ? 0600 : defaultFileMode()) == 0;
     if (!moded)
         return fail(errno);
     if (!file_.open(fd_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {

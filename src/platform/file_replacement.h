@@ -24,7 +24,10 @@ namespace korvel {
 /// stays as it was.
 class FileReplacement {
 public:
-    explicit FileReplacement(const QString& path);
+    /// Who may read the file when it is new: as the user's file mask allows, or its user only.
+    enum class NewFile { Shared, Private };
+
+    explicit FileReplacement(const QString& path, NewFile created = NewFile::Shared);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -54,6 +57,7 @@ private:
     QByteArray temp_;
     int fd_ = -1;
     QFile file_;
+    NewFile created_;
     bool exists_ = false;
     struct stat entry_ {};
     struct stat current_ {};

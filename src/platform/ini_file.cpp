@@ -69,7 +69,7 @@ std::optional<IniText> readIniText(const QString& path) {
 
 void replaceIniFile(const QString& path, const IniText& text) {
     const QByteArray bytes = text.bytes();
-    FileReplacement file(path);
+    FileReplacement file(path, FileReplacement::NewFile::Private);
     if (!file.open() || file.device().write(bytes) != bytes.size() || !file.commit()) {
         throw IniWriteError(path);
     }

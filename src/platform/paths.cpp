@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace korvel {
@@ -47,13 +46,6 @@ QString backslashForm(const QString& nativeRelative) {
 
 QString pathInFolder(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-QString editorDirectory() {
-    const QString home = qEnvironmentVariable("KORVEL_HOME");
-    QString dir = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
-    dir = QDir(dir).absolutePath();
-    return dir;
 }
 
 } // namespace korvel

@@ -40,8 +40,4 @@ QString backslashForm(const QString& nativeRelative);
 /// beginning with ":" for a path of its own, any name stays a name.
 QString pathInFolder(const QString& folder, const QString& name);
 
-/// The directory holding the settings and project files: $KORVEL_HOME when
-/// set, else the directory of the running program. No trailing separator.
-QString editorDirectory();
-
 } // namespace korvel

@@ -19,7 +19,7 @@ const QString progman = QStringLiteral("Progman");
 
 std::optional<QString> copyEditorFiles(const SetupChoices& c, const PathPolicy& paths,
                                        const SetupWarning& warn) {
-    if (sameDirectory(c.setupDirectory, c.editorDirectory, paths))
+    if (c.installed || sameDirectory(c.setupDirectory, c.editorDirectory, paths))
         return std::nullopt;
     for (const QString& name : installedFiles()) {
         const QString source = c.setupDirectory + name;
@@ -41,11 +41,11 @@ std::optional<QString> copyEditorFiles(const SetupChoices& c, const PathPolicy& 
 
 QString groupCommands(const SetupChoices& c) {
     const QString end = QStringLiteral("\r\n");
+    const QString program = c.installed ? c.installed->program : c.editorDirectory + editorProgram;
+    const QString readMe = c.installed ? c.installed->readMe : c.editorDirectory + readMeFile;
     return progmanCommand(QStringLiteral("CreateGroup"), {c.group}) + end +
-           progmanCommand(QStringLiteral("AddItem"), {c.editorDirectory + editorProgram}) + end +
-           progmanCommand(QStringLiteral("AddItem"),
-                          {c.editorDirectory + readMeFile, QStringLiteral("Read Me!")}) +
-           end;
+           progmanCommand(QStringLiteral("AddItem"), {program}) + end +
+           progmanCommand(QStringLiteral("AddItem"), {readMe, QStringLiteral("Read Me!")}) + end;
 }
 
 std::optional<QString> finishSetup(const SetupChoices& c, const PathPolicy& paths,

@@ -19,8 +19,9 @@ QString groupCommands(const SetupChoices& choices);
 /// Tells the user something Finish passes over, and lets it go on.
 using SetupWarning = std::function<void(const QString& text)>;
 
-/// Finish, in order: copies the editor's files when the editor directory is
-/// not the setup directory (a missing one is warned about and skipped),
+/// Finish, in order: copies the editor's files when the editor is not
+/// installed and the editor directory is not the setup directory (a missing
+/// one is warned about and skipped),
 /// writes the settings file unless it exists, the first project's list file
 /// when the user has pages and it does not exist, and, when the user agreed,
 /// sends the group commands to "Progman". The error that stopped it, with the

@@ -233,6 +233,7 @@ SetupChoices TInstallForm::choices() const {
     c.group = GroupEdit->text();
     c.addToGroup = ProgManYesRadio->isChecked();
     c.imported = importForm_->entries();
+    c.installed = setup_.installed;
     return c;
 }
 

@@ -8,6 +8,7 @@
 #include "browser/browser_detection.h"
 #include "platform/conversation.h"
 #include "platform/paths.h"
+#include "setup/setup_choices.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -37,6 +38,8 @@ struct InstallSetup {
     PathPolicy paths;
     /// Where the browser buttons look for WIN.INI and MOSAIC.INI.
     BrowserEnvironment browsers;
+    /// The installed editor's files, which Finish leaves where they are; nothing to copy them.
+    std::optional<InstalledEditor> installed = {};
 };
 
 /// Seven pages that ask where the editor lives, the first project, an

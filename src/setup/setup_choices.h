@@ -11,6 +11,12 @@
 
 namespace korvel {
 
+/// Where an install put the editor's program and its read-me: full paths.
+struct InstalledEditor {
+    QString program;
+    QString readMe;
+};
+
 /// Directories are native and absolute; the editor directory ends with a
 /// separator. The other fields start with the wizard's presets.
 struct SetupChoices {
@@ -34,6 +40,10 @@ struct SetupChoices {
     bool addToGroup = true;
     /// The entries of the import window.
     QStringList imported;
+    /// An installed editor, whose files stay in its install prefix: Finish
+    /// copies nothing and the group names them there. Nothing for an editor
+    /// unpacked into the setup directory, whose files Finish copies.
+    std::optional<InstalledEditor> installed;
 
     /// The presets: the files are copied from setupDir, and every other
     /// directory is startDir, each with a separator at its end.

@@ -9,9 +9,12 @@ namespace korvel {
 
 class TFrameForm;
 
-/// Takes files dropped on the empty part of the client area to the most
-/// recently opened document window, as if they were dropped there; with no
-/// document window open, nothing is taken.
+/// Files dropped on the main window beside the document windows (on the
+/// empty part of the client area, the toolbar, the status bar): pages and
+/// other text files open as documents; internet shortcuts go to the most
+/// recently opened document window, as if they were dropped there, and are
+/// not taken while no document window is open; other files are refused
+/// with a message.
 class ClientAreaDrops : public QObject {
     Q_OBJECT
 public:

@@ -22,6 +22,7 @@ namespace korvel {
 
 TFrameForm::TFrameForm(const FrameContext& context)
     : editorDirectory_(context.editorDirectory)
+    , dataDirectory_(context.dataDirectory)
     , temporaries_(context.temporaries)
     , asker_(context.asker)
     , paths_(context.paths)
@@ -65,6 +66,7 @@ void TFrameForm::readSettings() {
     settings_ = readProgramSettings(file, paths_);
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
+    showToolbarIcons(settings_.options.toolbarIcons);
 
     const CurrentProject& project = settings_.project;
     if (project.number != 0) {
@@ -330,6 +332,9 @@ void TFrameForm::run(FrameCommand command) {
         break;
     case FrameCommand::Upload:
         Upload1Click();
+        break;
+    case FrameCommand::ToolbarIcons:
+        showToolbarIcons(!settings_.options.toolbarIcons);
         break;
     }
 }

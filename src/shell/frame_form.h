@@ -37,6 +37,9 @@ struct FrameContext {
     BrowserEnvironment browsers;
     std::function<void(ConversationServices&, const BrowserSettings&)> services =
         addBrowserServices;
+    /// Where the program's own files are when the editor directory lacks them (the manual of
+    /// an installed editor); empty for none.
+    QString dataDirectory = {};
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -131,6 +134,8 @@ private:
     void fillWindowMenu();
     void arrangeIcons();
     void showAbout();
+    /// Options > Toolbar Icons, in every Options menu.
+    void showToolbarIcons(bool on);
     void Index1Click();
     void reopenRetainedFiles();
     /// The main window's file dialog; the chosen path as it returns it.
@@ -151,6 +156,7 @@ private:
     void switchProject(const QStringList& reopened);
 
     const QString editorDirectory_;
+    const QString dataDirectory_;
     TemporaryFolder& temporaries_;
     Asker& asker_;
     const PathPolicy paths_;
@@ -171,6 +177,7 @@ private:
     /// New Project File, Open Project File, Add File, Remove File, separator.
     QList<QAction*> projectItems_;
     QAction* removeFileItem_ = nullptr;
+    QAction* toolbarIconsItem_ = nullptr;
 };
 
 } // namespace korvel

@@ -4,6 +4,7 @@
 #include "browser/page_test.h"
 #include "common/ask/asker.h"
 #include "common/forms/override_cursor.h"
+#include "platform/program_layout.h"
 #include "platform/program_start.h"
 #include "shell/frame_form.h"
 
@@ -23,7 +24,7 @@ void TFrameForm::Browsers1Click() {
 }
 
 void TFrameForm::Index1Click() {
-    Test(sender(), editorDirectory_ + QStringLiteral("/manual.htm"));
+    Test(sender(), programFile(editorDirectory_, dataDirectory_, QStringLiteral("manual.htm")));
 }
 
 } // namespace korvel

@@ -10,6 +10,7 @@
 #include "editor/edit_form.h"
 #include "shell/about_form.h"
 #include "shell/frame_form.h"
+#include "shell/toolbar.h"
 
 namespace korvel {
 
@@ -60,6 +61,10 @@ void TFrameForm::buildMenus() {
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     connect(addItem(options, "Browsers1", QStringLiteral("&Browsers")), &QAction::triggered, this,
             &TFrameForm::Browsers1Click);
+    toolbarIconsItem_ = addItem(options, "ToolbarIcons1", QStringLiteral("Toolbar &Icons"));
+    toolbarIconsItem_->setCheckable(true);
+    connect(toolbarIconsItem_, &QAction::triggered, this,
+            [this] { run(FrameCommand::ToolbarIcons); });
     ownMenus_ = {&file, &assistants, &options};
 
     windowMenu_ = newMenu(this, "Window1", tr("&Window"));
@@ -132,6 +137,14 @@ void TFrameForm::arrangeIcons() {
         form->move(x, mdiArea_->viewport()->height() - form->height());
         x += form->width();
     }
+}
+
+void TFrameForm::showToolbarIcons(bool on) {
+    settings_.options.toolbarIcons = on;
+    toolbar_->showIcons(on);
+    toolbarIconsItem_->setChecked(on);
+    for (TEditForm* form : children())
+        form->item(QStringLiteral("ToolbarIcons1"))->setChecked(on);
 }
 
 void TFrameForm::showAbout() {

@@ -8,6 +8,7 @@
 #include "editor/edit_form.h"
 #include "shell/decision_keys.h"
 #include "shell/frame_form.h"
+#include "shell/toolbar_icons.h"
 #include "shell/user_def_form.h"
 
 namespace korvel {
@@ -219,6 +220,14 @@ void Toolbar::showReplaceSection(bool visible) {
     if (visible) {
         replaceSection_->raise();
         decisionKeys_->setActive(true);
+    }
+}
+
+void Toolbar::showIcons(bool on) {
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QIcon icon = on ? toolbarIcon(b->objectName()) : QIcon();
+        b->setIcon(icon);
+        b->setIconSize(QSize(16, 16));
     }
 }
 

@@ -26,6 +26,8 @@ public:
     /// Shows ReplaceSection over EditSection while a replacement waits for a
     /// decision, which the keyboard can then give.
     void showReplaceSection(bool visible);
+    /// Shows the icons of the buttons that have one (on), or their captions (off).
+    void showIcons(bool on);
     /// Gives the user buttons U1 to U4 the hints of the user tags.
     void showUserTags(const std::array<UserTag, 4>& tags);
     QToolButton* button(const QString& name) const;

@@ -76,6 +76,7 @@ private slots:
     void namesThatCannotBeReadBackAreRefused();
     void unusualNamesThatReadBackAreWritten();
     void writeKeepsPermissions();
+    void newFileIsReadableByItsUserOnly();
     void failedWriteLeavesFileUntouched_data();
     void failedWriteLeavesFileUntouched();
 
@@ -440,6 +441,13 @@ void TstIniFile::unusualNamesThatReadBackAreWritten() {
         QCOMPARE(ini.readString(section, key, none), QStringLiteral("v"));
         QVERIFY(ini.readSection(section).contains(key));
     }
+}
+
+// Settings hold FTP accounts and the user's folders: nobody else reads them.
+void TstIniFile::newFileIsReadableByItsUserOnly() {
+    IniFile(iniPath()).writeString(u"VovAzadadi"_qs, u"Version"_qs, u"Beta 3c"_qs);
+    QCOMPARE(QFile::permissions(iniPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TstIniFile::writeKeepsPermissions() {

@@ -67,6 +67,7 @@ private slots:
     void missingFilesAreWarnedAboutAndTheRestCopied();
     void sameDirectoryCopiesNothingAndRootsThere();
     void refusedCopyStopsFinish();
+    void installedEditorCopiesNothing();
     void noStopItSendsNoGroup();
     void programGroupCommands();
     void menuThatCannotBeWrittenIsReported();
@@ -160,6 +161,23 @@ void TstSetupFiles::refusedCopyStopsFinish() {
     QCOMPARE(warnings, QStringList());
     QCOMPARE(home.recorder.log(), QStringList());
     QVERIFY(!QFileInfo::exists(c.editorDirectory));
+}
+
+// An installed editor keeps its files in its prefix: only the user's settings are written, and
+// the group names the installed program and read-me.
+void TstSetupFiles::installedEditorCopiesNothing() {
+    SetupHome home;
+    writeAll(home.setupDir() + u"manual.htm"_qs, "<HTML>");
+    SetupChoices c = home.choices();
+    c.installed = InstalledEditor{u"/usr/bin/korvel"_qs, u"/usr/share/korvel/README.TXT"_qs};
+    const auto [warnings, error] = home.finish(c);
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(error, QString());
+    QCOMPARE(QDir(home.editorDir()).entryList(QDir::Files), QStringList{u"KORVEL.INI"_qs});
+    QCOMPARE(home.recorder.log().value(1),
+             u"execute Progman|Progman [CreateGroup(Korvel's rebuilding the web!)]\r\n"
+             "[AddItem(/usr/bin/korvel)]\r\n"
+             "[AddItem(/usr/share/korvel/README.TXT, Read Me!)]\r\n"_qs);
 }
 
 void TstSetupFiles::noStopItSendsNoGroup() {

@@ -131,6 +131,7 @@ private slots:
     void userTagRedefinedSurvivesRestart();
     void cancelledRedefinitionChangesNothing();
     void popupMenuOffersTheSameCommands();
+    void iconsShowWhereUsersKnowOne();
 };
 
 void TstToolbar::everyButtonIsInATable() {
@@ -328,6 +329,44 @@ void TstToolbar::popupMenuOffersTheSameCommands() {
     popup->actions().at(3)->trigger();
     QCOMPARE(form.memo().text(), u"<FONT SIZE=\"4\">big</FONT>"_qs);
     QCOMPARE(popup->actions().at(3), form.item(u"Big1"_qs));
+}
+
+// Open, add, cut, copy, paste, test and upload show pictures; the tag buttons their captions.
+// Options > Toolbar Icons, in the main window's menu and in a document window's, switches them
+// for the whole toolbar, and the choice is kept.
+void TstToolbar::iconsShowWhereUsersKnowOne() {
+    const QStringList pictured{u"FileButton1"_qs, u"FileButton2"_qs, u"CutButton"_qs,
+                               u"CopyButton"_qs,  u"PasteButton"_qs, u"TestButton"_qs,
+                               u"FTPButton"_qs};
+    EditorHome home;
+    {
+        auto frame = home.startWithoutProject();
+        const QList<QToolButton*> buttons = frame->toolbar().findChildren<QToolButton*>();
+        for (QToolButton* b : buttons) {
+            QCOMPARE(b->icon().isNull(), !pictured.contains(b->objectName()));
+            QVERIFY2(!b->text().isEmpty(), qPrintable(b->objectName()));
+        }
+        QCOMPARE(frame->toolbar().button(u"StyleButton1"_qs)->text(), u"B"_qs);
+        QCOMPARE(frame->toolbar().button(u"CutButton"_qs)->toolTip(), u"Cut"_qs);
+
+        TEditForm& form = documentWith(*frame, u"x"_qs, 0, 0);
+        QAction* item = form.item(u"ToolbarIcons1"_qs);
+        QVERIFY(item->isChecked());
+        item->trigger();
+        for (QToolButton* b : buttons)
+            QVERIFY2(b->icon().isNull(), qPrintable(b->objectName()));
+        QVERIFY(!item->isChecked());
+        home.asker.answer(Answer::No);
+        QVERIFY(frame->close());
+    }
+    QVERIFY(home.readFile(u"KORVEL.INI"_qs).contains("[Korvel]\nHTMLColors=1\nToolbarIcons=0\n"));
+    auto frame = home.startWithoutProject();
+    QVERIFY(frame->toolbar().button(u"CutButton"_qs)->icon().isNull());
+    QAction* own = frame->findChild<QMenu*>(u"Options1"_qs)->actions().constLast();
+    QCOMPARE(own->objectName(), u"ToolbarIcons1"_qs);
+    QVERIFY(!own->isChecked());
+    own->trigger();
+    QVERIFY(!frame->toolbar().button(u"CutButton"_qs)->icon().isNull());
 }
 
 QTEST_MAIN(TstToolbar)

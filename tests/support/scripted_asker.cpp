@@ -17,14 +17,14 @@ ScriptedAsker::~ScriptedAsker() {
         fail(QStringLiteral("%1 queued answer(s) never asked for").arg(answers_.size()));
 }
 
-template <typename T> std::optional<T> ScriptedAsker::next(const char* kind, const QString& text) {
+template <typename T> bool ScriptedAsker::take(const char* kind, const QString& text, T& value) {
     if (answers_.empty() || !std::holds_alternative<T>(answers_.front())) {
         fail(QStringLiteral("Unexpected %1: \"%2\"").arg(QLatin1String(kind), text));
-        return std::nullopt;
+        return false;
     }
-    T value = std::get<T>(std::move(answers_.front()));
+    value = std::get<T>(std::move(answers_.front()));
     answers_.pop_front();
-    return value;
+    return true;
 }
 
 void ScriptedAsker::answer(Answer a) {
@@ -61,11 +61,10 @@ QStringList ScriptedAsker::messages() const {
 
 Answer ScriptedAsker::message(MessageKind kind, const QString& text, Buttons buttons) {
     questions_.append({Question::Kind::Message, text, kind, buttons, {}});
-    if (const auto reply = next<MessageReply>("message", text)) {
-        if (reply->text.isEmpty() || reply->text == text)
-            return reply->answer;
-        fail(
-            QStringLiteral("Expected the message \"%1\", was asked \"%2\"").arg(reply->text, text));
+    if (MessageReply reply; take("message", text, reply)) {
+        if (reply.text.isEmpty() || reply.text == text)
+            return reply.answer;
+        fail(QStringLiteral("Expected the message \"%1\", was asked \"%2\"").arg(reply.text, text));
     }
     switch (buttons) {
     case Buttons::Ok:
@@ -81,30 +80,36 @@ Answer ScriptedAsker::message(MessageKind kind, const QString& text, Buttons but
 
 std::optional<QString> ScriptedAsker::openFileName(const FileRequest& request) {
     questions_.append({Question::Kind::OpenFile, request.fileName, {}, {}, request});
-    return next<std::optional<QString>>("open-file dialog", request.fileName)
-        .value_or(std::nullopt);
+    std::optional<QString> path;
+    take("open-file dialog", request.fileName, path);
+    return path;
 }
 
 std::optional<QString> ScriptedAsker::saveFileName(const FileRequest& request) {
     questions_.append({Question::Kind::SaveFile, request.fileName, {}, {}, request});
-    return next<std::optional<QString>>("save-file dialog", request.fileName)
-        .value_or(std::nullopt);
+    std::optional<QString> path;
+    take("save-file dialog", request.fileName, path);
+    return path;
 }
 
 std::optional<QFont> ScriptedAsker::font(const QFont& initial) {
     questions_.append({Question::Kind::Font, initial.family(), {}, {}, {}});
-    return next<std::optional<QFont>>("font dialog", initial.family()).value_or(std::nullopt);
+    std::optional<QFont> font;
+    take("font dialog", initial.family(), font);
+    return font;
 }
 
 std::optional<QColor> ScriptedAsker::colour(const QColor& initial) {
     questions_.append({Question::Kind::Colour, initial.name(), {}, {}, {}});
-    return next<std::optional<QColor>>("colour dialog", initial.name()).value_or(std::nullopt);
+    std::optional<QColor> colour;
+    take("colour dialog", initial.name(), colour);
+    return colour;
 }
 
 bool ScriptedAsker::showForm(QDialog& form) {
     questions_.append({Question::Kind::Form, form.objectName(), {}, {}, {}});
-    const auto filler = next<FormFiller>("form", form.objectName());
-    if (!filler || !(*filler)(form)) {
+    FormFiller filler;
+    if (!take("form", form.objectName(), filler) || !filler(form)) {
         form.reject();
         return false;
     }

@@ -66,7 +66,8 @@ private:
     using Reply = std::variant<MessageReply, std::optional<QString>, std::optional<QFont>,
                                std::optional<QColor>, FormFiller>;
     /// The next answer when it is of kind T; otherwise records the failure.
-    template <typename T> std::optional<T> next(const char* kind, const QString& text);
+    /// Takes the next answer into value; false, and the test fails, when it is not of that kind.
+    template <typename T> bool take(const char* kind, const QString& text, T& value);
 
     std::deque<Reply> answers_;
     QList<Question> questions_;
