@@ -1,0 +1,76 @@
+/// @file SftpChannel: the upload's requests over the SSH channel of the sftp
+/// subsystem, a file's writes kept in flight together.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <unordered_map>
+
+#include "publish/sftp/sftp_messages.h"
+
+class QIODevice;
+
+namespace korvel {
+
+/// The bytes of the sftp subsystem, both ways.
+class SftpStream {
+public:
+    virtual ~SftpStream() = default;
+    /// Sends every byte; throws when the connection fails.
+    virtual void send(const QByteArray& bytes) = 0;
+    /// Waits for bytes from the server and appends them to buffer; throws
+    /// when the connection fails or ends.
+    virtual void receive(QByteArray& buffer) = 0;
+};
+
+/// How a store ended.
+struct SftpStored {
+    enum class Outcome { Stored, Refused, LocalReadFailed };
+    Outcome outcome = Outcome::Stored;
+    /// What the server said when it refused.
+    SftpStatus status;
+};
+
+/// The SFTP conversation of one session: the version, folders, and files
+/// written with many writes outstanding at once (the round trip of each
+/// would otherwise bound the speed), then renamed into place.
+class SftpChannel {
+public:
+    /// Bytes of file data per write: what every server must take.
+    static constexpr int kWriteSize = 32 * 1024;
+    /// Writes in flight at once.
+    static constexpr int kWritesInFlight = 64;
+
+    explicit SftpChannel(SftpStream& stream) : stream_(stream) {}
+
+    /// Sends INIT and reads the server's version and extensions.
+    void start();
+    /// Ok when path names a folder.
+    SftpStatus checkFolder(const QByteArray& path);
+    SftpStatus makeFolder(const QByteArray& path);
+    /// Writes size bytes from source to part, closes it, and renames it over
+    /// path, so that a store that ends half-way leaves any earlier file at
+    /// path whole. progress is told the bytes the server has taken so far.
+    SftpStored store(QIODevice& source, qint64 size, const QByteArray& path,
+                     const QByteArray& part, const std::function<void(qint64)>& progress);
+    /// Renames over an existing file as well.
+    SftpStatus rename(const QByteArray& from, const QByteArray& to);
+
+private:
+    quint32 nextId() { return ++lastId_; }
+    /// Reads until the answer to id has come; answers to other requests
+    /// still outstanding are kept for later.
+    SftpReply awaitReply(quint32 id);
+    SftpReply readReply();
+    SftpStatus awaitStatus(quint32 id) { return readStatus(awaitReply(id)); }
+
+    SftpStream& stream_;
+    QByteArray received_;
+    std::unordered_map<quint32, SftpReply> early_;
+    quint32 lastId_ = 0;
+    bool posixRename_ = false;
+};
+
+} // namespace korvel
