@@ -67,38 +67,10 @@ SftpStored SftpChannel::store(QIODevice& source, qint64 size, const QByteArray& 
     qint64 taken = 0;
     quint32 closeId = 0;
     std::optional<SftpStatus> closed;
-    QByteArray chunk(kWriteSize, Qt::Uninitialized);
-    QByteArray batch;
-    for (;;) {
-        batch.clear();
-        while (!readFailed && !refused && offset < size &&
-               inFlight.size() < std::size_t(kWritesInFlight)) {
-            const qint64 got = source.read(chunk.data(), std::min<qint64>(kWriteSize, size - offset));
-            if (got <= 0) {
-                readFailed = true;
-                break;
-            }
-            const quint32 id = nextId();
-            SftpRequest write(SftpType::Write, id);
-            batch += write.add(handle).add64(quint64(offset)).add(chunk.constData(), got).bytes();
-            inFlight.emplace(id, got);
-            offset += got;
-        }
-        // The close goes out right behind the last write, so that a small
-        // file costs no round trip of its own for it.
-        if (closeId == 0 && (readFailed || refused || offset >= size)) {
-            closeId = nextId();
-            SftpRequest close(SftpType::Close, closeId);
-            batch += close.add(handle).bytes();
-        }
-        if (!batch.isEmpty())
-            stream_.send(batch);
-        if (inFlight.empty() && closed)
-            break;
-        const SftpReply reply = readReply();
+    const auto settle = [&](const SftpReply& reply) {
         if (reply.id == closeId) {
             closed = readStatus(reply);
-            continue;
+            return;
         }
         const auto write = inFlight.find(reply.id);
         if (write == inFlight.end())
@@ -110,6 +82,47 @@ SftpStored SftpChannel::store(QIODevice& source, qint64 size, const QByteArray& 
         inFlight.erase(write);
         if (status.ok())
             progress(taken);
+    };
+    const auto sendClose = [&](QByteArray& bytes) {
+        closeId = nextId();
+        SftpRequest close(SftpType::Close, closeId);
+        bytes += close.add(handle).bytes();
+    };
+    QByteArray chunk(kWriteSize, Qt::Uninitialized);
+    for (;;) {
+        while (!readFailed && !refused && offset < size &&
+               inFlight.size() < std::size_t(kWritesInFlight)) {
+            const qint64 got =
+                source.read(chunk.data(), std::min<qint64>(kWriteSize, size - offset));
+            if (got <= 0) {
+                readFailed = true;
+                break;
+            }
+            const quint32 id = nextId();
+            SftpRequest write(SftpType::Write, id);
+            QByteArray bytes =
+                write.add(handle).add64(quint64(offset)).add(chunk.constData(), got).bytes();
+            inFlight.emplace(id, got);
+            offset += got;
+            // The close goes out with the last write, so that a small file
+            // costs no round trip of its own for it.
+            if (offset >= size)
+                sendClose(bytes);
+            stream_.send(bytes);
+            // Answers that have come meanwhile are taken at once: the
+            // progress comes with them, and a refusal stops the writes.
+            stream_.receiveReady(received_);
+            while (std::optional<SftpReply> reply = takeSftpReply(received_))
+                settle(*reply);
+        }
+        if (closeId == 0 && (readFailed || refused || offset >= size)) {
+            QByteArray bytes;
+            sendClose(bytes);
+            stream_.send(bytes);
+        }
+        if (inFlight.empty() && closed)
+            break;
+        settle(readReply());
     }
     if (refused)
         return {SftpStored::Outcome::Refused, *refused};

@@ -23,6 +23,8 @@ public:
     /// Waits for bytes from the server and appends them to buffer; throws
     /// when the connection fails or ends.
     virtual void receive(QByteArray& buffer) = 0;
+    /// Appends what the server has sent by now, without waiting.
+    virtual void receiveReady(QByteArray& buffer) = 0;
 };
 
 /// How a store ended.

@@ -215,7 +215,7 @@ void SessionRun::endWith(FtpInfo kind, const QString& text) {
     if (link_->guard.timedOut()) {
         kind = fiTimeout;
         replied(QStringLiteral("The server did not answer for %1 seconds.")
-                    .arg(login_.timeoutMs / 1000));
+                    .arg(login_.timeoutMs / 1000.0));
     } else {
         replied(text);
     }

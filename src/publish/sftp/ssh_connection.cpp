@@ -290,4 +290,18 @@ void SshConnection::receive(QByteArray& buffer) {
     }
 }
 
+void SshConnection::receiveReady(QByteArray& buffer) {
+    const int waiting = ssh_channel_poll(channel_, 0);
+    if (waiting == SSH_ERROR)
+        fail(fiReadError, QStringLiteral("the server ended the session"));
+    if (waiting <= 0)
+        return;
+    const qsizetype start = buffer.size();
+    buffer.resize(start + waiting);
+    const int read = ssh_channel_read_nonblocking(channel_, buffer.data() + start, uint32_t(waiting), 0);
+    buffer.resize(start + std::max(read, 0));
+    if (read < 0)
+        fail(fiReadError, QStringLiteral("the server ended the session"));
+}
+
 } // namespace korvel

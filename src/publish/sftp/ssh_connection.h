@@ -91,6 +91,7 @@ public:
 
     void send(const QByteArray& bytes) override;
     void receive(QByteArray& buffer) override;
+    void receiveReady(QByteArray& buffer) override;
 
 private:
     /// The library's last error as a failure of kind.
