@@ -15,6 +15,7 @@ const QString passiveKey = QStringLiteral("FTPPassive");
 const QString tlsKey = QStringLiteral("FTPTLS");
 const QString timeoutKey = QStringLiteral("FTPTimeout");
 const QString certificateKey = QStringLiteral("FTPCertificate");
+const QString protocolKey = QStringLiteral("Protocol");
 
 /// The key's text; nothing when it is missing or empty.
 std::optional<QString> stored(const IniAccess& settings, int number, const QString& key) {
@@ -44,6 +45,13 @@ ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
     }
     if (const auto tls = stored(settings, number, tlsKey))
         choices.tls = tlsChoice(*tls);
+    const QString protocol = stored(settings, number, protocolKey).value_or(QString()).toLower();
+    if (protocol == u"sftp")
+        choices.protocol = UploadProtocol::Sftp;
+    else if (protocol == u"ftp")
+        choices.tls = FtpTlsChoice::Plain;
+    else if (protocol == u"ftps" && choices.tls == FtpTlsChoice::Plain)
+        choices.tls = FtpTlsChoice::Required;
     const int timeout = iniInteger(stored(settings, number, timeoutKey).value_or(QString()))
                             .value_or(fresh.timeoutSeconds);
     if (timeout >= 0)
@@ -52,7 +60,8 @@ ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
 }
 
 bool hasProjectFtpChoices(const IniAccess& settings, int number) {
-    return stored(settings, number, passiveKey) || stored(settings, number, tlsKey);
+    return stored(settings, number, passiveKey) || stored(settings, number, tlsKey) ||
+           stored(settings, number, protocolKey);
 }
 
 void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices) {
@@ -60,6 +69,10 @@ void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpCho
     settings.writeBool(section, passiveKey, choices.passive);
     settings.writeInteger(section, tlsKey, static_cast<int>(choices.tls));
     settings.writeInteger(section, timeoutKey, choices.timeoutSeconds);
+    settings.writeString(section, protocolKey,
+                         choices.protocol == UploadProtocol::Sftp ? QStringLiteral("sftp")
+                         : choices.tls == FtpTlsChoice::Plain     ? QStringLiteral("ftp")
+                                                                  : QStringLiteral("ftps"));
 }
 
 QString readTrustedCertificate(const IniAccess& settings, int number) {

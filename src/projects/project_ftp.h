@@ -18,6 +18,14 @@ enum class FtpTlsChoice {
     Required = 2,
 };
 
+/// Protocol: what carries a project's uploads.
+enum class UploadProtocol {
+    /// "ftp" or "ftps": FTP, with TLS as FTPTLS says.
+    Ftp,
+    /// "sftp": SFTP over SSH; FTPPassive and FTPTLS do not apply.
+    Sftp,
+};
+
 /// A project's upload choices; as constructed, what a new project starts
 /// with.
 struct ProjectFtpChoices {
@@ -32,6 +40,7 @@ struct ProjectFtpChoices {
     /// FTPTimeout: how long a silent server may keep an upload waiting, in
     /// seconds from 0 (for ever) to kMaxTimeoutSeconds.
     int timeoutSeconds = kTimeoutSeconds;
+    UploadProtocol protocol = UploadProtocol::Ftp;
 
     bool operator==(const ProjectFtpChoices&) const = default;
 };
@@ -41,14 +50,17 @@ struct ProjectFtpChoices {
 /// a missing FTPPassive reads as active, a missing FTPTLS as plain FTP. A
 /// value that is not one of the choices reads as a new project's (passive,
 /// TLS required); an FTPTimeout that is no number of seconds as 60, one
-/// beyond a day as a day.
+/// beyond a day as a day. Protocol "sftp" chooses SFTP; "ftps" FTP over TLS
+/// (FTPTLS says whether when offered or required; plain FTP reads as
+/// required), "ftp" plain FTP; without it, or with another value, FTPTLS
+/// alone decides, so a project from before keeps FTP.
 ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number);
 
-/// Whether the project's section holds FTPPassive or FTPTLS.
+/// Whether the project's section holds FTPPassive, FTPTLS or Protocol.
 bool hasProjectFtpChoices(const IniAccess& settings, int number);
 
-/// Writes FTPPassive, FTPTLS and FTPTimeout. Throws IniWriteError at the
-/// first write that fails.
+/// Writes FTPPassive, FTPTLS, FTPTimeout and Protocol. Throws IniWriteError
+/// at the first write that fails.
 void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices);
 
 /// FTPCertificate: the fingerprint of a server certificate the user has

@@ -17,6 +17,7 @@
 #include "projects/project_files.h"
 #include "projects/root_paths.h"
 #include "publish/ftp_address.h"
+#include "publish/sftp/host_key_texts.h"
 
 namespace korvel {
 
@@ -74,6 +75,9 @@ FtpSecurity security(FtpTlsChoice tls) {
 /// What the server agrees to is logged after the login.
 QString connectionNote(const UploadSetup& setup) {
     // Lines the Log shows whole: it does not wrap.
+    if (setup.ftp.protocol == UploadProtocol::Sftp)
+        return QStringLiteral("SFTP: the login and the files go over SSH; the server's host key is "
+                              "checked\nagainst ~/.ssh/known_hosts.");
     if (!setup.ftpChosen)
         return QStringLiteral(
             "This project uploads as it always has: plain FTP, the password in the clear,\n"
@@ -113,7 +117,12 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     , root_(setup.site.root)
     , paths_(setup.paths)
     , rememberCertificate_(setup.rememberCertificate)
-    , walk_(Ftp1, lists_, *this, setup.site)
+    , sftp_(setup.ftp.protocol == UploadProtocol::Sftp)
+    , Sftp1(WinsockLibrary::load())
+    , ftpConnection_(Ftp1)
+    , sftpConnection_(Sftp1)
+    , walk_(sftp_ ? static_cast<UploadConnection&>(sftpConnection_) : ftpConnection_, lists_,
+            *this, setup.site)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
     , FileListBox1(newList("FileListBox1"))
@@ -169,6 +178,20 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
         return certificateCheck(certificate);
     };
     Ftp1.setFtpServer(address.server);
+
+    const FtpAddress sshAddress = splitFtpAddress(setup.ftpAddress, 22);
+    Sftp1.setParent(this);
+    Sftp1.setObjectName(QStringLiteral("Sftp1"));
+    Sftp1.Server = sshAddress.server;
+    Sftp1.Port = sshAddress.port;
+    Sftp1.UserName = setup.loginName;
+    Sftp1.Timeout = setup.ftp.timeoutSeconds * 1000;
+    Sftp1.OnHostKeyCheck = [this](const QString& host, const HostKey& key) {
+        return hostKeyCheck(host, key);
+    };
+    Sftp1.OnSecretNeeded = [this](SftpSecret secret, const QString& subject) {
+        return secretNeeded(secret, subject);
+    };
 
     auto* files = new QGridLayout;
     files->addWidget(DirectoryLabel, 0, 0, 1, 2);
@@ -282,6 +305,11 @@ void TUploadForm::ComboBox1Change(int item) {
 }
 
 void TUploadForm::Button1Click() {
+    if (sftp_) {
+        BitBtn1->setEnabled(false);
+        walk_.start(QString());
+        return;
+    }
     TGetStringForm prompt(this);
     prompt.setWindowTitle(QStringLiteral("Password"));
     prompt.setPasswordMode(true);
@@ -315,6 +343,34 @@ bool TUploadForm::certificateCheck(const FtpCertificate& certificate) {
     if (rememberCertificate_)
         rememberCertificate_(certificate.fingerprint);
     return true;
+}
+
+bool TUploadForm::hostKeyCheck(const QString& host, const HostKey& key) {
+    // The question comes after what led to it.
+    flushLog();
+    const QString knownHosts = QStringLiteral("~/.ssh/known_hosts");
+    if (key.state != HostKeyState::Unknown) {
+        asker_.message(MessageKind::Warning,
+                       changedHostKeyWarning(host, Sftp1.Port, key, knownHosts), Buttons::Ok);
+        return false;
+    }
+    return asker_.message(MessageKind::Warning,
+                          unknownHostKeyQuestion(host, Sftp1.Port, key, knownHosts),
+                          Buttons::YesNo) == Answer::Yes;
+}
+
+std::optional<QString> TUploadForm::secretNeeded(SftpSecret secret, const QString& subject) {
+    flushLog();
+    TGetStringForm prompt(this);
+    prompt.setWindowTitle(secret == SftpSecret::Password
+                              ? QStringLiteral("Password")
+                              : QStringLiteral("Passphrase for ") + subject);
+    prompt.setPasswordMode(true);
+    prompt.setTextRequired(false);
+    prompt.setOkEnabled(true);
+    if (!asker_.showForm(prompt))
+        return std::nullopt;
+    return prompt.result();
 }
 
 void TUploadForm::reject() {

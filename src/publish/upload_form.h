@@ -10,6 +10,8 @@
 #include "projects/project_entry.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
+#include "publish/sftp/sftp_client.h"
+#include "publish/upload_connection.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -34,7 +36,7 @@ struct UploadSetup {
     QString ftpAddress;
     UploadSite site;
     PathPolicy paths;
-    /// Data connections, TLS and time-out.
+    /// The protocol, FTP's data connections and TLS, and the time-out.
     ProjectFtpChoices ftp;
     /// False for a project from before these choices: the Log says how it
     /// uploads (active, plain FTP) and where to change that.
@@ -49,7 +51,8 @@ struct UploadSetup {
 /// The Upload Manager: the files to upload with Add and Remove, the project's
 /// folders to add files from, the Log of the conversation with the server,
 /// and the progress of a running upload. Upload asks for the password and
-/// starts the walk; while it runs, the lists stay as they are and Upload and
+/// starts the walk (over SFTP the password is asked only where the server
+/// wants one, after the agent and the key files); while it runs, the lists stay as they are and Upload and
 /// OK are disabled. OK comes back once every file has been stored.
 class TUploadForm : public QDialog, private UploadView {
     Q_OBJECT
@@ -71,6 +74,10 @@ private:
     void BitBtn2Click();
     /// Asks whether to trust a certificate the system does not.
     bool certificateCheck(const FtpCertificate& certificate);
+    /// Asks whether to accept an unknown host key; warns of a changed one.
+    bool hostKeyCheck(const QString& host, const HostKey& key);
+    /// The password prompt, for the SFTP password or a key's passphrase.
+    std::optional<QString> secretNeeded(SftpSecret secret, const QString& subject);
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
     void flushLog();
@@ -91,7 +98,11 @@ private:
     const std::function<void(const QString&)> rememberCertificate_;
     QString directory_;
     UploadLists lists_;
+    const bool sftp_;
     TFtp Ftp1;
+    SftpClient Sftp1;
+    FtpConnection ftpConnection_;
+    SftpConnection sftpConnection_;
     UploadWalk walk_;
     /// Lines for the Log, written a few times a second rather than one by
     /// one: thousands of lines a second would cost more than the upload.

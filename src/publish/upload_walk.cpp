@@ -1,7 +1,5 @@
 #include "publish/upload_walk.h"
 
-#include <QCoreApplication>
-
 #include "publish/ftp.h"
 #include "publish/upload_lists.h"
 
@@ -10,7 +8,7 @@ namespace korvel {
 namespace {
 
 /// Why the walk stopped, for the Log, where no message box says it.
-QString stopReason(FtpInfo kind, const TFtp& client) {
+QString stopReason(FtpInfo kind, const QString& localFile, const QString& remoteFile) {
     switch (kind) {
     case fiNoWinsock:
         return QStringLiteral("the network cannot be used");
@@ -26,11 +24,11 @@ QString stopReason(FtpInfo kind, const TFtp& client) {
         return QStringLiteral("the server refused the transfer");
     case fiNoLocalFile:
     case fiFileReadError:
-        return QStringLiteral("cannot read ") + client.LocalFile;
+        return QStringLiteral("cannot read ") + localFile;
     case fiWriteError:
-        return QStringLiteral("sending ") + client.RemoteFile + QStringLiteral(" failed");
+        return QStringLiteral("sending ") + remoteFile + QStringLiteral(" failed");
     case fiCommandFailed:
-        return QStringLiteral("the server did not store ") + client.RemoteFile;
+        return QStringLiteral("the server did not store ") + remoteFile;
     case fiDisconnected:
         return QStringLiteral("the server closed the connection");
     case fiTimeout:
@@ -39,6 +37,10 @@ QString stopReason(FtpInfo kind, const TFtp& client) {
         return QStringLiteral("the server does not offer the protection this project requires");
     case fiTlsFailed:
         return QStringLiteral("the connection could not be protected");
+    case fiHostKeyRefused:
+        return QStringLiteral("the server's host key was not accepted; nothing was sent");
+    case fiHostKeyChanged:
+        return QStringLiteral("the server's host key is not the one known; nothing was sent");
     case fiNoError:
         return QStringLiteral("the server did not end the session");
     default:
@@ -48,21 +50,28 @@ QString stopReason(FtpInfo kind, const TFtp& client) {
 
 } // namespace
 
-UploadWalk::UploadWalk(TFtp& client, UploadLists& lists, UploadView& view, UploadSite site)
-    : client_(client)
+UploadWalk::UploadWalk(UploadConnection& connection, UploadLists& lists, UploadView& view,
+                       UploadSite site)
+    : client_(connection)
     , lists_(lists)
     , view_(view)
     , site_(std::move(site)) {
-    client_.OnFtpInfo = [this](QObject*, FtpInfo info, const QString& text) {
-        Ftp1FtpInfo(info, text);
-    };
-    client_.OnFtpError = [this](QObject*, FtpInfo kind, const QString&) { Ftp1FtpError(kind); };
-    client_.OnFtpReady = [this](QObject*) { Ftp1FtpReady(); };
+    client_.setEvents([this](FtpInfo info, const QString& text) { Ftp1FtpInfo(info, text); },
+                      [this](FtpInfo kind) { Ftp1FtpError(kind); }, [this] { Ftp1FtpReady(); });
+}
+
+UploadWalk::UploadWalk(TFtp& client, UploadLists& lists, UploadView& view, UploadSite site)
+    : UploadWalk(std::make_unique<FtpConnection>(client), lists, view, std::move(site)) {}
+
+UploadWalk::UploadWalk(std::unique_ptr<UploadConnection> owned, UploadLists& lists,
+                       UploadView& view, UploadSite site)
+    : UploadWalk(*owned, lists, view, std::move(site)) {
+    owned_ = std::move(owned);
 }
 
 void UploadWalk::start(const QString& password) {
     // The end of an earlier session may still be on its way.
-    QCoreApplication::sendPostedEvents(client_.notificationWindow());
+    client_.flushEvents();
     running_ = true;
     cancelled_ = false;
     loggedIn_ = false;
@@ -77,20 +86,18 @@ void UploadWalk::start(const QString& password) {
     progress_.filesTotal = static_cast<int>(lists_.full().size());
     view_.sessionRunning(true);
     view_.progress(progress_);
-    client_.InitialDirectory.clear();
-    client_.UserPassword = password;
     operation_ = Operation::Login;
     awaitingReady_ = true;
-    client_.Login();
+    client_.login(password);
 }
 
 void UploadWalk::cancel() {
     if (!running_ || cancelled_)
         return;
     cancelled_ = true;
-    if (client_.Connected() && !awaitingReady_)
-        client_.Quit();
-    client_.Abort();
+    if (client_.connected() && !awaitingReady_)
+        client_.quit();
+    client_.abort();
     sessionEnded();
 }
 
@@ -108,13 +115,10 @@ void UploadWalk::Ftp1FtpInfo(FtpInfo info, const QString& text) {
         transferSummary();
         break;
     case fiLoggedIn:
-        if (client_.Protected())
-            log(client_.DataProtected()
-                    ? QStringLiteral("Commands, password and files go over TLS.")
-                    : QStringLiteral("Commands and password go over TLS; "
-                                     "files go in the clear."));
+        if (const QString note = client_.protectionNote(); !note.isEmpty())
+            log(note);
         loggedIn_ = true;
-        client_.UserPassword.clear();
+        client_.forgetPassword();
         break;
     case fiFileSize:
         progress_.fileSize = text.toLongLong();
@@ -122,7 +126,7 @@ void UploadWalk::Ftp1FtpInfo(FtpInfo info, const QString& text) {
         view_.progress(progress_);
         break;
     case fiProgress:
-        progress_.fileBytes = client_.BytesTransferred();
+        progress_.fileBytes = client_.bytesTransferred();
         view_.progress(progress_);
         break;
     case fiDisconnected:
@@ -171,7 +175,8 @@ void UploadWalk::Ftp1FtpError(FtpInfo kind) {
         }
         [[fallthrough]];
     default:
-        log(QStringLiteral("Upload stopped: ") + stopReason(kind, client_) + u'.');
+        log(QStringLiteral("Upload stopped: ") + stopReason(kind, localFile_, progress_.file) +
+            u'.');
         break;
     }
     // These come before any connection is made: no end of a session follows.
@@ -192,7 +197,7 @@ void UploadWalk::Ftp1FtpReady() {
     }
     if (!loggedIn_)
         return;
-    if (failed_ || client_.LastError() != fiNoError) {
+    if (failed_ || client_.lastError() != fiNoError) {
         stopped();
         return;
     }
@@ -221,7 +226,7 @@ void UploadWalk::goOn() {
             NextFile();
             operation_ = Operation::StoreFile;
             awaitingReady_ = true;
-            client_.StoreFile();
+            client_.storeFile(localFile_, progress_.file);
             return;
         }
         if (directoryNumber_ + 1 >= lists_.items().size()) {
@@ -265,11 +270,10 @@ void UploadWalk::SetDirectory() {
 
 void UploadWalk::NextFile() {
     const ProjectEntry& entry = lists_.entryOf(0);
-    client_.LocalFile = entry.localPath(site_.root);
+    localFile_ = entry.localPath(site_.root);
     QString remote = entry.fileName();
     if (site_.htmToHtml && remote.endsWith(QLatin1String(".htm")))
         remote = remote.chopped(3) + QStringLiteral("html");
-    client_.RemoteFile = remote;
     fileSent_ = true;
     progress_.file = remote;
     progress_.fileBytes = 0;
@@ -288,14 +292,14 @@ void UploadWalk::RemoveFromList() {
 void UploadWalk::changeDirectory() {
     operation_ = Operation::ChangeDirectory;
     awaitingReady_ = true;
-    client_.ChangeDirectory(stepName_);
+    client_.changeDirectory(stepName_);
 }
 
 void UploadWalk::makeDirectory() {
     makeDirectoryDue_ = false;
     operation_ = Operation::MakeDirectory;
     awaitingReady_ = true;
-    client_.MakeDirectory(stepName_);
+    client_.makeDirectory(stepName_);
 }
 
 void UploadWalk::quit() {
@@ -303,16 +307,16 @@ void UploadWalk::quit() {
     loggedIn_ = false;
     operation_ = Operation::Quit;
     awaitingReady_ = true;
-    client_.Quit();
+    client_.quit();
 }
 
 void UploadWalk::stopped() {
     failed_ = true;
-    if (operation_ == Operation::Quit || !client_.Connected())
+    if (operation_ == Operation::Quit || !client_.connected())
         return;
     operation_ = Operation::Quit;
     awaitingReady_ = true;
-    client_.Quit();
+    client_.quit();
 }
 
 void UploadWalk::sessionEnded() {
@@ -320,15 +324,15 @@ void UploadWalk::sessionEnded() {
         return;
     running_ = false;
     loggedIn_ = false;
-    client_.UserPassword.clear();
+    client_.forgetPassword();
     view_.sessionRunning(false);
 }
 
 void UploadWalk::transferSummary() {
-    const qint64 ms = client_.TransferTime();
+    const qint64 ms = client_.transferTime();
     if (ms == 0)
         return;
-    const qint64 bytes = client_.BytesTransferred();
+    const qint64 bytes = client_.bytesTransferred();
     log(QStringLiteral("%1 bytes transferred in %2.%3 seconds (%4K per second)")
             .arg(bytes)
             .arg(ms / 1000)

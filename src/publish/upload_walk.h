@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "publish/ftp_types.h"
+#include "publish/upload_connection.h"
 
 namespace korvel {
 
@@ -61,8 +64,11 @@ public:
 /// refused CWD, which creates the directory.
 class UploadWalk {
 public:
-    /// Takes the client's events for its own; none of the parts may go
+    /// Takes the connection's events for its own; none of the parts may go
     /// before the walk.
+    UploadWalk(UploadConnection& connection, UploadLists& lists, UploadView& view,
+               UploadSite site);
+    /// Over the FTP client.
     UploadWalk(TFtp& client, UploadLists& lists, UploadView& view, UploadSite site);
 
     /// Logs in with password; the walk goes on from the client's events.
@@ -79,6 +85,9 @@ public:
     void Ftp1FtpReady();
 
 private:
+    UploadWalk(std::unique_ptr<UploadConnection> owned, UploadLists& lists, UploadView& view,
+               UploadSite site);
+
     enum class Operation { None, Login, ChangeDirectory, MakeDirectory, StoreFile, Quit };
 
     /// The next step after a finished one: a directory step, a file, the
@@ -107,7 +116,9 @@ private:
     /// Shows a message box, which may let the event loop run.
     void note(UploadNote kind, const QString& text);
 
-    TFtp& client_;
+    /// The FTP client's connection, when the walk made it.
+    std::unique_ptr<UploadConnection> owned_;
+    UploadConnection& client_;
     UploadLists& lists_;
     UploadView& view_;
     const UploadSite site_;
@@ -128,6 +139,8 @@ private:
     /// A message box of the walk is open.
     bool noting_ = false;
 
+    /// The file being stored.
+    QString localFile_;
     int directoryNumber_ = 0;
     QString stepName_;
     int levelsUp_ = 0;

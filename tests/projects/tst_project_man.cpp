@@ -19,7 +19,7 @@ namespace {
 /// The upload choices as the Project Manager shows them.
 struct Shown {
     bool passive;
-    QString tls;
+    QString protocol;
     QString timeout;
 
     bool operator==(const Shown&) const = default;
@@ -27,20 +27,21 @@ struct Shown {
 
 Shown shown(const TProjectMan& form) {
     return {child<QCheckBox>(form, "FTPPassiveCheck")->isChecked(),
-            child<QComboBox>(form, "FTPTLSCombo")->currentText(),
+            child<QComboBox>(form, "ProtocolCombo")->currentText(),
             child<QSpinBox>(form, "FTPTimeoutSpin")->text()};
 }
 
-const QString required = u"TLS required"_qs;
-const QString offered = u"TLS when the server offers it"_qs;
+const QString required = u"FTP, TLS required"_qs;
+const QString offered = u"FTP, TLS when the server offers it"_qs;
 const QString plain = u"Plain FTP (password in the clear)"_qs;
+const QString sftp = u"SFTP (over SSH, port 22)"_qs;
 
 } // namespace
 
 namespace QTest {
 template <> char* toString(const Shown& s) {
     return qstrdup(qPrintable(
-        u"%1, %2, %3"_qs.arg(s.passive ? u"passive"_qs : u"active"_qs, s.tls, s.timeout)));
+        u"%1, %2, %3"_qs.arg(s.passive ? u"passive"_qs : u"active"_qs, s.protocol, s.timeout)));
 }
 } // namespace QTest
 
@@ -50,21 +51,25 @@ private slots:
     void uploadChoicesShownAndChosen();
 };
 
-// Project 1 is from before the upload choices, project 2 has made them.
+// Project 1 is from before the upload choices, project 2 has made them,
+// project 3 uploads over SFTP.
 void TstProjectMan::uploadChoicesShownAndChosen() {
     QTemporaryDir dir;
     QFile settings(dir.filePath(u"KORVEL.INI"_qs));
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[VovAzadadi]\nProjectCount=2\nCurrentProject=1\n"
+    settings.write("[VovAzadadi]\nProjectCount=3\nCurrentProject=1\n"
                    "[Project1]\nName=Old\nRoot=/old\nFTPTimeout=45\n"
-                   "[Project2]\nName=Set\nRoot=/set\nFTPPassive=1\nFTPTLS=1\nFTPTimeout=0\n");
+                   "[Project2]\nName=Set\nRoot=/set\nFTPPassive=1\nFTPTLS=1\nFTPTimeout=0\n"
+                   "[Project3]\nName=Ssh\nRoot=/ssh\nFTPPassive=1\nFTPTLS=1\nProtocol=sftp\n");
     settings.close();
     test::ScriptedAsker asker;
     TProjectMan form({dir.path(), 1, asker, PathPolicy()});
-    auto* tls = child<QComboBox>(form, "FTPTLSCombo");
-    QCOMPARE((QStringList{tls->itemText(0), tls->itemText(1), tls->itemText(2)}),
-             (QStringList{required, offered, plain}));
-    QCOMPARE(tls->count(), 3);
+    auto* protocol = child<QComboBox>(form, "ProtocolCombo");
+    auto* passive = child<QCheckBox>(form, "FTPPassiveCheck");
+    QCOMPARE((QStringList{protocol->itemText(0), protocol->itemText(1), protocol->itemText(2),
+                          protocol->itemText(3)}),
+             (QStringList{required, offered, plain, sftp}));
+    QCOMPARE(protocol->count(), 4);
 
     // What the old project does: active, plain FTP.
     QCOMPARE(shown(form), (Shown{false, plain, u"45"_qs}));
@@ -85,12 +90,26 @@ void TstProjectMan::uploadChoicesShownAndChosen() {
     projects->setCurrentIndex(1);
     emit projects->activated(1);
     child<QCheckBox>(form, "FTPPassiveCheck")->setChecked(false);
-    tls->setCurrentIndex(tls->findText(plain));
+    protocol->setCurrentIndex(protocol->findText(plain));
     child<QSpinBox>(form, "FTPTimeoutSpin")->setValue(86400);
     form.accept();
     QVERIFY(form.choice());
     QCOMPARE(form.choice()->number, 2);
     QCOMPARE(form.choice()->record.ftp, (ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400}));
+
+    // SFTP has no data connections to choose, and keeps the TLS choice that
+    // FTP would take.
+    projects->setCurrentIndex(2);
+    emit projects->activated(2);
+    QCOMPARE(shown(form), (Shown{true, sftp, u"60"_qs}));
+    QVERIFY(!passive->isEnabled());
+    form.accept();
+    QCOMPARE(form.choice()->record.ftp,
+             (ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60, UploadProtocol::Sftp}));
+    protocol->setCurrentIndex(protocol->findText(offered));
+    QVERIFY(passive->isEnabled());
+    form.accept();
+    QCOMPARE(form.choice()->record.ftp, (ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60}));
     QVERIFY(asker.allAnswersUsed());
 }
 

@@ -132,6 +132,22 @@ void TstProjectRegistry::uploadChoicesAsRead_data() {
     QTest::newRow("time-out beyond a day")
         << QByteArray("FTPTimeout=2147483647\n")
         << ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400} << false;
+    // Protocol: SFTP keeps the FTP choices beside it; "ftp" and "ftps" agree
+    // with FTPTLS or overrule it.
+    QTest::newRow("SFTP")
+        << QByteArray("FTPPassive=1\nFTPTLS=1\nProtocol=sftp\n")
+        << ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60, UploadProtocol::Sftp} << true;
+    QTest::newRow("SFTP in capitals, alone")
+        << QByteArray("Protocol=SFTP\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::Plain, 60, UploadProtocol::Sftp} << true;
+    QTest::newRow("ftps without TLS: required")
+        << QByteArray("FTPTLS=0\nProtocol=ftps\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::Required, 60} << true;
+    QTest::newRow("ftp: plain") << QByteArray("FTPTLS=2\nProtocol=ftp\n")
+                                << ProjectFtpChoices{false, FtpTlsChoice::Plain, 60} << true;
+    QTest::newRow("unknown protocol: FTP as FTPTLS says")
+        << QByteArray("FTPTLS=1\nProtocol=gopher\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::WhenOffered, 60} << true;
 }
 
 void TstProjectRegistry::uploadChoicesAsRead() {
@@ -144,6 +160,10 @@ void TstProjectRegistry::uploadChoicesAsRead() {
     writeProjectFtpChoices(s.file, 2, choices);
     QCOMPARE(readProjectFtpChoices(s.file, 2), choices);
     QVERIFY(hasProjectFtpChoices(s.file, 2));
+    const QString protocol = choices.protocol == UploadProtocol::Sftp ? u"sftp"_qs
+                             : choices.tls == FtpTlsChoice::Plain     ? u"ftp"_qs
+                                                                      : u"ftps"_qs;
+    QCOMPARE(s.file.readString(u"Project2"_qs, u"Protocol"_qs, QString()), protocol);
 }
 
 void TstProjectRegistry::trustedCertificateAsWritten() {
