@@ -119,10 +119,9 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     , rememberCertificate_(setup.rememberCertificate)
     , sftp_(setup.ftp.protocol == UploadProtocol::Sftp)
     , Sftp1(WinsockLibrary::load())
-    , ftpConnection_(Ftp1)
-    , sftpConnection_(Sftp1)
-    , walk_(sftp_ ? static_cast<UploadConnection&>(sftpConnection_) : ftpConnection_, lists_,
-            *this, setup.site)
+    , ftpTransfer_(Ftp1)
+    , walk_(sftp_ ? static_cast<TransferSession&>(Sftp1) : ftpTransfer_, lists_, *this,
+            setup.site)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
     , FileListBox1(newList("FileListBox1"))

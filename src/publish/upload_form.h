@@ -11,7 +11,7 @@
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
 #include "publish/sftp/sftp_client.h"
-#include "publish/upload_connection.h"
+#include "publish/ftp_transfer.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -101,8 +101,7 @@ private:
     const bool sftp_;
     TFtp Ftp1;
     SftpClient Sftp1;
-    FtpConnection ftpConnection_;
-    SftpConnection sftpConnection_;
+    FtpTransfer ftpTransfer_;
     UploadWalk walk_;
     /// Lines for the Log, written a few times a second rather than one by
     /// one: thousands of lines a second would cost more than the upload.

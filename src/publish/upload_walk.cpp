@@ -1,6 +1,8 @@
 #include "publish/upload_walk.h"
 
-#include "publish/ftp.h"
+#include <QCoreApplication>
+
+#include "publish/ftp_transfer.h"
 #include "publish/upload_lists.h"
 
 namespace korvel {
@@ -50,20 +52,21 @@ QString stopReason(FtpInfo kind, const QString& localFile, const QString& remote
 
 } // namespace
 
-UploadWalk::UploadWalk(UploadConnection& connection, UploadLists& lists, UploadView& view,
+UploadWalk::UploadWalk(TransferSession& session, UploadLists& lists, UploadView& view,
                        UploadSite site)
-    : client_(connection)
+    : client_(session)
     , lists_(lists)
     , view_(view)
     , site_(std::move(site)) {
-    client_.setEvents([this](FtpInfo info, const QString& text) { Ftp1FtpInfo(info, text); },
-                      [this](FtpInfo kind) { Ftp1FtpError(kind); }, [this] { Ftp1FtpReady(); });
+    client_.events = {[this](FtpInfo info, const QString& text) { Ftp1FtpInfo(info, text); },
+                      [this](FtpInfo kind) { Ftp1FtpError(kind); }, [this] { Ftp1FtpReady(); },
+                      [this] { sessionEnded(); }};
 }
 
 UploadWalk::UploadWalk(TFtp& client, UploadLists& lists, UploadView& view, UploadSite site)
-    : UploadWalk(std::make_unique<FtpConnection>(client), lists, view, std::move(site)) {}
+    : UploadWalk(std::make_unique<FtpTransfer>(client), lists, view, std::move(site)) {}
 
-UploadWalk::UploadWalk(std::unique_ptr<UploadConnection> owned, UploadLists& lists,
+UploadWalk::UploadWalk(std::unique_ptr<TransferSession> owned, UploadLists& lists,
                        UploadView& view, UploadSite site)
     : UploadWalk(*owned, lists, view, std::move(site)) {
     owned_ = std::move(owned);
@@ -71,7 +74,7 @@ UploadWalk::UploadWalk(std::unique_ptr<UploadConnection> owned, UploadLists& lis
 
 void UploadWalk::start(const QString& password) {
     // The end of an earlier session may still be on its way.
-    client_.flushEvents();
+    QCoreApplication::sendPostedEvents();
     running_ = true;
     cancelled_ = false;
     loggedIn_ = false;
@@ -88,7 +91,7 @@ void UploadWalk::start(const QString& password) {
     view_.progress(progress_);
     operation_ = Operation::Login;
     awaitingReady_ = true;
-    client_.login(password);
+    client_.logIn(password);
 }
 
 void UploadWalk::cancel() {
@@ -115,10 +118,9 @@ void UploadWalk::Ftp1FtpInfo(FtpInfo info, const QString& text) {
         transferSummary();
         break;
     case fiLoggedIn:
-        if (const QString note = client_.protectionNote(); !note.isEmpty())
+        if (const QString note = client_.protection(); !note.isEmpty())
             log(note);
         loggedIn_ = true;
-        client_.forgetPassword();
         break;
     case fiFileSize:
         progress_.fileSize = text.toLongLong();
@@ -137,9 +139,6 @@ void UploadWalk::Ftp1FtpInfo(FtpInfo info, const QString& text) {
             view_.listsChanged();
             view_.uploadDone();
         }
-        break;
-    case fiAvailable:
-        sessionEnded();
         break;
     default:
         break;
@@ -226,7 +225,7 @@ void UploadWalk::goOn() {
             NextFile();
             operation_ = Operation::StoreFile;
             awaitingReady_ = true;
-            client_.storeFile(localFile_, progress_.file);
+            client_.store(localFile_, progress_.file);
             return;
         }
         if (directoryNumber_ + 1 >= lists_.items().size()) {
@@ -292,14 +291,14 @@ void UploadWalk::RemoveFromList() {
 void UploadWalk::changeDirectory() {
     operation_ = Operation::ChangeDirectory;
     awaitingReady_ = true;
-    client_.changeDirectory(stepName_);
+    client_.changeFolder(stepName_);
 }
 
 void UploadWalk::makeDirectory() {
     makeDirectoryDue_ = false;
     operation_ = Operation::MakeDirectory;
     awaitingReady_ = true;
-    client_.makeDirectory(stepName_);
+    client_.makeFolder(stepName_);
 }
 
 void UploadWalk::quit() {
@@ -324,7 +323,6 @@ void UploadWalk::sessionEnded() {
         return;
     running_ = false;
     loggedIn_ = false;
-    client_.forgetPassword();
     view_.sessionRunning(false);
 }
 

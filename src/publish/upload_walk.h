@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "publish/ftp_types.h"
-#include "publish/upload_connection.h"
+#include "publish/transfer_session.h"
 
 namespace korvel {
 
@@ -64,10 +64,9 @@ public:
 /// refused CWD, which creates the directory.
 class UploadWalk {
 public:
-    /// Takes the connection's events for its own; none of the parts may go
+    /// Takes the session's events for its own; none of the parts may go
     /// before the walk.
-    UploadWalk(UploadConnection& connection, UploadLists& lists, UploadView& view,
-               UploadSite site);
+    UploadWalk(TransferSession& session, UploadLists& lists, UploadView& view, UploadSite site);
     /// Over the FTP client.
     UploadWalk(TFtp& client, UploadLists& lists, UploadView& view, UploadSite site);
 
@@ -85,7 +84,7 @@ public:
     void Ftp1FtpReady();
 
 private:
-    UploadWalk(std::unique_ptr<UploadConnection> owned, UploadLists& lists, UploadView& view,
+    UploadWalk(std::unique_ptr<TransferSession> owned, UploadLists& lists, UploadView& view,
                UploadSite site);
 
     enum class Operation { None, Login, ChangeDirectory, MakeDirectory, StoreFile, Quit };
@@ -116,9 +115,9 @@ private:
     /// Shows a message box, which may let the event loop run.
     void note(UploadNote kind, const QString& text);
 
-    /// The FTP client's connection, when the walk made it.
-    std::unique_ptr<UploadConnection> owned_;
-    UploadConnection& client_;
+    /// The FTP client's session, when the walk made it.
+    std::unique_ptr<TransferSession> owned_;
+    TransferSession& client_;
     UploadLists& lists_;
     UploadView& view_;
     const UploadSite site_;

@@ -42,17 +42,18 @@ public:
         client.Server = QStringLiteral("127.0.0.1");
         client.Port = port;
         client.UserName = QString::fromLatin1(SshTestServer::kUser);
-        client.OnFtpInfo = [this](QObject*, FtpInfo kind, const QString& text) {
+        client.events.info = [this](FtpInfo kind, const QString& text) {
             if (kind == fiProgress)
                 ++progress;
             else
                 events << u"%1 %2"_qs.arg(int(kind)).arg(text);
         };
-        client.OnFtpError = [this](QObject*, FtpInfo kind, const QString&) {
-            events << u"error %1"_qs.arg(int(kind));
+        client.events.error = [this](FtpInfo kind) { events << u"error %1"_qs.arg(int(kind)); };
+        client.events.ready = [this] { ++ready; };
+        client.events.ended = [this] {
+            ++ended;
+            events << u"ended"_qs;
         };
-        client.OnFtpReady = [this](QObject*) { ++ready; };
-        client.OnFtpQuit = [this](QObject*) { ++ended; };
         client.OnHostKeyCheck = [this](const QString& host, const HostKey& key) {
             questions << u"host key %1 %2 %3 %4"_qs.arg(host, key.type, key.fingerprint)
                              .arg(int(key.state));
@@ -72,19 +73,18 @@ public:
         op();
         return QTest::qWaitFor([&] { return ready > before; }, kWaitMs);
     }
-    bool logIn() {
-        const bool in = step([&] { client.Login(); }) && client.LastError() == fiNoError;
+    bool logIn(const QString& password = {}) {
+        const bool in =
+            step([&] { client.logIn(password); }) && client.lastError() == fiNoError;
         if (!in)
             qWarning("%s", qPrintable(events.join(u'\n')));
         return in;
     }
     bool store(const QString& local, const QString& remote) {
-        client.LocalFile = local;
-        client.RemoteFile = remote;
-        return step([&] { client.StoreFile(); });
+        return step([&] { client.store(local, remote); });
     }
     bool quit() {
-        return step([&] { client.Quit(); }) &&
+        return step([&] { client.quit(); }) &&
                QTest::qWaitFor([&] { return ended > 0; }, kWaitMs);
     }
     bool hasEvent(const QString& event) const { return events.contains(event); }
@@ -155,34 +155,39 @@ void TstSftpClient::storesFoldersAndFilesByteForByte() {
 
     Session session(server.port());
     QVERIFY(session.logIn());
-    QVERIFY(session.client.Connected());
-    QVERIFY(session.step([&] { session.client.MakeDirectory(u"www"_qs); }));
-    QVERIFY(session.step([&] { session.client.ChangeDirectory(u"www"_qs); }));
-    QCOMPARE(session.client.LastError(), fiNoError);
+    QVERIFY(session.client.connected());
+    QVERIFY(session.step([&] { session.client.makeFolder(u"www"_qs); }));
+    QVERIFY(session.step([&] { session.client.changeFolder(u"www"_qs); }));
+    QCOMPARE(session.client.lastError(), fiNoError);
     QVERIFY(session.store(local.filePath(u"big.bin"_qs), u"big.bin"_qs));
-    QCOMPARE(session.client.LastError(), fiNoError);
-    QCOMPARE(session.client.BytesTransferred(), big.size());
+    QCOMPARE(session.client.lastError(), fiNoError);
+    QCOMPARE(session.client.bytesTransferred(), big.size());
     QVERIFY(session.progress > 0);
     QVERIFY(session.store(local.filePath(u"empty.htm"_qs), u"empty.html"_qs));
-    QVERIFY(session.step([&] { session.client.ChangeDirectory(u".."_qs); }));
+    QVERIFY(session.step([&] { session.client.changeFolder(u".."_qs); }));
     QVERIFY(session.store(local.filePath(u"big.bin"_qs), u"old.bin"_qs));
+    // Renames replace; a missing file is refused.
+    QVERIFY(session.store(local.filePath(u"empty.htm"_qs), u"new.htm"_qs));
+    QVERIFY(session.step([&] { session.client.rename(u"new.htm"_qs, u"old.bin"_qs); }));
+    QCOMPARE(session.client.lastError(), fiNoError);
+    QVERIFY(session.step([&] { session.client.remove(u"new.htm"_qs); }));
+    QCOMPARE(session.client.lastError(), fiCommandFailed);
     // A folder that is not there is refused, as a CWD is.
-    QVERIFY(session.step([&] { session.client.ChangeDirectory(u"missing"_qs); }));
-    QCOMPARE(session.client.LastError(), fiCommandFailed);
+    QVERIFY(session.step([&] { session.client.changeFolder(u"missing"_qs); }));
+    QCOMPARE(session.client.lastError(), fiCommandFailed);
     QVERIFY(session.quit());
 
     QCOMPARE(fileBytes(server.home() + u"/www/big.bin"_qs), big);
     QCOMPARE(fileBytes(server.home() + u"/www/empty.html"_qs), QByteArray());
-    QCOMPARE(fileBytes(server.home() + u"/old.bin"_qs), big);
+    QCOMPARE(fileBytes(server.home() + u"/old.bin"_qs), QByteArray());
     QCOMPARE(QDir(server.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{u"old.bin"_qs, u"www"_qs}));
     QCOMPARE(session.questions.size(), 1);
     QVERIFY(session.hasEvent(u"%1 Logged in"_qs.arg(int(fiLoggedIn))));
     QVERIFY(session.hasEvent(u"%1 %2"_qs.arg(int(fiFileSize)).arg(big.size())));
     QCOMPARE(session.events.mid(session.events.size() - 2),
-             (QStringList{u"%1 Disconnected"_qs.arg(int(fiDisconnected)),
-                          u"%1 Available"_qs.arg(int(fiAvailable))}));
-    QVERIFY(!session.client.Connected());
+             (QStringList{u"%1 Disconnected"_qs.arg(int(fiDisconnected)), u"ended"_qs}));
+    QVERIFY(!session.client.connected());
 }
 
 void TstSftpClient::unknownHostKeyIsAskedOnce_data() {
@@ -211,17 +216,17 @@ void TstSftpClient::unknownHostKeyIsAskedOnce() {
 
     Session first(server.port());
     first.acceptHostKey = accept;
-    QCOMPARE(first.step([&] { first.client.Login(); }), true);
+    QCOMPARE(first.step([&] { first.client.logIn({}); }), true);
     if (!accept) {
         QCOMPARE(first.questions, QStringList{question});
-        QCOMPARE(first.client.LastError(), fiHostKeyRefused);
+        QCOMPARE(first.client.lastError(), fiHostKeyRefused);
         QVERIFY(QTest::qWaitFor([&] { return first.ended > 0; }, kWaitMs));
         QVERIFY(!home.readKnownHosts().contains(u"ssh-ed25519"_qs));
         // The server saw no login of any kind.
         QVERIFY(!serverLog(server).contains(u"sshtest"_qs));
         return;
     }
-    QCOMPARE(first.client.LastError(), fiNoError);
+    QCOMPARE(first.client.lastError(), fiNoError);
     QCOMPARE(first.questions, hashedEntry ? QStringList() : QStringList{question});
     QVERIFY(first.quit());
 
@@ -245,8 +250,8 @@ void TstSftpClient::changedHostKeyRefusesTheSession() {
     home.writeKnownHosts(known);
 
     Session session(server.port());
-    QVERIFY(session.step([&] { session.client.Login(); }));
-    QCOMPARE(session.client.LastError(), fiHostKeyChanged);
+    QVERIFY(session.step([&] { session.client.logIn({}); }));
+    QCOMPARE(session.client.lastError(), fiHostKeyChanged);
     QCOMPARE(session.questions,
              QStringList{u"host key 127.0.0.1 ED25519 %1 %2"_qs.arg(server.hostFingerprint())
                              .arg(int(HostKeyState::Changed))});
@@ -296,11 +301,11 @@ void TstSftpClient::logins() {
 
     Session session(server.port());
     session.secrets = secrets;
-    QVERIFY(session.step([&] { session.client.Login(); }));
+    QVERIFY(session.step([&] { session.client.logIn({}); }));
     for (QString& question : questions)
         question.replace(u"~/.ssh"_qs, home.sshFolder());
     QCOMPARE(session.questions, questions);
-    QCOMPARE(session.client.LastError(), loggedIn ? fiNoError : fiAccessDenied);
+    QCOMPARE(session.client.lastError(), loggedIn ? fiNoError : fiAccessDenied);
     for (const QString& secret : secrets)
         for (const QString& event : session.events)
             QVERIFY2(!event.contains(secret), qPrintable(event));
@@ -319,13 +324,12 @@ void TstSftpClient::stalledServerTimesOut() {
     writeFile(local.filePath(u"a.bin"_qs), randomBytes(4 * 1024 * 1024, 2));
 
     Session session(server.port());
-    session.client.UserPassword = QString::fromLatin1(SshTestServer::kPassword);
     session.client.Timeout = 1500;
-    QVERIFY(session.logIn());
+    QVERIFY(session.logIn(QString::fromLatin1(SshTestServer::kPassword)));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(session.store(local.filePath(u"a.bin"_qs), u"a.bin"_qs));
-    QCOMPARE(session.client.LastError(), fiTimeout);
+    QCOMPARE(session.client.lastError(), fiTimeout);
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(QTest::qWaitFor([&] { return session.ended > 0; }, kWaitMs));
 }
@@ -340,10 +344,9 @@ void TstSftpClient::cutMidFileKeepsTheOldFile() {
     writeFile(local.filePath(u"index.htm"_qs), randomBytes(1024 * 1024, 3));
 
     Session session(server.port());
-    session.client.UserPassword = QString::fromLatin1(SshTestServer::kPassword);
-    QVERIFY(session.logIn());
+    QVERIFY(session.logIn(QString::fromLatin1(SshTestServer::kPassword)));
     QVERIFY(session.store(local.filePath(u"index.htm"_qs), u"index.html"_qs));
-    QVERIFY(session.client.LastError() == fiReadError || session.client.LastError() == fiWriteError);
+    QVERIFY(session.client.lastError() == fiReadError || session.client.lastError() == fiWriteError);
     QVERIFY(QTest::qWaitFor([&] { return session.ended > 0; }, kWaitMs));
     QCOMPARE(fileBytes(server.home() + u"/index.html"_qs), QByteArray("the page as it was"));
 }
@@ -357,16 +360,13 @@ void TstSftpClient::abortEndsATransferAtOnce() {
     writeFile(local.filePath(u"a.bin"_qs), randomBytes(4 * 1024 * 1024, 4));
 
     Session session(server.port());
-    session.client.UserPassword = QString::fromLatin1(SshTestServer::kPassword);
-    QVERIFY(session.logIn());
-    session.client.LocalFile = local.filePath(u"a.bin"_qs);
-    session.client.RemoteFile = u"a.bin"_qs;
-    session.client.StoreFile();
+    QVERIFY(session.logIn(QString::fromLatin1(SshTestServer::kPassword)));
+    session.client.store(local.filePath(u"a.bin"_qs), u"a.bin"_qs);
     QVERIFY(QTest::qWaitFor([&] { return session.progress > 0; }, kWaitMs));
     const QStringList before = session.events;
     const int ready = session.ready;
-    session.client.Abort();
-    QVERIFY(!session.client.Connected());
+    session.client.abort();
+    QVERIFY(!session.client.connected());
     QTest::qWait(300);
     QCOMPARE(session.events, before);
     QCOMPARE(session.ready, ready);

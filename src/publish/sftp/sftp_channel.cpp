@@ -102,6 +102,13 @@ SftpStored SftpChannel::store(QIODevice& source, qint64 size, const QByteArray& 
             SftpRequest write(SftpType::Write, id);
             QByteArray bytes =
                 write.add(handle).add64(quint64(offset)).add(chunk.constData(), got).bytes();
+            // Where the server's window has no room for the write, its answers
+            // to the writes before come first: a wait for room alone would
+            // hold them back, and the progress with them.
+            while (!inFlight.empty() && stream_.room() < bytes.size())
+                settle(readReply());
+            if (refused)
+                break;
             inFlight.emplace(id, got);
             offset += got;
             // The close goes out with the last write, so that a small file
@@ -156,12 +163,16 @@ SftpStatus SftpChannel::rename(const QByteArray& from, const QByteArray& to) {
         return status;
     // Servers without the extension refuse to rename over a file: the old
     // one goes first.
-    const quint32 id = nextId();
-    SftpRequest remove(SftpType::Remove, id);
-    stream_.send(remove.add(to).bytes());
-    if (!awaitStatus(id).ok())
+    if (!remove(to).ok())
         return status;
     return plainRename();
+}
+
+SftpStatus SftpChannel::remove(const QByteArray& path) {
+    const quint32 id = nextId();
+    SftpRequest remove(SftpType::Remove, id);
+    stream_.send(remove.add(path).bytes());
+    return awaitStatus(id);
 }
 
 SftpReply SftpChannel::awaitReply(quint32 id) {

@@ -25,6 +25,8 @@ public:
     virtual void receive(QByteArray& buffer) = 0;
     /// Appends what the server has sent by now, without waiting.
     virtual void receiveReady(QByteArray& buffer) = 0;
+    /// Bytes the server will take now without waiting.
+    virtual qsizetype room() const = 0;
 };
 
 /// How a store ended.
@@ -59,6 +61,7 @@ public:
                      const QByteArray& part, const std::function<void(qint64)>& progress);
     /// Renames over an existing file as well.
     SftpStatus rename(const QByteArray& from, const QByteArray& to);
+    SftpStatus remove(const QByteArray& path);
 
 private:
     quint32 nextId() { return ++lastId_; }

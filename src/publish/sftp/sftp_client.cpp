@@ -14,30 +14,27 @@ SftpClient::SftpClient(std::shared_ptr<const WinsockLibrary> library, QObject* p
     , library_(std::move(library)) {}
 
 SftpClient::~SftpClient() {
-    Abort();
+    abort();
+}
+
+void SftpClient::post(SftpReport::Kind kind, FtpInfo info) {
+    SftpReport report;
+    report.kind = kind;
+    report.info = info;
+    QCoreApplication::postEvent(this, new SftpReportEvent(session_, std::move(report)));
 }
 
 void SftpClient::raise(FtpInfo kind) {
-    success_ = false;
+    post(SftpReport::Kind::Error, kind);
+    // An operation asked while another runs leaves that one alone: its
+    // ready is still to come.
+    if (kind == fiBusy)
+        return;
     lastError_ = kind;
-    postError(kind);
-}
-
-void SftpClient::postError(FtpInfo kind) {
-    SftpReport report;
-    report.kind = SftpReport::Kind::Error;
-    report.info = kind;
-    QCoreApplication::postEvent(this, new SftpReportEvent(session_, std::move(report)));
-}
-
-void SftpClient::postReady() {
-    SftpReport report;
-    report.kind = SftpReport::Kind::Ready;
-    QCoreApplication::postEvent(this, new SftpReportEvent(session_, std::move(report)));
+    post(SftpReport::Kind::Ready);
 }
 
 bool SftpClient::mayStart() {
-    success_ = true;
     if (!connected_) {
         raise(fiDisconnected);
         return false;
@@ -51,9 +48,8 @@ bool SftpClient::mayStart() {
     return true;
 }
 
-void SftpClient::Login() {
+void SftpClient::logIn(const QString& password) {
     lastError_ = fiNoError;
-    success_ = true;
     if (state_ != ClientState::Idle) {
         raise(fiBusy);
         return;
@@ -70,53 +66,54 @@ void SftpClient::Login() {
     login.server = Server;
     login.port = Port == 0 ? 22 : Port;
     login.user = UserName;
-    login.password = UserPassword.toUtf8();
-    login.files.folder = SshFolder.isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh")
-                                             : SshFolder;
+    login.password = password.toUtf8();
+    login.files.folder =
+        SshFolder.isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh") : SshFolder;
     login.timeoutMs = Timeout;
     ++session_;
     link_ = std::make_shared<SftpLink>(this, session_, Timeout);
     state_ = ClientState::Busy;
     bytesTransferred_ = 0;
     transferTime_ = 0;
-    // The thread keeps the link and the session; once let go, it ends by
+    // The thread keeps the link and the connection; once let go, it ends by
     // itself without reporting, however long its last call takes.
     std::thread(runSftpSession, link_, library_, std::move(login)).detach();
-    login.password.fill('\0');
 }
 
-void SftpClient::ChangeDirectory(const QString& name) {
+void SftpClient::changeFolder(const QString& name) {
     if (mayStart())
         run({SftpCommand::Kind::ChangeFolder, name, {}});
 }
 
-void SftpClient::MakeDirectory(const QString& name) {
+void SftpClient::makeFolder(const QString& name) {
     if (mayStart())
         run({SftpCommand::Kind::MakeFolder, name, {}});
 }
 
-void SftpClient::StoreFile() {
-    if (!mayStart()) {
-        if (lastError_ == fiDisconnected)
-            postReady();
+void SftpClient::store(const QString& localPath, const QString& remoteName) {
+    if (!mayStart())
         return;
-    }
-    if (RemoteFile.isEmpty()) {
-        raise(fiNoRemoteFile);
-        postReady();
-        return;
-    }
     bytesTransferred_ = 0;
     transferTime_ = 0;
-    run({SftpCommand::Kind::Store, RemoteFile, LocalFile});
+    run({SftpCommand::Kind::Store, remoteName, localPath});
 }
 
-void SftpClient::Quit() {
+void SftpClient::rename(const QString& from, const QString& to) {
+    if (mayStart())
+        run({SftpCommand::Kind::Rename, to, from});
+}
+
+void SftpClient::remove(const QString& name) {
+    if (mayStart())
+        run({SftpCommand::Kind::Remove, name, {}});
+}
+
+void SftpClient::quit() {
     if (mayStart())
         run({SftpCommand::Kind::Quit, {}, {}});
 }
 
-void SftpClient::Abort() {
+void SftpClient::abort() {
     if (link_)
         link_->letGo();
     link_.reset();
@@ -124,6 +121,10 @@ void SftpClient::Abort() {
     ++session_;
     state_ = ClientState::Idle;
     connected_ = false;
+}
+
+QString SftpClient::protection() const {
+    return QStringLiteral("Login, commands and files go over SSH.");
 }
 
 void SftpClient::run(SftpCommand command) {
@@ -159,19 +160,25 @@ void SftpClient::handle(const SftpReport& report) {
         info(report.info, report.text);
         return;
     case SftpReport::Kind::Error:
-        success_ = false;
         lastError_ = report.info;
-        if (OnFtpError)
-            OnFtpError(this, report.info, QStringLiteral("Error"));
+        if (events.error)
+            events.error(report.info);
         return;
     case SftpReport::Kind::Ready:
-        if (state_ == ClientState::Busy)
+        // A login that made no connection has nothing to end.
+        if (!connected_)
+            state_ = ClientState::Idle;
+        else if (state_ == ClientState::Busy)
             state_ = ClientState::Ready;
-        if (OnFtpReady)
-            OnFtpReady(this);
+        if (events.ready)
+            events.ready();
         return;
     case SftpReport::Kind::Ended:
-        endSession();
+        link_.reset();
+        state_ = ClientState::Idle;
+        connected_ = false;
+        if (events.ended)
+            events.ended();
         return;
     case SftpReport::Kind::Question:
         answer(report);
@@ -211,17 +218,8 @@ void SftpClient::answer(const SftpReport& question) {
 }
 
 void SftpClient::info(FtpInfo kind, const QString& text) {
-    if (OnFtpInfo)
-        OnFtpInfo(this, kind, text);
-}
-
-void SftpClient::endSession() {
-    link_.reset();
-    state_ = ClientState::Idle;
-    connected_ = false;
-    info(fiAvailable, QStringLiteral("Available"));
-    if (OnFtpQuit)
-        OnFtpQuit(this);
+    if (events.info)
+        events.info(kind, text);
 }
 
 } // namespace korvel

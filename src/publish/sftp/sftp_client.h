@@ -1,5 +1,5 @@
-/// @file SftpClient: the upload's SFTP client, its SSH session on a worker
-/// thread of its own.
+/// @file SftpClient: the upload's SFTP session, its SSH connection on a
+/// worker thread of its own.
 #pragma once
 
 #include <QObject>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "publish/ftp_types.h"
 #include "publish/sftp/sftp_session.h"
+#include "publish/transfer_session.h"
 
 namespace korvel {
 
@@ -19,20 +19,18 @@ class WinsockLibrary;
 /// What the client asks the user for besides the host key.
 enum class SftpSecret { Password, Passphrase };
 
-/// An SFTP client with the FTP client's operations and events, so that the
-/// upload walk drives either alike. Each operation returns at once; the
-/// session runs on a worker thread, where every blocking call of the SSH
+/// A transfer session over SFTP. Each operation returns at once; the SSH
+/// connection runs on a worker thread, where every blocking call of the SSH
 /// library stays, and its reports come back as events, in order, after the
 /// current handler has returned. Questions to the user (an unknown host key,
 /// a passphrase, the password) are asked through the handlers below on this
-/// object's thread while the session waits. The client keeps the current
-/// remote folder itself. Nothing of the password or a passphrase is ever
-/// reported.
-class SftpClient : public QObject {
+/// object's thread while the connection waits. The login tries the SSH agent,
+/// then the key files (~/.ssh/id_ed25519, id_ecdsa, id_rsa), then a password,
+/// as the server allows. The client keeps the current remote folder itself.
+/// Nothing of the password or a passphrase is ever reported.
+class SftpClient : public QObject, public TransferSession {
     Q_OBJECT
 public:
-    using TFtpInfoEvent = std::function<void(QObject* sender, FtpInfo info, QString addInfo)>;
-    using TNotifyEvent = std::function<void(QObject* sender)>;
     /// An unknown host key: true accepts it (and adds it to known_hosts). A
     /// changed one is refused whatever the answer: the handler shows the
     /// warning.
@@ -47,42 +45,36 @@ public:
     explicit SftpClient(std::shared_ptr<const WinsockLibrary> library, QObject* parent = nullptr);
     ~SftpClient() override;
 
-    void Login();
-    void ChangeDirectory(const QString& name);
-    void MakeDirectory(const QString& name);
-    /// Stores LocalFile as RemoteFile in the current folder: written under a
-    /// name of its own beside it and renamed over it once whole.
-    void StoreFile();
-    void Quit();
-    /// Ends the session at once; nothing more is reported.
-    void Abort();
+    /// An empty password is asked for, where the server wants one.
+    void logIn(const QString& password) override;
+    void changeFolder(const QString& name) override;
+    void makeFolder(const QString& name) override;
+    /// Writes the file beside its place under a name of its own and renames
+    /// it over remoteName once whole, so that a store cut short leaves any
+    /// earlier file whole.
+    void store(const QString& localPath, const QString& remoteName) override;
+    void rename(const QString& from, const QString& to) override;
+    void remove(const QString& name) override;
+    void quit() override;
+    void abort() override;
+
+    bool connected() const override { return connected_; }
+    FtpInfo lastError() const override { return lastError_; }
+    qint64 bytesTransferred() const override { return bytesTransferred_; }
+    qint64 transferTime() const override { return transferTime_; }
+    QString protection() const override;
 
     QString Server;
     quint16 Port = 22;
     QString UserName;
-    /// Used for the password login when set; otherwise it is asked for.
-    QString UserPassword;
-    QString LocalFile;
-    QString RemoteFile;
     /// Milliseconds the server may keep silent before the session is given
     /// up with fiTimeout; 0 waits for ever.
     int Timeout = kTimeout;
     /// Where known_hosts and the key files are; the user's ~/.ssh unless set.
     QString SshFolder;
 
-    TFtpInfoEvent OnFtpInfo;
-    TFtpInfoEvent OnFtpError;
-    TNotifyEvent OnFtpReady;
-    TNotifyEvent OnFtpQuit;
     HostKeyEvent OnHostKeyCheck;
     SecretEvent OnSecretNeeded;
-
-    bool Success() const { return success_; }
-    FtpInfo LastError() const { return lastError_; }
-    /// A session is up, from its connection to its end.
-    bool Connected() const { return connected_; }
-    qint64 BytesTransferred() const { return bytesTransferred_; }
-    qint64 TransferTime() const { return transferTime_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -93,14 +85,12 @@ private:
     /// Refuses an operation while not Ready; true when it may go on.
     bool mayStart();
     void raise(FtpInfo kind);
-    void postError(FtpInfo kind);
-    void postReady();
+    void post(SftpReport::Kind kind, FtpInfo info = fiNoError);
     void run(SftpCommand command);
     /// Asks the user through the handlers and gives the session the answer.
     void answer(const SftpReport& question);
     void handle(const SftpReport& report);
     void info(FtpInfo kind, const QString& text);
-    void endSession();
 
     std::shared_ptr<const WinsockLibrary> library_;
     std::shared_ptr<SftpLink> link_;
@@ -108,7 +98,6 @@ private:
     quint64 session_ = 0;
     ClientState state_ = ClientState::Idle;
     FtpInfo lastError_ = fiNoError;
-    bool success_ = true;
     bool connected_ = false;
     qint64 bytesTransferred_ = 0;
     qint64 transferTime_ = 0;

@@ -146,6 +146,10 @@ private:
     void changeFolder(const QString& name);
     void makeFolder(const QString& name);
     void store(const QString& localFile, const QString& name);
+    void rename(const QString& from, const QString& to);
+    void remove(const QString& name);
+    /// The answer to a request that only succeeds or fails.
+    void answered(const SftpStatus& status);
     void quit();
     /// Ends the session after a failure, unless the client let go of it.
     void endWith(FtpInfo kind, const QString& text);
@@ -174,6 +178,10 @@ private:
         report.kind = SftpReport::Kind::Ended;
         link_->post(std::move(report));
     }
+    void connected(const QString& address) {
+        connected_ = true;
+        info(fiConnected, address);
+    }
     /// An SFTP request the server refused: its answer, then the error.
     void refused(const SftpStatus& status) {
         replied(status.message.isEmpty() ? QStringLiteral("Refused (%1)").arg(int(status.code))
@@ -188,6 +196,8 @@ private:
     SshConnection connection_;
     SftpChannel channel_;
     QString folder_;
+    /// The TCP connection was made: its end is reported.
+    bool connected_ = false;
 };
 
 void SessionRun::run() {
@@ -221,7 +231,8 @@ void SessionRun::endWith(FtpInfo kind, const QString& text) {
     }
     error(kind);
     ready();
-    ended();
+    if (connected_)
+        ended();
 }
 
 void SessionRun::logIn() {
@@ -233,7 +244,7 @@ void SessionRun::logIn() {
     library_->api().inet_ntop(AF_INET, &address, dotted, sizeof dotted);
     sent(QStringLiteral("SSH to %1 port %2").arg(login_.server).arg(login_.port));
     connection_.open(address, login_.port, login_.server, login_.user, login_.files);
-    info(fiConnected, QString::fromLatin1(dotted));
+    connected(QString::fromLatin1(dotted));
     replied(connection_.serverBanner());
     checkHostKey();
     authenticate();
@@ -365,7 +376,13 @@ void SessionRun::carryOut(const SftpCommand& command) {
         makeFolder(command.name);
         return;
     case SftpCommand::Kind::Store:
-        store(command.localFile, command.name);
+        store(command.source, command.name);
+        return;
+    case SftpCommand::Kind::Rename:
+        rename(command.source, command.name);
+        return;
+    case SftpCommand::Kind::Remove:
+        remove(command.name);
         return;
     case SftpCommand::Kind::Quit:
         quit();
@@ -388,7 +405,21 @@ void SessionRun::changeFolder(const QString& name) {
 
 void SessionRun::makeFolder(const QString& name) {
     sent(QStringLiteral("mkdir ") + name);
-    const SftpStatus status = channel_.makeFolder(remotePath(joinRemoteFolder(folder_, name)));
+    answered(channel_.makeFolder(remotePath(joinRemoteFolder(folder_, name))));
+}
+
+void SessionRun::rename(const QString& from, const QString& to) {
+    sent(QStringLiteral("rename %1 %2").arg(from, to));
+    answered(channel_.rename(remotePath(joinRemoteFolder(folder_, from)),
+                             remotePath(joinRemoteFolder(folder_, to))));
+}
+
+void SessionRun::remove(const QString& name) {
+    sent(QStringLiteral("rm ") + name);
+    answered(channel_.remove(remotePath(joinRemoteFolder(folder_, name))));
+}
+
+void SessionRun::answered(const SftpStatus& status) {
     if (!status.ok()) {
         refused(status);
         return;

@@ -45,12 +45,12 @@ enum class SftpQuestion {
 
 /// One step the client asks of a logged-in session.
 struct SftpCommand {
-    enum class Kind { ChangeFolder, MakeFolder, Store, Quit };
+    enum class Kind { ChangeFolder, MakeFolder, Store, Rename, Remove, Quit };
     Kind kind = Kind::Quit;
-    /// The folder; for Store the name to store under.
+    /// The folder or file; for Store and Rename the name the file gets.
     QString name;
-    /// Store: the local file.
-    QString localFile;
+    /// Store: the local file; Rename: the file's name before.
+    QString source;
 };
 
 /// What the session reports, in order, as events to the client.

@@ -290,6 +290,10 @@ void SshConnection::receive(QByteArray& buffer) {
     }
 }
 
+qsizetype SshConnection::room() const {
+    return qsizetype(ssh_channel_window_size(channel_));
+}
+
 void SshConnection::receiveReady(QByteArray& buffer) {
     const int waiting = ssh_channel_poll(channel_, 0);
     if (waiting == SSH_ERROR)

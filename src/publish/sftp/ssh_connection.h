@@ -92,6 +92,7 @@ public:
     void send(const QByteArray& bytes) override;
     void receive(QByteArray& buffer) override;
     void receiveReady(QByteArray& buffer) override;
+    qsizetype room() const override;
 
 private:
     /// The library's last error as a failure of kind.
