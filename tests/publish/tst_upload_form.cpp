@@ -14,7 +14,10 @@
 #include "projects/project_files.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
+#include "publish/sftp/sftp_client.h"
 #include "real_ftp_server.h"
+#include "ssh_test_home.h"
+#include "ssh_test_server.h"
 #include "support/accessible_names.h"
 #include "support/editor_home.h"
 
@@ -27,9 +30,10 @@ constexpr int kUploadMs = 60000;
 
 /// Project 1 with its FTP account and the list of its changed files.
 struct UploadHome : ProjectHome {
-    explicit UploadHome(const QString& ftp, const QStringList& changed = {}) {
-        writeFile(u"KORVEL.INI"_qs,
-                  readFile(u"KORVEL.INI"_qs) + "LoginName=ftptest\n" + ftp.toUtf8() + "\n");
+    explicit UploadHome(const QString& ftp, const QStringList& changed = {},
+                        const QByteArray& login = "ftptest") {
+        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "LoginName=" + login + "\n" +
+                                        ftp.toUtf8() + "\n");
         QByteArray list = "[AllHTML]\n";
         for (const QString& entry : changed)
             list += entry.toUtf8() + "=\n";
@@ -112,6 +116,7 @@ private slots:
     void certificateQuestion_data();
     void certificateQuestion();
     void protectedUploadAsksOnceForTheCertificate();
+    void sftpUploadAsksForTheHostKeyThenThePassword();
 };
 
 void TstUploadForm::commandNeedsAProjectAndAnAddress_data() {
@@ -482,6 +487,61 @@ void TstUploadForm::protectedUploadAsksOnceForTheCertificate() {
     QFile stored(server.home() + u"/index.html"_qs);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QByteArray("index.htm"));
+}
+
+// Over SFTP, Upload asks nothing at first: the unknown host key comes
+// first, then the password, which the server wants as no key is offered.
+void TstUploadForm::sftpUploadAsksForTheHostKeyThenThePassword() {
+    if (geteuid() != 0)
+        QSKIP("sshd needs root for its private mount namespace and its user");
+    SshTestHome ssh;
+    SshTestServer server(SshTestServer::Kind::OpenSsh);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const QStringList changed{u"index.htm"_qs, u"pages\\news.htm"_qs};
+    UploadHome home(u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nProtocol=sftp"_qs.arg(server.port()),
+                    changed, SshTestServer::kUser);
+    auto frame = home.start();
+    QString log;
+    bool clientSetUp = false;
+    home.asker.fillForm([&](QDialog& form) {
+        const auto* sftp = control<SftpClient>(form, "Sftp1");
+        clientSetUp = sftp->Port == server.port() && sftp->UserName == u"sshtest" &&
+                      sftp->Timeout == 60000 && sftp->Server == u"127.0.0.1";
+        auto* ok = control<QPushButton>(form, "BitBtn1");
+        home.asker.answer(Answer::Yes);
+        answerPassword(home.asker, QString::fromLatin1(SshTestServer::kPassword));
+        home.asker.expect(u"Permission denied while trying to change to \"www\" . Directory wil be "
+                          u"created."_qs);
+        home.asker.expect(u"Permission denied while trying to change to \"pages\" . Directory "
+                          u"wil be created."_qs);
+        home.asker.expect(u"Now logging out."_qs);
+        control<QPushButton>(form, "Button1")->click();
+        if (!QTest::qWaitFor([ok] { return ok->isEnabled(); }, kUploadMs))
+            return false;
+        log = control<QPlainTextEdit>(form, "Log")->toPlainText();
+        return control<QProgressBar>(form, "TotalProgress")->text() == u"2 of 2 files";
+    });
+    openUploadManager(*frame);
+    QVERIFY(clientSetUp);
+    QVERIFY(home.asker.allAnswersUsed());
+    const test::Question& hostKey = home.asker.questions().at(1);
+    QCOMPARE(hostKey.buttons, Buttons::YesNo);
+    QVERIFY2(hostKey.text.startsWith(u"The authenticity of host '[127.0.0.1]:%1' can't be "
+                                     u"established.\nED25519 key fingerprint is %2.\n"_qs
+                                         .arg(server.port())
+                                         .arg(server.hostFingerprint())),
+             qPrintable(hostKey.text));
+    QVERIFY(ssh.readKnownHosts().contains(u"[127.0.0.1]:%1 ssh-ed25519 "_qs.arg(server.port())));
+    QVERIFY2(log.startsWith(u"Log\nSFTP: the login and the files go over SSH"_qs) &&
+                 log.contains(u"\nput news.html\n"_qs) && log.contains(u"\nmkdir pages\n"_qs),
+             qPrintable(log));
+    QVERIFY(!log.contains(QLatin1String(SshTestServer::kPassword)));
+    QCOMPARE(home.changed(), QStringList());
+    QFile stored(server.home() + u"/www/pages/news.html"_qs);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("pages\\news.htm"));
+    QCOMPARE(QDir(server.home() + u"/www"_qs).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"index.html"_qs});
 }
 
 QTEST_MAIN(TstUploadForm)
