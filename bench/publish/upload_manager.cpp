@@ -1,7 +1,7 @@
 // Uploads every file below a site root with the Upload Manager, as a user
 // does: the dialog on an offscreen screen, Upload, the password, the walk
 // with its Log and progress, until OK comes back. Prints the seconds taken.
-//   upload_manager PORT USER PASSWORD ROOT [BASE]
+//   upload_manager [--sftp] PORT USER PASSWORD ROOT [BASE]
 // Each file is an entry of its own; missing remote folders are made. Data
 // connections are active (PORT), as in the other rows of upload_vs_curl.sh.
 #include <QApplication>
@@ -70,9 +70,13 @@ QList<ProjectEntry> entriesBelow(const QString& root) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // Over SFTP the keys of ~/.ssh log in, and the host key is known.
+    const bool sftp = args.size() > 1 && args[1] == u"--sftp";
+    if (sftp)
+        args.removeAt(1);
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: upload_manager PORT USER PASSWORD ROOT [BASE]\n");
+        std::fprintf(stderr, "usage: upload_manager [--sftp] PORT USER PASSWORD ROOT [BASE]\n");
         return 2;
     }
     PasswordAsker asker(args[3]);
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
         .ftpAddress = u"127.0.0.1:"_qs + args[1],
         .site = {root, args.value(5), true},
         .paths = PathPolicy(),
-        .ftp = {false, FtpTlsChoice::Plain, ProjectFtpChoices::kTimeoutSeconds},
+        .ftp = {false, FtpTlsChoice::Plain, ProjectFtpChoices::kTimeoutSeconds,
+                sftp ? UploadProtocol::Sftp : UploadProtocol::Ftp},
     };
     TUploadForm form(setup, asker);
     form.show();
