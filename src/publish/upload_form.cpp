@@ -120,8 +120,7 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     , sftp_(setup.ftp.protocol == UploadProtocol::Sftp)
     , Sftp1(WinsockLibrary::load())
     , ftpTransfer_(Ftp1)
-    , walk_(sftp_ ? static_cast<TransferSession&>(Sftp1) : ftpTransfer_, lists_, *this,
-            setup.site)
+    , walk_(sftp_ ? static_cast<TransferSession&>(Sftp1) : ftpTransfer_, lists_, *this, setup.site)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
     , FileListBox1(newList("FileListBox1"))

@@ -10,8 +10,8 @@
 #include "projects/project_entry.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
-#include "publish/sftp/sftp_client.h"
 #include "publish/ftp_transfer.h"
+#include "publish/sftp/sftp_client.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -52,8 +52,8 @@ struct UploadSetup {
 /// folders to add files from, the Log of the conversation with the server,
 /// and the progress of a running upload. Upload asks for the password and
 /// starts the walk (over SFTP the password is asked only where the server
-/// wants one, after the agent and the key files); while it runs, the lists stay as they are and Upload and
-/// OK are disabled. OK comes back once every file has been stored.
+/// wants one, after the agent and the key files); while it runs, the lists stay as they are and
+/// Upload and OK are disabled. OK comes back once every file has been stored.
 class TUploadForm : public QDialog, private UploadView {
     Q_OBJECT
 public:

@@ -66,8 +66,8 @@ UploadWalk::UploadWalk(TransferSession& session, UploadLists& lists, UploadView&
 UploadWalk::UploadWalk(TFtp& client, UploadLists& lists, UploadView& view, UploadSite site)
     : UploadWalk(std::make_unique<FtpTransfer>(client), lists, view, std::move(site)) {}
 
-UploadWalk::UploadWalk(std::unique_ptr<TransferSession> owned, UploadLists& lists,
-                       UploadView& view, UploadSite site)
+UploadWalk::UploadWalk(std::unique_ptr<TransferSession> owned, UploadLists& lists, UploadView& view,
+                       UploadSite site)
     : UploadWalk(*owned, lists, view, std::move(site)) {
     owned_ = std::move(owned);
 }

@@ -134,9 +134,10 @@ void TstProjectRegistry::uploadChoicesAsRead_data() {
         << ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400} << false;
     // Protocol: SFTP keeps the FTP choices beside it; "ftp" and "ftps" agree
     // with FTPTLS or overrule it.
-    QTest::newRow("SFTP")
-        << QByteArray("FTPPassive=1\nFTPTLS=1\nProtocol=sftp\n")
-        << ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60, UploadProtocol::Sftp} << true;
+    QTest::newRow("SFTP") << QByteArray("FTPPassive=1\nFTPTLS=1\nProtocol=sftp\n")
+                          << ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60,
+                                               UploadProtocol::Sftp}
+                          << true;
     QTest::newRow("SFTP in capitals, alone")
         << QByteArray("Protocol=SFTP\n")
         << ProjectFtpChoices{false, FtpTlsChoice::Plain, 60, UploadProtocol::Sftp} << true;

@@ -79,11 +79,10 @@ void SshTestServer::authorize(const QString& publicKeyFile) {
 
 bool SshTestServer::start() {
     const QString hostKey = dir_.filePath(QStringLiteral("host_ed25519"));
-    if (!QFile::exists(hostKey) &&
-        !runTool(QStringLiteral("ssh-keygen"),
-                 {u"-q"_qs, u"-t"_qs, u"ed25519"_qs, u"-N"_qs, QString(), u"-C"_qs,
-                  u"korvel test host"_qs, u"-f"_qs, hostKey},
-                 &error_))
+    if (!QFile::exists(hostKey) && !runTool(QStringLiteral("ssh-keygen"),
+                                            {u"-q"_qs, u"-t"_qs, u"ed25519"_qs, u"-N"_qs, QString(),
+                                             u"-C"_qs, u"korvel test host"_qs, u"-f"_qs, hostKey},
+                                            &error_))
         return false;
     // The free port is let go just before the server binds it, so another
     // program may take it first: a server that ends at once is started again.
@@ -97,12 +96,12 @@ bool SshTestServer::startOnce() {
     error_.clear();
     port_ = korvel::test::BoundLoopbackPort().port();
     if (kind_ == Kind::OpenSsh)
-        process_.start(QStringLiteral("/bin/sh"), {serverScript("run_ssh_server.sh"),
-                                                   QString::number(port_), dir_.path()});
+        process_.start(QStringLiteral("/bin/sh"),
+                       {serverScript("run_ssh_server.sh"), QString::number(port_), dir_.path()});
     else
-        process_.start(QStringLiteral("/usr/bin/python3"),
-                       {serverScript("paramiko_sftp_server.py"), QString::number(port_),
-                        dir_.path(), mode_});
+        process_.start(
+            QStringLiteral("/usr/bin/python3"),
+            {serverScript("paramiko_sftp_server.py"), QString::number(port_), dir_.path(), mode_});
     if (!process_.waitForStarted(kStartMs)) {
         error_ = QStringLiteral("cannot start the SSH test server");
         return false;
@@ -120,9 +119,8 @@ bool SshTestServer::startOnce() {
 
 QString SshTestServer::hostFingerprint() const {
     QProcess keygen;
-    keygen.start(QStringLiteral("ssh-keygen"),
-                 {u"-l"_qs, u"-E"_qs, u"sha256"_qs, u"-f"_qs,
-                  dir_.filePath(QStringLiteral("host_ed25519.pub"))});
+    keygen.start(QStringLiteral("ssh-keygen"), {u"-l"_qs, u"-E"_qs, u"sha256"_qs, u"-f"_qs,
+                                                dir_.filePath(QStringLiteral("host_ed25519.pub"))});
     keygen.waitForFinished(30000);
     return QString::fromLatin1(keygen.readAllStandardOutput()).section(u' ', 1, 1);
 }

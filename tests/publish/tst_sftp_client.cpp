@@ -74,8 +74,7 @@ public:
         return QTest::qWaitFor([&] { return ready > before; }, kWaitMs);
     }
     bool logIn(const QString& password = {}) {
-        const bool in =
-            step([&] { client.logIn(password); }) && client.lastError() == fiNoError;
+        const bool in = step([&] { client.logIn(password); }) && client.lastError() == fiNoError;
         if (!in)
             qWarning("%s", qPrintable(events.join(u'\n')));
         return in;
@@ -84,8 +83,7 @@ public:
         return step([&] { client.store(local, remote); });
     }
     bool quit() {
-        return step([&] { client.quit(); }) &&
-               QTest::qWaitFor([&] { return ended > 0; }, kWaitMs);
+        return step([&] { client.quit(); }) && QTest::qWaitFor([&] { return ended > 0; }, kWaitMs);
     }
     bool hasEvent(const QString& event) const { return events.contains(event); }
 
@@ -346,7 +344,8 @@ void TstSftpClient::cutMidFileKeepsTheOldFile() {
     Session session(server.port());
     QVERIFY(session.logIn(QString::fromLatin1(SshTestServer::kPassword)));
     QVERIFY(session.store(local.filePath(u"index.htm"_qs), u"index.html"_qs));
-    QVERIFY(session.client.lastError() == fiReadError || session.client.lastError() == fiWriteError);
+    QVERIFY(session.client.lastError() == fiReadError ||
+            session.client.lastError() == fiWriteError);
     QVERIFY(QTest::qWaitFor([&] { return session.ended > 0; }, kWaitMs));
     QCOMPARE(fileBytes(server.home() + u"/index.html"_qs), QByteArray("the page as it was"));
 }

@@ -32,8 +32,8 @@ constexpr int kUploadMs = 60000;
 struct UploadHome : ProjectHome {
     explicit UploadHome(const QString& ftp, const QStringList& changed = {},
                         const QByteArray& login = "ftptest") {
-        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "LoginName=" + login + "\n" +
-                                        ftp.toUtf8() + "\n");
+        writeFile(u"KORVEL.INI"_qs,
+                  readFile(u"KORVEL.INI"_qs) + "LoginName=" + login + "\n" + ftp.toUtf8() + "\n");
         QByteArray list = "[AllHTML]\n";
         for (const QString& entry : changed)
             list += entry.toUtf8() + "=\n";
@@ -498,8 +498,9 @@ void TstUploadForm::sftpUploadAsksForTheHostKeyThenThePassword() {
     SshTestServer server(SshTestServer::Kind::OpenSsh);
     QVERIFY2(server.start(), qPrintable(server.error()));
     const QStringList changed{u"index.htm"_qs, u"pages\\news.htm"_qs};
-    UploadHome home(u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nProtocol=sftp"_qs.arg(server.port()),
-                    changed, SshTestServer::kUser);
+    UploadHome home(
+        u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nProtocol=sftp"_qs.arg(server.port()), changed,
+        SshTestServer::kUser);
     auto frame = home.start();
     QString log;
     bool clientSetUp = false;
@@ -526,10 +527,10 @@ void TstUploadForm::sftpUploadAsksForTheHostKeyThenThePassword() {
     QVERIFY(home.asker.allAnswersUsed());
     const test::Question& hostKey = home.asker.questions().at(1);
     QCOMPARE(hostKey.buttons, Buttons::YesNo);
-    QVERIFY2(hostKey.text.startsWith(u"The authenticity of host '[127.0.0.1]:%1' can't be "
-                                     u"established.\nED25519 key fingerprint is %2.\n"_qs
-                                         .arg(server.port())
-                                         .arg(server.hostFingerprint())),
+    QVERIFY2(hostKey.text.startsWith(
+                 u"The authenticity of host '[127.0.0.1]:%1' can't be "
+                 u"established.\nED25519 key fingerprint is %2.\n"_qs.arg(server.port())
+                     .arg(server.hostFingerprint())),
              qPrintable(hostKey.text));
     QVERIFY(ssh.readKnownHosts().contains(u"[127.0.0.1]:%1 ssh-ed25519 "_qs.arg(server.port())));
     QVERIFY2(log.startsWith(u"Log\nSFTP: the login and the files go over SSH"_qs) &&

@@ -61,8 +61,8 @@ void SessionGuard::stopLocked() {
     if (socket_ >= 0)
         ::shutdown(socket_, SHUT_RDWR);
     const quint64 one = 1;
-    if (wake_ >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    if (wake_ >= 0) [[maybe_unused]]
+        const ssize_t written = ::write(wake_, &one, sizeof one);
 }
 
 void SessionGuard::watch() {

@@ -47,13 +47,11 @@ SftpStatus SftpChannel::makeFolder(const QByteArray& path) {
 }
 
 SftpStored SftpChannel::store(QIODevice& source, qint64 size, const QByteArray& path,
-                              const QByteArray& part,
-                              const std::function<void(qint64)>& progress) {
+                              const QByteArray& part, const std::function<void(qint64)>& progress) {
     const quint32 openId = nextId();
     SftpRequest open(SftpType::Open, openId);
-    stream_.send(open.add(part).add(kSftpWrite | kSftpCreate | kSftpTruncate)
-                     .addNoAttributes()
-                     .bytes());
+    stream_.send(
+        open.add(part).add(kSftpWrite | kSftpCreate | kSftpTruncate).addNoAttributes().bytes());
     const SftpReply opened = awaitReply(openId);
     if (opened.type != SftpType::Handle)
         return {SftpStored::Outcome::Refused, readStatus(opened)};

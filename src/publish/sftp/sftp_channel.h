@@ -57,8 +57,8 @@ public:
     /// Writes size bytes from source to part, closes it, and renames it over
     /// path, so that a store that ends half-way leaves any earlier file at
     /// path whole. progress is told the bytes the server has taken so far.
-    SftpStored store(QIODevice& source, qint64 size, const QByteArray& path,
-                     const QByteArray& part, const std::function<void(qint64)>& progress);
+    SftpStored store(QIODevice& source, qint64 size, const QByteArray& path, const QByteArray& part,
+                     const std::function<void(qint64)>& progress);
     /// Renames over an existing file as well.
     SftpStatus rename(const QByteArray& from, const QByteArray& to);
     SftpStatus remove(const QByteArray& path);

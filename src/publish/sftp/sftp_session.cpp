@@ -268,9 +268,9 @@ void SessionRun::checkHostKey() {
         warning.kind = SftpReport::Kind::HostKeyChanged;
         warning.hostKey = key;
         link_->post(std::move(warning));
-        throw SshFailure(fiHostKeyChanged,
-                         QStringLiteral("Host key %1 is not the one known: nothing was sent")
-                             .arg(shown));
+        throw SshFailure(
+            fiHostKeyChanged,
+            QStringLiteral("Host key %1 is not the one known: nothing was sent").arg(shown));
     }
     case HostKeyState::Unknown:
         break;

@@ -88,9 +88,7 @@ public:
         , session(session)
         , report(std::move(report)) {}
     /// A progress notice: the figures are in the link.
-    explicit SftpReportEvent(quint64 session)
-        : QEvent(progressType())
-        , session(session) {}
+    explicit SftpReportEvent(quint64 session) : QEvent(progressType()), session(session) {}
 
     const quint64 session;
     const SftpReport report;

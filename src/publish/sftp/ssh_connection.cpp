@@ -74,8 +74,8 @@ SshConnection::~SshConnection() {
 
 void SshConnection::fail(FtpInfo kind, const QString& what) const {
     const char* detail = session_ ? ssh_get_error(session_) : "";
-    throw SshFailure(kind, detail && *detail ? what + QStringLiteral(": ") + QString::fromUtf8(detail)
-                                             : what);
+    throw SshFailure(
+        kind, detail && *detail ? what + QStringLiteral(": ") + QString::fromUtf8(detail) : what);
 }
 
 void SshConnection::connectSocket(const in_addr& address, quint16 port) {
@@ -302,7 +302,8 @@ void SshConnection::receiveReady(QByteArray& buffer) {
         return;
     const qsizetype start = buffer.size();
     buffer.resize(start + waiting);
-    const int read = ssh_channel_read_nonblocking(channel_, buffer.data() + start, uint32_t(waiting), 0);
+    const int read =
+        ssh_channel_read_nonblocking(channel_, buffer.data() + start, uint32_t(waiting), 0);
     buffer.resize(start + std::max(read, 0));
     if (read < 0)
         fail(fiReadError, QStringLiteral("the server ended the session"));
