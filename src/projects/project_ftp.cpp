@@ -69,10 +69,13 @@ void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpCho
     settings.writeBool(section, passiveKey, choices.passive);
     settings.writeInteger(section, tlsKey, static_cast<int>(choices.tls));
     settings.writeInteger(section, timeoutKey, choices.timeoutSeconds);
-    settings.writeString(section, protocolKey,
-                         choices.protocol == UploadProtocol::Sftp ? QStringLiteral("sftp")
-                         : choices.tls == FtpTlsChoice::Plain     ? QStringLiteral("ftp")
-                                                                  : QStringLiteral("ftps"));
+    // FTPTLS says all there is of FTP: Protocol is written for SFTP, and
+    // kept in step where it stands already.
+    if (choices.protocol == UploadProtocol::Sftp || stored(settings, number, protocolKey))
+        settings.writeString(section, protocolKey,
+                             choices.protocol == UploadProtocol::Sftp ? QStringLiteral("sftp")
+                             : choices.tls == FtpTlsChoice::Plain     ? QStringLiteral("ftp")
+                                                                      : QStringLiteral("ftps"));
 }
 
 QString readTrustedCertificate(const IniAccess& settings, int number) {

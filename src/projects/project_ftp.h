@@ -59,8 +59,9 @@ ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number);
 /// Whether the project's section holds FTPPassive, FTPTLS or Protocol.
 bool hasProjectFtpChoices(const IniAccess& settings, int number);
 
-/// Writes FTPPassive, FTPTLS, FTPTimeout and Protocol. Throws IniWriteError
-/// at the first write that fails.
+/// Writes FTPPassive, FTPTLS and FTPTimeout, and Protocol for SFTP or where
+/// the section holds it already. Throws IniWriteError at the first write
+/// that fails.
 void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices);
 
 /// FTPCertificate: the fingerprint of a server certificate the user has

@@ -161,7 +161,9 @@ void TstProjectRegistry::uploadChoicesAsRead() {
     writeProjectFtpChoices(s.file, 2, choices);
     QCOMPARE(readProjectFtpChoices(s.file, 2), choices);
     QVERIFY(hasProjectFtpChoices(s.file, 2));
+    // Protocol is written for SFTP, and kept in step where it stood.
     const QString protocol = choices.protocol == UploadProtocol::Sftp ? u"sftp"_qs
+                             : !keys.contains("Protocol=")            ? QString()
                              : choices.tls == FtpTlsChoice::Plain     ? u"ftp"_qs
                                                                       : u"ftps"_qs;
     QCOMPARE(s.file.readString(u"Project2"_qs, u"Protocol"_qs, QString()), protocol);
