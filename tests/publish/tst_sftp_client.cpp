@@ -133,7 +133,11 @@ private:
 };
 
 void TstSftpClient::init() {
-    if (QByteArray(QTest::currentTestFunction()) != "remoteFolders" && !root())
+    // The paramiko server and the folder table need no root.
+    const QByteArray test = QTest::currentTestFunction();
+    const bool openSsh = test != "remoteFolders" && test != "stalledServerTimesOut" &&
+                         test != "cutMidFileKeepsTheOldFile" && test != "abortEndsATransferAtOnce";
+    if (openSsh && !root())
         QSKIP("sshd needs root for its private mount namespace and its user");
 }
 
