@@ -79,6 +79,8 @@ void TagAssist::charAdded(int character) {
         if (!endTag.isEmpty())
             insert(endTag, false);
     } else if (isWordCharacter(character) && completion_ && !editor_.send(Sci::SCI_AUTOCACTIVE)) {
+        if (!completion::mayBeInTag(stretch(std::max(from, caret - completion::tagReach), caret)))
+            return;
         const std::optional<completion::CompletionList> list =
             completion::completionList(stretch(from, caret), from == 0);
         if (!list)

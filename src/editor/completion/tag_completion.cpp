@@ -10,10 +10,6 @@ namespace korvel::completion {
 
 namespace {
 
-/// How far back a tag being typed is looked for before the whole stretch is scanned: a caret in
-/// text finds a ">" long before.
-constexpr qsizetype tagReach = 4096;
-
 bool isUpperCase(QByteArrayView word) {
     bool letters = false;
     for (const char c : word) {
@@ -22,18 +18,6 @@ bool isUpperCase(QByteArrayView word) {
         letters = letters || (c >= 'A' && c <= 'Z');
     }
     return letters;
-}
-
-/// Whether the caret may be inside a tag: the last "<" within reach comes after the last ">".
-bool mayBeInTag(QByteArrayView before) {
-    const qsizetype from = std::max<qsizetype>(0, before.size() - tagReach);
-    for (qsizetype at = before.size() - 1; at >= from; --at) {
-        if (before[at] == '>')
-            return false;
-        if (before[at] == '<')
-            return true;
-    }
-    return false;
 }
 
 std::optional<CompletionList> listOf(ListKind kind, QByteArrayView typed,
@@ -59,6 +43,17 @@ std::optional<CompletionList> listOf(ListKind kind, QByteArrayView typed,
 }
 
 } // namespace
+
+bool mayBeInTag(QByteArrayView before) {
+    const qsizetype from = std::max<qsizetype>(0, before.size() - tagReach);
+    for (qsizetype at = before.size() - 1; at >= from; --at) {
+        if (before[at] == '>')
+            return false;
+        if (before[at] == '<')
+            return true;
+    }
+    return false;
+}
 
 std::optional<CompletionList> completionList(QByteArrayView before, bool pageStart) {
     if (!mayBeInTag(before))

@@ -12,6 +12,13 @@ namespace korvel::completion {
 
 /// How far before the caret completion looks, in bytes: typing never reads more of a page.
 constexpr qsizetype lookBehind = 256 * 1024;
+/// How far back a tag being typed is looked for before the stretch is read: a caret in text
+/// finds a ">" long before.
+constexpr qsizetype tagReach = 4096;
+
+/// Whether the caret after before may be inside a tag: the last "<" within tagReach comes after
+/// the last ">". A quick look that spares reading the stretch for a key typed in text.
+bool mayBeInTag(QByteArrayView before);
 
 enum class ListKind { TagNames, AttributeNames };
 
