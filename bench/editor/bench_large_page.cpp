@@ -8,6 +8,10 @@
 //   bench_large_page plain <page>    read and write the bytes, nothing else
 //   bench_large_page lines <page>    keys typed into <page>, and into its bytes
 //                                    broken into lines of 1 MB and into one line
+//   bench_large_page tags <page>     50 keys of tags typed into <page> (a coloured one, up to
+//                                    4 MB), completion, the matching tag, line numbers and
+//                                    folding on, each key until its events are over
+// Every option of the document window is on.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,14 +75,18 @@ int plain(const QString& page, const QString& copy) {
     return 0;
 }
 
-/// A keystroke as the window system delivers it, until it is painted.
-double typeKey(korvel::MemoEditor& memo) {
+/// A keystroke as the window system delivers it, until it is painted; with idle, until the
+/// work it left for the event loop is done too.
+double typeKey(korvel::MemoEditor& memo, QChar character = u'x', bool idle = false) {
     QElapsedTimer timer;
     timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const int key = character.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
     QApplication::sendEvent(&memo, &press);
     QApplication::sendEvent(&memo, &release);
+    if (idle)
+        QApplication::processEvents();
     memo.viewport()->repaint();
     return seconds(timer);
 }
@@ -203,6 +211,30 @@ int lines(const QString& page, const QString& home) {
     return 0;
 }
 
+/// Tags typed in the middle of a coloured page, a key at a time: the completion list opens and
+/// narrows, "</" completes, ">" brings an end tag, the matching tag is looked for.
+int tags(const QString& page, const QString& home) {
+    Editor editor(home);
+    korvel::TEditForm& form = editor.open(page);
+    if (!form.memoControl().isColoured()) {
+        std::fprintf(stderr, "%s is not coloured: take a page of at most 4 MB\n", qPrintable(page));
+        return 1;
+    }
+    form.memo().setCaret(form.memo().textLength() / 2);
+    const QString keys = QStringLiteral("<td class=\"x\">ab</<ul><li>one<li>two</<b>y</<p>z</");
+    double slowest = 0;
+    double sum = 0;
+    for (const QChar key : keys) {
+        const double s = typeKey(form.memoControl(), key, true);
+        slowest = std::max(slowest, s);
+        sum += s;
+    }
+    std::printf("%-28s %8.2f ms slowest, %.2f ms mean of %lld\n", "keys of tags, aids on",
+                slowest * 1e3, sum / keys.size() * 1e3, qlonglong(keys.size()));
+    form.memo().setModified(false);
+    return 0;
+}
+
 int wrap(const QString& page, const QString& home) {
     Editor editor(home);
     QElapsedTimer timer;
@@ -235,7 +267,7 @@ int windows(const QString& page, const QString& home) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines <page>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines|tags <page>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -249,7 +281,7 @@ int main(int argc, char* argv[]) {
     QFile ini(home.filePath(QStringLiteral("KORVEL.INI")));
     if (!ini.open(QIODevice::WriteOnly) ||
         ini.write("[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Bench\n[Browsers]\n"
-                  "RunExplorer=1\n") < 0)
+                  "RunExplorer=1\n[Korvel]\nEndTags=1\n") < 0)
         return 1;
     ini.close();
     if (mode == u"wrap")
@@ -258,5 +290,7 @@ int main(int argc, char* argv[]) {
         return windows(page, home.path());
     if (mode == u"lines")
         return lines(page, home.path());
+    if (mode == u"tags")
+        return tags(page, home.path());
     return editor(page, home.path());
 }

@@ -6,6 +6,8 @@
 #include "browser/browser_conversation.h"
 #include "common/ask/asker.h"
 #include "common/menus/menu_items.h"
+#include "editor/assist/page_margins.h"
+#include "editor/assist/tag_assist.h"
 #include "editor/editor_host.h"
 #include "editor/editor_settings.h"
 #include "editor/memo/memo_editor.h"
@@ -40,6 +42,8 @@ TEditForm::TEditForm(EditorHost& host)
     : host_(host)
     , Memo1(new MemoEditor(this))
     , memo_(*Memo1)
+    , assist_(new TagAssist(*Memo1))
+    , margins_(new PageMargins(*Memo1))
     , DdeClientConv1(host.conversations()) {
     setObjectName(QStringLiteral("EditForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,6 +72,7 @@ TEditForm::TEditForm(EditorHost& host)
     item(QStringLiteral("Wordweb1"))->setVisible(options.wordWeb);
     item(QStringLiteral("RetainOpenFiles1"))->setChecked(options.retainOpenFiles);
     item(QStringLiteral("URLDialog1"))->setChecked(options.urlDialog);
+    setUpEditing();
 }
 
 QAction* TEditForm::item(const QString& name) const {
@@ -88,6 +93,7 @@ void TEditForm::applyWordWrap(bool wrap) {
 
 void TEditForm::applyColors(bool colored) {
     item(QStringLiteral("HTMLColors1"))->setChecked(Memo1->setColoured(colored) && colored);
+    margins_->refresh();
 }
 
 void TEditForm::setStatusNote(const QString& note) {
@@ -132,6 +138,8 @@ TEditForm::OpenResult TEditForm::load(const QString& path) {
     uncoloredForSize_ = host_.options().htmlColors && !colored;
     unwrappedForSize_ = unwrapped;
     noteLargePage(withoutDirectory(path));
+    margins_->refresh();
+    emit statusFieldsChanged();
     return {true, {}};
 }
 
@@ -161,6 +169,7 @@ bool TEditForm::confirmEncoding() {
     if (answer != Answer::Yes)
         return false;
     format_.encoding = TextEncoding::Utf8;
+    emit statusFieldsChanged();
     return true;
 }
 
@@ -288,6 +297,7 @@ void TEditForm::Font1Click() {
     if (!font)
         return;
     Memo1->setTextFont(*font);
+    margins_->refresh();
     EditorOptions& options = host_.options();
     options.fontName = font->family();
     options.fontSize = font->pointSize();

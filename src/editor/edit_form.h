@@ -15,6 +15,8 @@ namespace korvel {
 
 class EditorHost;
 class MemoEditor;
+class PageMargins;
+class TagAssist;
 
 /// A document window inside the main window. It owns its memo, its document
 /// file name, its project-file mark, the open and close tag fields that tag
@@ -43,6 +45,17 @@ public:
     void setProjectFileMark(int mark) { projectFileMark_ = mark; }
 
     MemoEditor& memoControl() const { return *Memo1; }
+    /// Completion and the matching tag of the memo.
+    TagAssist& tagAssist() const { return *assist_; }
+    PageMargins& margins() const { return *margins_; }
+    /// The caret's line and column, from 1; columns count characters.
+    struct CaretPlace {
+        qsizetype line;
+        qsizetype column;
+    };
+    CaretPlace caretPlace() const;
+    /// The encoding and line breaks the page is saved with.
+    const TextFormat& textFormat() const { return format_; }
     Memo& memo() { return memo_; }
     /// What the main window's status bar shows while this window is active.
     const QString& statusNote() const { return statusNote_; }
@@ -75,6 +88,11 @@ public:
     void Font1Click();
     void SetURLDialog();
     void RetainOpenFiles1Click();
+    void Undo1Click();
+    void Redo1Click();
+    /// Asks for a line number and moves the caret to the start of that line.
+    void GoToLine1Click();
+    void GoToMatchingTag1Click();
 
     // Commands of the Search menu.
     void Find1Click();
@@ -131,6 +149,8 @@ public:
 
 signals:
     void statusNoteChanged();
+    /// The caret moved, or the page's encoding or line breaks changed.
+    void statusFieldsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,6 +164,14 @@ private:
     /// The Tags menu, and the tag command that opens the Assistants menu.
     void buildTagsMenu(QMenu& tags, QMenu& assistants);
     void buildPopupMenu();
+    /// Undo, Redo, Go to Line and Go to Matching Tag in the Edit menu; the options of completion,
+    /// the matching tag, line numbers and folding.
+    void buildEditingItems(QMenu& edit, QMenu& options);
+    /// Undo and Redo in the pop-up menu.
+    void addUndoItems(QMenu& menu);
+    void setUpEditing();
+    /// Takes the editing options of the main window into the memo and the menu.
+    void applyEditingOptions();
     /// Tags > Hyperlinks.
     void buildLinksMenu(QMenu& links);
     /// Stores the tags of the plain tag command item and inserts them.
@@ -179,6 +207,8 @@ private:
     EditorHost& host_;
     MemoEditor* Memo1;
     ScintillaMemo memo_;
+    TagAssist* assist_;
+    PageMargins* margins_;
     QList<QMenu*> menus_;
     QString fileName_;
     QString caption_;

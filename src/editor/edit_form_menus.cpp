@@ -122,6 +122,7 @@ void TEditForm::buildMenus() {
     connect(retain, &QAction::triggered, this, &TEditForm::RetainOpenFiles1Click);
     connect(colors, &QAction::triggered, this, &TEditForm::HTMLColors1Click);
 
+    buildEditingItems(edit, options);
     menus_ = {&file, &edit, &search, &tags, &assistants, &options};
 }
 

@@ -26,6 +26,15 @@ struct EditorOptions {
     bool htmlColors = true;
     /// Toolbar buttons whose commands have a well-known icon show it.
     bool toolbarIcons = true;
+    /// Tag and attribute names are offered as a tag is typed, and "</" is completed.
+    bool tagCompletion = true;
+    /// The ">" of a start tag brings its end tag after the caret.
+    bool endTags = false;
+    /// The tag matching the one at the caret is highlighted.
+    bool matchingTag = true;
+    bool lineNumbers = true;
+    /// Elements that span lines fold, on pages with HTML colours.
+    bool folding = true;
 };
 
 /// What the assistants leave in the main window for the commands that use it.

@@ -14,6 +14,7 @@
 #include "projects/project_files.h"
 #include "shell/cascade_place.h"
 #include "shell/client_area_drops.h"
+#include "shell/document_status.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
 #include "shell/toolbar.h"
@@ -31,7 +32,8 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this))
-    , search_(new FrameSearch(*this)) {
+    , search_(new FrameSearch(*this))
+    , documentStatus_(new DocumentStatus(*statusBar())) {
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
@@ -187,12 +189,17 @@ TEditForm* TFrameForm::createChild() {
                              child->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
     connect(child, &TEditForm::statusNoteChanged, this, &TFrameForm::showStatusNote);
+    connect(child, &TEditForm::statusFieldsChanged, this, [this, child] {
+        if (child == activeChild())
+            documentStatus_->show(child);
+    });
     return child;
 }
 
 void TFrameForm::showStatusNote() {
     const TEditForm* child = activeChild();
     statusBar()->showMessage(child ? child->statusNote() : QString());
+    documentStatus_->show(child);
 }
 
 void TFrameForm::childGone() {

@@ -19,6 +19,7 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class DocumentStatus;
 class FrameSearch;
 class OuterGeometry;
 class TemporaryFolder;
@@ -171,6 +172,7 @@ private:
     QMdiArea* mdiArea_;
     Toolbar* toolbar_;
     FrameSearch* search_;
+    DocumentStatus* documentStatus_;
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
