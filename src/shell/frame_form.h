@@ -10,8 +10,8 @@
 #include "browser/preview/live_preview.h"
 #include "editor/editor_host.h"
 #include "platform/conversation.h"
-#include "platform/piped_program.h"
 #include "platform/paths.h"
+#include "platform/piped_program.h"
 #include "projects/project_host.h"
 #include "shell/program_settings.h"
 

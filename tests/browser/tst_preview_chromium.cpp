@@ -53,16 +53,14 @@ public:
     /// The value of expression in the preview's tab; undefined when no answer came in 20 s.
     QJsonValue evaluate(const QString& expression) {
         const int id = ownId_++;
-        pipe_->send(devToolsMessage(
-            {{u"id"_qs, id},
-             {u"sessionId"_qs, session_},
-             {u"method"_qs, u"Runtime.evaluate"_qs},
-             {u"params"_qs,
-              QJsonObject{{u"expression"_qs, expression}, {u"returnByValue"_qs, true}}}}));
+        pipe_->send(devToolsMessage({{u"id"_qs, id},
+                                     {u"sessionId"_qs, session_},
+                                     {u"method"_qs, u"Runtime.evaluate"_qs},
+                                     {u"params"_qs, QJsonObject{{u"expression"_qs, expression},
+                                                                {u"returnByValue"_qs, true}}}}));
         if (!QTest::qWaitFor([&] { return answers_.count(id) != 0; }, 20000))
             return QJsonValue::Undefined;
-        return answers_[id].value(u"result").toObject().value(u"result").toObject().value(
-            u"value");
+        return answers_[id].value(u"result").toObject().value(u"result").toObject().value(u"value");
     }
 
 private:

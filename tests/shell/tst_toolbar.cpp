@@ -335,8 +335,8 @@ void TstToolbar::popupMenuOffersTheSameCommands() {
 // Options > Toolbar Icons, in the main window's menu and in a document window's, switches them
 // for the whole toolbar, and the choice is kept.
 void TstToolbar::iconsShowWhereUsersKnowOne() {
-    const QStringList pictured{u"FileButton1"_qs, u"FileButton2"_qs, u"CutButton"_qs,
-                               u"CopyButton"_qs,  u"PasteButton"_qs, u"TestButton"_qs,
+    const QStringList pictured{u"FileButton1"_qs, u"FileButton2"_qs,  u"CutButton"_qs,
+                               u"CopyButton"_qs,  u"PasteButton"_qs,  u"TestButton"_qs,
                                u"FTPButton"_qs,   u"PreviewButton"_qs};
     EditorHome home;
     {

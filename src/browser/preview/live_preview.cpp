@@ -85,8 +85,7 @@ LivePreview::Outcome LivePreview::show(const QString& path, const QString& progr
     session_ = std::make_unique<PreviewSession>(*pipe_);
     connect(session_.get(), &PreviewSession::reloaded, this, &LivePreview::reloaded);
     // Not from inside the pipe's own signal: ending waits for the browser and removes its pipe.
-    connect(session_.get(), &PreviewSession::ended, this, &LivePreview::stop,
-            Qt::QueuedConnection);
+    connect(session_.get(), &PreviewSession::ended, this, &LivePreview::stop, Qt::QueuedConnection);
     return Outcome::Shown;
 }
 

@@ -185,8 +185,7 @@ void PreviewSession::reload() {
              if (session != session_)
                  return;
              // A page that cannot tell (an error page, say) comes back at its top.
-             const QJsonArray at =
-                 object(result, "result").value(QLatin1String("value")).toArray();
+             const QJsonArray at = object(result, "result").value(QLatin1String("value")).toArray();
              scrollX_ = ok && at.size() == 2 ? at[0].toDouble() : 0;
              scrollY_ = ok && at.size() == 2 ? at[1].toDouble() : 0;
              awaitingLoad_ = true;

@@ -100,8 +100,9 @@ void ScriptedBrowser::answer(const QJsonObject& message) {
         if (tabs_.contains(target))
             reply(message, {{u"sessionId"_qs, sessionOf(target)}});
         else
-            deliver(devToolsMessage({{u"id"_qs, message.value(u"id")},
-                                     {u"error"_qs, QJsonObject{{u"message"_qs, u"No target"_qs}}}}));
+            deliver(
+                devToolsMessage({{u"id"_qs, message.value(u"id")},
+                                 {u"error"_qs, QJsonObject{{u"message"_qs, u"No target"_qs}}}}));
     } else if (method == u"Target.createTarget") {
         const QString created = openTab(params.value(u"url").toString());
         reply(message, {{u"targetId"_qs, created}});
@@ -114,8 +115,9 @@ void ScriptedBrowser::answer(const QJsonObject& message) {
             scrollY = to.captured(2).toDouble();
             reply(message, {{u"result"_qs, QJsonObject{{u"type"_qs, u"undefined"_qs}}}});
         } else if (expression == u"[window.scrollX, window.scrollY]") {
-            reply(message, {{u"result"_qs, QJsonObject{{u"type"_qs, u"object"_qs},
-                                                       {u"value"_qs, QJsonArray{scrollX, scrollY}}}}});
+            reply(message,
+                  {{u"result"_qs, QJsonObject{{u"type"_qs, u"object"_qs},
+                                              {u"value"_qs, QJsonArray{scrollX, scrollY}}}}});
         } else {
             reply(message);
         }

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include "browser/browser_detection.h"
 #include "browser/preview/live_preview.h"
 #include "platform/temporary_folder.h"
 #include "scripted_browser.h"
-
-#include <sys/stat.h>
 
 using namespace korvel;
 using korvel::test::ScriptedBrowser;
@@ -87,12 +87,14 @@ void TstLivePreview::argumentsKeepTheBrowserToItself_data() {
 void TstLivePreview::argumentsKeepTheBrowserToItself() {
     QFETCH(bool, asRoot);
     QFETCH(QStringList, sandbox);
-    const QStringList expected =
-        QStringList{u"--remote-debugging-pipe"_qs, u"--user-data-dir=/tmp/korvel-x/preview-1"_qs,
-                    u"--no-first-run"_qs, u"--no-default-browser-check"_qs,
-                    u"--disable-background-networking"_qs, u"--disable-component-update"_qs,
-                    u"--disable-sync"_qs} +
-        sandbox + QStringList{u"file:///a%20b.htm"_qs};
+    const QStringList expected = QStringList{u"--remote-debugging-pipe"_qs,
+                                             u"--user-data-dir=/tmp/korvel-x/preview-1"_qs,
+                                             u"--no-first-run"_qs,
+                                             u"--no-default-browser-check"_qs,
+                                             u"--disable-background-networking"_qs,
+                                             u"--disable-component-update"_qs,
+                                             u"--disable-sync"_qs} +
+                                 sandbox + QStringList{u"file:///a%20b.htm"_qs};
     QCOMPARE(previewArguments(u"/tmp/korvel-x/preview-1"_qs, u"file:///a%20b.htm"_qs, asRoot),
              expected);
 }
@@ -119,8 +121,7 @@ void TstLivePreview::programIsConfiguredOrOnTheSearchPath() {
 
 void TstLivePreview::withoutBrowserNothingStarts() {
     Site site;
-    QCOMPARE(site.preview.show(site.path(u"b.htm"_qs), QString()),
-             LivePreview::Outcome::NoBrowser);
+    QCOMPARE(site.preview.show(site.path(u"b.htm"_qs), QString()), LivePreview::Outcome::NoBrowser);
     site.refuse = true;
     QCOMPARE(site.preview.show(site.path(u"b.htm"_qs), u"/bin/false"_qs),
              LivePreview::Outcome::NotStarted);

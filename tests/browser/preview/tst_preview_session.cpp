@@ -37,13 +37,11 @@ private slots:
 void TstPreviewSession::messagesAreCutAtNulBytes_data() {
     QTest::addColumn<QList<QByteArray>>("pieces");
     QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("one whole") << QList<QByteArray>{QByteArray("{\"id\":1}\0", 9)}
-                               << QList<int>{1};
+    QTest::newRow("one whole") << QList<QByteArray>{QByteArray("{\"id\":1}\0", 9)} << QList<int>{1};
     QTest::newRow("two in one piece")
         << QList<QByteArray>{QByteArray("{\"id\":1}\0{\"id\":2}\0", 18)} << QList<int>{1, 2};
     QTest::newRow("split inside and at the end")
-        << QList<QByteArray>{"{\"i", QByteArray("d\":3}", 5), QByteArray("\0", 1)}
-        << QList<int>{3};
+        << QList<QByteArray>{"{\"i", QByteArray("d\":3}", 5), QByteArray("\0", 1)} << QList<int>{3};
     QTest::newRow("not an object is left out")
         << QList<QByteArray>{QByteArray("[1]\0nonsense\0{\"id\":4}\0", 23)} << QList<int>{4};
     QTest::newRow("unfinished waits") << QList<QByteArray>{"{\"id\":5}"} << QList<int>{};
