@@ -184,6 +184,7 @@ bool TEditForm::Save1Click() {
         return false;
     }
     stamp_ = saved.stamp;
+    host_.pageWritten(fileName_);
     if (projectFileMark_ < 1) {
         memo_.setModified(false);
         return true;
@@ -252,6 +253,12 @@ void TEditForm::Test1Click() {
     // same, as "file:///".
     Save1Click();
     host_.Test(item(QStringLiteral("Test1")), fileName_);
+}
+
+void TEditForm::Preview1Click() {
+    // The preview shows the page as it is on disk, and then follows its every save.
+    if (Save1Click() && !fileName_.isEmpty())
+        host_.preview(fileName_);
 }
 
 void TEditForm::enableGetURL(QAction& getURL) {

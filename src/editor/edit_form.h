@@ -79,6 +79,8 @@ public:
     void CloseAll1Click();
     /// Saves, then shows the document file in the browsers.
     void Test1Click();
+    /// Saves, then shows the document file in the live preview.
+    void Preview1Click();
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();

@@ -22,6 +22,7 @@ void TEditForm::buildMenus() {
     file.addSeparator();
     QAction* test =
         addItem(file, "Test1", QStringLiteral("&Test"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* preview = addItem(file, "Preview1", QStringLiteral("Pr&eview"));
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     addItem(file, "Print1", QStringLiteral("&Print"))->setVisible(false);
     addItem(file, "PrintSetup1", QStringLiteral("Prin&t Setup..."))->setVisible(false);
@@ -43,6 +44,7 @@ void TEditForm::buildMenus() {
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
     connect(test, &QAction::triggered, this, &TEditForm::Test1Click);
+    connect(preview, &QAction::triggered, this, &TEditForm::Preview1Click);
     passOn(upload, FrameCommand::Upload);
     passOn(exit, FrameCommand::Exit);
 

@@ -77,6 +77,10 @@ public:
 
     /// Shows a file or an address in the switched-on browsers.
     virtual void Test(QObject* sender, const QString& fileName) = 0;
+    /// Shows a file in the live preview, starting its browser the first time.
+    virtual void preview(const QString& fileName) = 0;
+    /// A page was written to the file at path: the live preview reloads it where it shows it.
+    virtual void pageWritten(const QString& path) = 0;
     /// The services a document window's conversations reach.
     virtual const ConversationServices& conversations() const = 0;
 

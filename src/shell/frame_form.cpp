@@ -29,6 +29,7 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , paths_(context.paths)
     , browsers_(context.browsers)
     , DdeClientConv1(services_)
+    , preview_(new LivePreview(temporaries_, paths_, context.previewBrowser, this))
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this))
@@ -275,18 +276,10 @@ void TFrameForm::KillChild(const QString& path) {
 }
 
 TEditForm* TFrameForm::childShowing(const QString& path) const {
-    QList<TEditForm*> named = children();
-    named.removeIf([](const TEditForm* child) { return child->fileName().isEmpty(); });
-    if (named.isEmpty())
-        return nullptr;
-    const std::optional<FileStamp> wanted = fileStamp(path);
-    for (TEditForm* child : named) {
-        // One file may have many names (links, a root reached through a link): the disk
-        // tells. A name that leads to no file can only be compared as a name.
-        const std::optional<FileStamp> shown = wanted ? fileStamp(child->fileName()) : std::nullopt;
-        if (wanted && shown ? wanted->sameFileAs(*shown) : paths_.same(child->fileName(), path))
+    // One file may have many names (links, a root reached through a link): the disk tells.
+    for (TEditForm* child : children())
+        if (!child->fileName().isEmpty() && sameFile(path, child->fileName(), paths_))
             return child;
-    }
     return nullptr;
 }
 

@@ -7,9 +7,11 @@
 
 #include "browser/browser_detection.h"
 #include "browser/devtools_back_end.h"
+#include "browser/preview/live_preview.h"
 #include "editor/editor_host.h"
 #include "platform/conversation.h"
 #include "platform/paths.h"
+#include "platform/piped_program.h"
 #include "projects/project_host.h"
 #include "shell/program_settings.h"
 
@@ -41,6 +43,8 @@ struct FrameContext {
     /// Where the program's own files are when the editor directory lacks them (the manual of
     /// an installed editor); empty for none.
     QString dataDirectory = {};
+    /// How the live preview starts its browser.
+    PreviewStarter previewBrowser = startPipedProgram;
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -111,6 +115,10 @@ public:
     /// Shows fileName (a path or an address) in every switched-on browser.
     void Test(QObject* sender, const QString& fileName) override;
     const ConversationServices& conversations() const override { return services_; }
+    /// Shows fileName in the live preview; says once when no browser for it was found.
+    void preview(const QString& fileName) override;
+    void pageWritten(const QString& path) override;
+    LivePreview& livePreview() const { return *preview_; }
     /// Options > Browsers: the Test Preferences dialog.
     void Browsers1Click();
     // The project commands of the File menu.
@@ -138,6 +146,8 @@ private:
     /// Options > Toolbar Icons, in every Options menu.
     void showToolbarIcons(bool on);
     void Index1Click();
+    /// The main window's File > Preview: a page chosen with the file dialog.
+    void Preview1Click();
     void reopenRetainedFiles();
     /// The main window's file dialog; the chosen path as it returns it.
     std::optional<QString> askFileToOpen();
@@ -167,6 +177,8 @@ private:
     bool reopenPending_ = false;
     ConversationServices services_;
     DdeClientConv DdeClientConv1;
+    LivePreview* preview_;
+    bool toldNoPreviewBrowser_ = false;
 
     OuterGeometry* outer_;
     QMdiArea* mdiArea_;

@@ -34,6 +34,7 @@ void TFrameForm::buildMenus() {
     file.addSeparator();
     const FileMenuItems items = addFileMenuItems(file);
     QAction* projectSeparator = file.addSeparator();
+    QAction* preview = addItem(file, "Preview1", QStringLiteral("Pr&eview..."));
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
@@ -51,6 +52,7 @@ void TFrameForm::buildMenus() {
     connect(items.removeFile, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
     connect(items.newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
     connect(items.openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
+    connect(preview, &QAction::triggered, this, &TFrameForm::Preview1Click);
     connect(upload, &QAction::triggered, this, &TFrameForm::Upload1Click);
     connect(exit, &QAction::triggered, this, &TFrameForm::close);
 

@@ -76,6 +76,7 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     }
 
     s.browsers = readBrowserSettings(file);
+    s.previewBrowser = file.readString(ini::korvel, QStringLiteral("PreviewBrowser"), none);
 
     if (o.retainOpenFiles)
         s.retainedFiles = file.readSection(ini::openFilesSection(project.number));

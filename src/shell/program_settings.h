@@ -44,6 +44,8 @@ struct ProgramSettings {
     CurrentProject project;
     BrowserSettings browsers;
     QStringList retainedFiles;
+    /// The browser program of the live preview, [Korvel] PreviewBrowser; "None" to look for one.
+    QString previewBrowser = QStringLiteral("None");
 };
 
 namespace ini {

@@ -46,6 +46,8 @@ public:
     /// three browsers.
     std::function<void(ConversationServices&, const BrowserSettings&)> services =
         [this](ConversationServices& served, const BrowserSettings&) { serveRecorder(served); };
+    /// How the live preview starts its browser (which it finds nowhere unless told).
+    PreviewStarter previewBrowser = startPipedProgram;
 
 private:
     void serveRecorder(ConversationServices& services);

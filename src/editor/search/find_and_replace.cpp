@@ -270,7 +270,9 @@ void FindAndReplace::SaveHiddenMemo() {
         }
         if (fits) {
             const SaveResult saved = hidden_.save();
-            if (!saved.ok)
+            if (saved.ok)
+                project_.pageWritten(file);
+            else
                 user_.error(saved.errorText);
         }
     }

@@ -387,6 +387,9 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
     QCOMPARE(readAll(backupPathFor(s.path(u"d.txt"_qs))), mixed);
     QCOMPARE(s.file(u"c.htm"_qs), untouched);
     QVERIFY(!s.hasBackup(u"c.htm"_qs));
+    // Each file written is told of, for a preview that may show it; the untouched one is not.
+    QCOMPARE(s.project.written, (QStringList{s.path(u"a.htm"_qs), s.path(u"pages\\b.htm"_qs),
+                                             s.path(u"d.txt"_qs), s.path(u"e.htm"_qs)}));
     QCOMPARE(s.user.said, QStringList{finished(u"<b>"_qs)});
     QCOMPARE(s.windows.log, QStringList());
     QCOMPARE(start.text(), u"<b>"_qs);
@@ -416,6 +419,7 @@ void TstFindAndReplace::projectReadOnlyFileIsWarnedAndKept() {
                           finished(u"x"_qs)}));
     QCOMPARE(readAll(locked), QByteArray("x x"));
     QVERIFY(!s.hasBackup(u"pages\\locked.htm"_qs));
+    QCOMPARE(s.project.written, (QStringList{s.path(u"a.htm"_qs), s.path(u"c.htm"_qs)}));
     QCOMPARE(s.file(u"a.htm"_qs), QByteArray("y"));
     QCOMPARE(s.file(u"c.htm"_qs), QByteArray("y"));
 }
