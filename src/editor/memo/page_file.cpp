@@ -10,6 +10,7 @@
 
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
+#include "editor/page/soft_breaks.h"
 #include "platform/regular_file.h"
 
 /// The loader the component hands out for SCI_CREATELOADER: a document
@@ -37,10 +38,11 @@ constexpr qsizetype pieceSize = 1 << 20;
 
 enum class Loading { Loaded, OtherEncoding, TooLarge, Failed };
 
-// Loads the file in one encoding. OtherEncoding when its bytes are not in it; TooLarge when its
-// text would pass limit; Failed, with the reason, when it cannot be read or held.
+// Loads the file in one encoding, its long lines in pieces. OtherEncoding when its bytes are not
+// in it; TooLarge when its text would pass limit; Failed, with the reason, when it cannot be read
+// or held.
 Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
-               qsizetype limit, TextFormat& format, QString& reason) {
+               qsizetype limit, LoadResult& result, QString& reason) {
     if (!file.seek(0)) {
         reason = file.errorString();
         return Loading::Failed;
@@ -64,54 +66,51 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
         return how;
     };
     PageDecoder decoder(encoding);
+    SoftBreaker breaker(editor.lineCut());
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray text;
+    QByteArray shown;
     qsizetype handed = 0;
-    // What handing the decoded text on failed of, or Loaded.
+    // What handing the text on failed of, or Loaded.
     auto hand = [&] {
-        handed += text.size();
+        handed += shown.size();
         if (handed > limit)
             return Loading::TooLarge;
-        return loader->AddData(text.constData(), text.size()) == Sci::SC_STATUS_OK
+        return loader->AddData(shown.constData(), shown.size()) == Sci::SC_STATUS_OK
                    ? Loading::Loaded
                    : Loading::Failed;
     };
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         text.clear();
+        shown.clear();
         if (read < 0)
             return fail(Loading::Failed, file.errorString());
         if (read == 0)
             break;
         if (!decoder.add(QByteArrayView(piece.constData(), read), text))
             return fail(Loading::OtherEncoding, {});
+        breaker.add(text, shown);
         if (const Loading handing = hand(); handing != Loading::Loaded)
             return fail(handing, noRoom);
     }
     if (!decoder.finish(text))
         return fail(Loading::OtherEncoding, {});
+    breaker.add(text, shown);
+    breaker.finish(shown);
     if (const Loading handing = hand(); handing != Loading::Loaded)
         return fail(handing, noRoom);
+    result.longLinesInPieces = !breaker.positions().empty();
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),
-                         decoder.lineBreaks().oddBreaks());
-    format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
+                         breaker.shownLines(decoder.lineBreaks().oddBreaks()), breaker.positions());
+    result.format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
     return Loading::Loaded;
 }
 
-// Hands fn the bytes [from, to) in pieces of at most pieceSize, never across
-// the gap of the component's buffer, so that reading moves nothing.
+// Hands fn the text's bytes [from, to) in pieces of at most pieceSize.
 bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
                   const std::function<bool(QByteArrayView)>& fn) {
-    const qsizetype gap = editor.send(Sci::SCI_GETGAPPOSITION);
-    while (from < to) {
-        qsizetype end = std::min(to, from + pieceSize);
-        if (from < gap && end > gap)
-            end = gap;
-        if (!fn(editor.bytes(from, end)))
-            return false;
-        from = end;
-    }
-    return true;
+    return editor.forEachPiece(from, to, pieceSize, fn);
 }
 
 } // namespace
@@ -130,8 +129,7 @@ LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured, qsiz
     // Every byte is a character in Windows-1252: the second encoding always holds the page.
     QString reason;
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
-        const Loading loading =
-            loadAs(editor, file, encoding, coloured, limit, result.format, reason);
+        const Loading loading = loadAs(editor, file, encoding, coloured, limit, result, reason);
         if (loading == Loading::Loaded) {
             result.ok = true;
             result.stamp = opened.stamp;
