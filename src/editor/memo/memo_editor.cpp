@@ -192,8 +192,21 @@ QString MemoEditor::text(qsizetype from, qsizetype to) const {
 }
 
 void MemoEditor::replaceTarget(QByteArray bytes) {
-    const long from = send(Sci::SCI_GETTARGETSTART);
-    const long to = send(Sci::SCI_GETTARGETEND);
+    settle();
+    long from = send(Sci::SCI_GETTARGETSTART);
+    long to = send(Sci::SCI_GETTARGETEND);
+    // A soft break that would end up beside a line break or at an end of the
+    // text would show as an empty line: the replacement takes it.
+    auto endsLine = [&](long at) {
+        return at == length() || send(Sci::SCI_GETCHARAT, at) == '\r' || soft_.at(at);
+    };
+    auto startsLine = [&](long at) { return at == 0 || send(Sci::SCI_GETCHARAT, at - 1) == '\n'; };
+    if (from > 0 && soft_.at(from - 1) &&
+        (bytes.startsWith('\r') || (bytes.isEmpty() && endsLine(to))))
+        --from;
+    else if (soft_.at(to) && (bytes.endsWith('\n') || (bytes.isEmpty() && startsLine(from))))
+        ++to;
+    send(Sci::SCI_SETTARGETRANGE, from, to);
     const long head = from - send(Sci::SCI_POSITIONFROMLINE, send(Sci::SCI_LINEFROMPOSITION, from));
     const long tail = send(Sci::SCI_GETLINEENDPOSITION, send(Sci::SCI_LINEFROMPOSITION, to)) - to;
     bytes = withSoftBreaks(std::move(bytes), cut_, head, tail);

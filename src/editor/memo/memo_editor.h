@@ -68,7 +68,8 @@ public:
     /// The text of the bytes [from, to), soft breaks left out.
     QString text(qsizetype from, qsizetype to) const;
     /// Replaces the component's target by bytes in window form, with soft
-    /// breaks wherever the line it makes would be longer than lineCut() allows.
+    /// breaks wherever the line it makes would be longer than lineCut() allows
+    /// and none left to show an empty line.
     void replaceTarget(QByteArray bytes);
 
     /// A byte position as a position in the text in UTF-16 code units, and

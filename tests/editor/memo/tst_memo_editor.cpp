@@ -91,6 +91,16 @@ qsizetype longestLine(const MemoEditor& editor) {
     return longest;
 }
 
+/// Keys pressed in turn at caret: first those that move it, then the rest.
+Edit keys(const QList<QKeyCombination>& moves, qsizetype caret,
+          const QList<QKeyCombination>& combinations) {
+    return [=](MemoEditor& editor, Memo& memo) {
+        memo.setCaret(caret);
+        for (const QKeyCombination key : moves + combinations)
+            test::press(editor, key.key(), key.keyboardModifiers());
+    };
+}
+
 Edit thenUndo(const Edit& edit) {
     return [=](MemoEditor& editor, Memo& memo) {
         edit(editor, memo);
@@ -113,7 +123,8 @@ private slots:
     void veryLongLinesAreShownInPieces();
     void positionsLeaveSoftBreaksOut();
     void findAndReplaceAcrossASoftBreak();
-    void enterAtASoftBreakTakesItsPlace();
+    void breakAtASoftBreakTakesItsPlace_data();
+    void breakAtASoftBreakTakesItsPlace();
     void copiedTextHoldsNoSoftBreak();
     void replaceRangeLeavesTheView();
     void positionsCountUtf16_data();
@@ -306,25 +317,42 @@ void TstMemoEditor::findAndReplaceAcrossASoftBreak() {
     QCOMPARE(memo.selStart(), 7);
 }
 
-void TstMemoEditor::enterAtASoftBreakTakesItsPlace() {
-    Page page("0123456>0123456>0123456>\n", LineCut{16, 8});
+void TstMemoEditor::breakAtASoftBreakTakesItsPlace_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("text");
+    // Lines of more than 16 bytes in pieces of 8: "0123456>" ends the first.
+    const QString broken = u"0123456>\r\n0123456>0123456>\r\n"_qs;
+    QTest::newRow("Enter at the end of a piece") << keys({}, 8, {Qt::Key_Return}) << broken;
+    QTest::newRow("Enter at the start of the next")
+        << keys({Qt::Key_Right}, 8, {Qt::Key_Return}) << broken;
+    QTest::newRow("a break inserted") << replaceRange(8, 0, u"\r\n"_qs) << broken;
+    QTest::newRow("a line ended there")
+        << replaceRange(8, 0, u"x\r\n"_qs) << u"0123456>x\r\n0123456>0123456>\r\n"_qs;
+    QTest::newRow("a line started after it")
+        << replace(8, 0, u"\r\nx"_qs) << u"0123456>\r\nx0123456>0123456>\r\n"_qs;
+    QTest::newRow("a piece deleted") << replace(8, 8, QString()) << u"0123456>0123456>\r\n"_qs;
+    QTest::newRow("the last piece deleted")
+        << replace(16, 8, QString()) << u"0123456>0123456>\r\n"_qs;
+}
+
+void TstMemoEditor::breakAtASoftBreakTakesItsPlace() {
+    QFETCH(Edit, edit);
+    const QByteArray bytes("0123456>0123456>0123456>\n");
+    Page page(bytes, LineCut{16, 8});
     const long lines = page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT);
     QCOMPARE(lines, 4);
-    // At the end of the first piece, and at the start of the second.
-    for (const bool across : {false, true}) {
-        page.memo.setCaret(8);
-        if (across)
-            test::press(page.editor, Qt::Key_Right);
-        test::press(page.editor, Qt::Key_Return);
-        QCOMPARE(page.memo.text(), u"0123456>\r\n0123456>0123456>\r\n"_qs);
-        QCOMPARE(page.memo.selStart(), 10);
-        QCOMPARE(page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT), lines);
-        QCOMPARE(page.saved(), QByteArray("0123456>\n0123456>0123456>\n"));
-        page.editor.undo();
-        QCOMPARE(page.memo.text(), u"0123456>0123456>0123456>\r\n"_qs);
-        QCOMPARE(page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT), lines);
-        QVERIFY(!page.editor.isUndoAvailable());
-    }
+    edit(page.editor, page.memo);
+    QTEST(page.memo.text(), "text");
+    QFETCH(QString, text);
+    QCOMPARE(page.saved(), text.toUtf8().replace("\r\n", "\n"));
+    // No piece of a line is left empty.
+    for (long line = 0; line + 1 < page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT); ++line)
+        QVERIFY(page.editor.send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line) >
+                page.editor.send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    page.editor.undo();
+    QVERIFY(!page.editor.isUndoAvailable());
+    QCOMPARE(page.saved(), bytes);
+    QCOMPARE(page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT), lines);
 }
 
 void TstMemoEditor::copiedTextHoldsNoSoftBreak() {
