@@ -69,36 +69,32 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
     SoftBreaker breaker(editor.lineCut());
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray text;
-    QByteArray shown;
     qsizetype handed = 0;
-    // What handing the text on failed of, or Loaded.
-    auto hand = [&] {
+    Loading handing = Loading::Loaded;
+    // Hands text shown as the window shows it to the loader; handing tells what it failed of.
+    auto hand = [&](QByteArrayView shown) {
         handed += shown.size();
         if (handed > limit)
-            return Loading::TooLarge;
-        return loader->AddData(shown.constData(), shown.size()) == Sci::SC_STATUS_OK
-                   ? Loading::Loaded
-                   : Loading::Failed;
+            handing = Loading::TooLarge;
+        else if (loader->AddData(shown.data(), shown.size()) != Sci::SC_STATUS_OK)
+            handing = Loading::Failed;
+        return handing == Loading::Loaded;
     };
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         text.clear();
-        shown.clear();
         if (read < 0)
             return fail(Loading::Failed, file.errorString());
         if (read == 0)
             break;
         if (!decoder.add(QByteArrayView(piece.constData(), read), text))
             return fail(Loading::OtherEncoding, {});
-        breaker.add(text, shown);
-        if (const Loading handing = hand(); handing != Loading::Loaded)
+        if (!breaker.add(text, hand))
             return fail(handing, noRoom);
     }
     if (!decoder.finish(text))
         return fail(Loading::OtherEncoding, {});
-    breaker.add(text, shown);
-    breaker.finish(shown);
-    if (const Loading handing = hand(); handing != Loading::Loaded)
+    if (!breaker.add(text, hand) || !breaker.finish(hand))
         return fail(handing, noRoom);
     result.longLinesInPieces = !breaker.positions().empty();
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),

@@ -107,38 +107,44 @@ QByteArray withoutSoftBreaks(QByteArrayView bytes) {
     return text;
 }
 
-void SoftBreaker::hand(QByteArrayView bytes, QByteArray& out) {
-    out.append(bytes);
+void SoftBreaker::hand(QByteArrayView bytes, const Sink& sink) {
+    if (bytes.isEmpty() || refused_)
+        return;
+    refused_ = !sink(bytes);
     handed_ += bytes.size();
 }
 
-void SoftBreaker::add(QByteArrayView piece, QByteArray& out) {
+bool SoftBreaker::add(QByteArrayView piece, const Sink& sink) {
     // Lines that end in the piece and need no cut go out as they are, in one block.
-    qsizetype block = 0;
-    qsizetype at = 0;
-    while (at < piece.size()) {
-        if (piece[at] == '\n') {
+    const char* const end = piece.data() + piece.size();
+    const char* block = piece.data();
+    const char* at = piece.data();
+    while (at < end) {
+        if (*at == '\n') {
             ++line_;
             ++at;
             continue;
         }
-        const qsizetype cr = piece.indexOf('\r', at);
-        const qsizetype end = cr < 0 ? piece.size() : cr;
-        if (!held_.isEmpty() || cutting_ || cr < 0 || end - at > cut_.longest) {
-            hand(piece.sliced(block, at - block), out);
-            addToLine(piece.sliced(at, end - at), cr >= 0, out);
-            block = end;
+        const auto* cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+        const char* const lineEnd = cr ? cr : end;
+        if (!held_.isEmpty() || cutting_ || !cr || lineEnd - at > cut_.longest) {
+            hand(QByteArrayView(block, at), sink);
+            addToLine(QByteArrayView(at, lineEnd), cr, sink);
+            block = lineEnd;
         }
-        at = end + 1;
+        if (!cr)
+            break;
+        at = cr + 1;
     }
-    hand(piece.sliced(block), out);
+    hand(QByteArrayView(block, end), sink);
+    return !refused_;
 }
 
-void SoftBreaker::addToLine(QByteArrayView text, bool ends, QByteArray& out) {
+void SoftBreaker::addToLine(QByteArrayView text, bool ends, const Sink& sink) {
     held_.append(text);
     if (!cutting_ && held_.size() <= cut_.longest) {
         if (ends) {
-            hand(held_, out);
+            hand(held_, sink);
             held_.clear();
         }
         return;
@@ -149,14 +155,14 @@ void SoftBreaker::addToLine(QByteArrayView text, bool ends, QByteArray& out) {
         const qsizetype at = cutPoint(rest, cut_.piece);
         if (at >= rest.size())
             break;
-        hand(rest.first(at), out);
+        hand(rest.first(at), sink);
         positions_.push_back(handed_);
         lines_.push_back(line_);
-        hand("\n", out);
+        hand("\n", sink);
         rest = rest.sliced(at);
     }
     if (ends) {
-        hand(rest, out);
+        hand(rest, sink);
         held_.clear();
         cutting_ = false;
     } else {
@@ -164,10 +170,11 @@ void SoftBreaker::addToLine(QByteArrayView text, bool ends, QByteArray& out) {
     }
 }
 
-void SoftBreaker::finish(QByteArray& out) {
-    hand(held_, out);
+bool SoftBreaker::finish(const Sink& sink) {
+    hand(held_, sink);
     held_.clear();
     cutting_ = false;
+    return !refused_;
 }
 
 std::vector<OddBreak> SoftBreaker::shownLines(std::vector<OddBreak> lines) const {

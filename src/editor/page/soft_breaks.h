@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <vector>
 
 #include "editor/page/page_codec.h"
@@ -41,13 +42,18 @@ QByteArray withoutSoftBreaks(QByteArrayView bytes);
 /// loaded. Pieces may end anywhere.
 class SoftBreaker {
 public:
+    /// Takes the bytes handed out, in order, without keeping them; false refuses them, and
+    /// every byte after them.
+    using Sink = std::function<bool(QByteArrayView)>;
+
     explicit SoftBreaker(const LineCut& cut) : cut_(cut) {}
 
-    /// Appends piece to out with soft breaks in its long lines; a line not yet ended may be
-    /// held back, up to cut.longest bytes of it.
-    void add(QByteArrayView piece, QByteArray& out);
-    /// Ends the text: appends what is held back.
-    void finish(QByteArray& out);
+    /// Hands piece to sink with soft breaks in its long lines, the lines that need none as
+    /// they are; a line not yet ended may be held back, up to cut.longest bytes of it. False
+    /// once sink has refused.
+    bool add(QByteArrayView piece, const Sink& sink);
+    /// Ends the text: hands on what is held back.
+    bool finish(const Sink& sink);
 
     /// The positions of the soft breaks in the bytes handed out, in order.
     const std::vector<qsizetype>& positions() const { return positions_; }
@@ -56,14 +62,15 @@ public:
     std::vector<OddBreak> shownLines(std::vector<OddBreak> lines) const;
 
 private:
-    void addToLine(QByteArrayView text, bool ends, QByteArray& out);
-    void hand(QByteArrayView bytes, QByteArray& out);
+    void addToLine(QByteArrayView text, bool ends, const Sink& sink);
+    void hand(QByteArrayView bytes, const Sink& sink);
 
     LineCut cut_;
     /// The bytes of the current line not yet handed out.
     QByteArray held_;
     /// Whether the current line has been cut.
     bool cutting_ = false;
+    bool refused_ = false;
     qsizetype handed_ = 0;
     qsizetype line_ = 0;
     std::vector<qsizetype> positions_;

@@ -90,10 +90,14 @@ void TstSoftBreaks::loadedTextIsCutWhereverPiecesEnd() {
     for (const qsizetype pieceSize : {qsizetype(1), qsizetype(7), text.size()}) {
         SoftBreaker breaker(cut);
         QByteArray shown;
+        auto sink = [&](QByteArrayView bytes) {
+            shown += bytes;
+            return true;
+        };
         for (qsizetype at = 0; at < text.size(); at += pieceSize)
-            breaker.add(QByteArrayView(text).sliced(at, std::min(pieceSize, text.size() - at)),
-                        shown);
-        breaker.finish(shown);
+            QVERIFY(breaker.add(
+                QByteArrayView(text).sliced(at, std::min(pieceSize, text.size() - at)), sink));
+        QVERIFY(breaker.finish(sink));
         QCOMPARE(withoutSoftBreaks(shown), text);
         QVERIFY(longestLine(shown) <= cut.longest);
         QVERIFY(softBreaksInsideLines(shown));
