@@ -7,7 +7,8 @@
 //   bench_large_page windows <page>  memory of 100 windows showing <page>
 //   bench_large_page plain <page>    read and write the bytes, nothing else
 //   bench_large_page lines <page>    keys typed into <page>, and into its bytes
-//                                    broken into lines of 1 MB and into one line
+//                                    broken into lines as long as a window shows
+//                                    whole, into lines of 1 MB and into one line
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "editor/page/soft_breaks.h"
 #include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
@@ -179,6 +181,7 @@ int lines(const QString& page, const QString& home) {
     };
     const Variant variants[] = {
         {"keys in the page's lines", bytes},
+        {"keys in lines of 4 KB", inLinesOf(bytes, korvel::LineCut().longest)},
         {"keys in lines of 1 MB", inLinesOf(bytes, 1 << 20)},
         {"keys in one line", inLinesOf(bytes, bytes.size())},
     };
