@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
@@ -103,12 +102,6 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
     return Loading::Loaded;
 }
 
-// Hands fn the text's bytes [from, to) in pieces of at most pieceSize.
-bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
-                  const std::function<bool(QByteArrayView)>& fn) {
-    return editor.forEachPiece(from, to, pieceSize, fn);
-}
-
 } // namespace
 
 LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured, qsizetype limit) {
@@ -145,18 +138,16 @@ bool canStore(const MemoEditor& editor, const TextFormat& format) {
         return true;
     PageEncoder encoder(format);
     QByteArray scratch;
-    return forEachPiece(editor, 0, editor.length(),
-                        [&](QByteArrayView piece) {
-                            scratch.clear();
-                            return encoder.add(piece, scratch);
-                        }) &&
-           encoder.finish(scratch);
+    return editor.forEachPiece(0, editor.length(), pieceSize, [&](QByteArrayView piece) {
+        scratch.clear();
+        return encoder.add(piece, scratch);
+    }) && encoder.finish(scratch);
 }
 
 bool writePage(const MemoEditor& editor, PageWriter& writer) {
     auto write = [&](qsizetype from, qsizetype to) {
-        return forEachPiece(editor, from, to,
-                            [&](QByteArrayView piece) { return writer.add(piece); });
+        return editor.forEachPiece(from, to, pieceSize,
+                                   [&](QByteArrayView piece) { return writer.add(piece); });
     };
     qsizetype at = 0;
     for (auto odd = editor.nextOddBreak(0); odd; odd = editor.nextOddBreak(odd->line + 1)) {
