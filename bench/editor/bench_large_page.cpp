@@ -7,7 +7,8 @@
 //   bench_large_page windows <page>  memory of 100 windows showing <page>
 //   bench_large_page plain <page>    read and write the bytes, nothing else
 //   bench_large_page lines <page>    keys typed into <page>, and into its bytes
-//                                    broken into lines of 1 MB and into one line
+//                                    broken into lines as long as a window shows
+//                                    whole, into lines of 1 MB and into one line
 //   bench_large_page tags <page>     50 keys of tags typed into <page> (a coloured one, up to
 //                                    4 MB), completion, the matching tag, line numbers and
 //                                    folding on, each key until its events are over
@@ -27,6 +28,7 @@
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "editor/page/soft_breaks.h"
 #include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
@@ -187,6 +189,7 @@ int lines(const QString& page, const QString& home) {
     };
     const Variant variants[] = {
         {"keys in the page's lines", bytes},
+        {"keys in lines of 4 KB", inLinesOf(bytes, korvel::LineCut().longest)},
         {"keys in lines of 1 MB", inLinesOf(bytes, 1 << 20)},
         {"keys in one line", inLinesOf(bytes, bytes.size())},
     };

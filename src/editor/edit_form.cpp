@@ -134,6 +134,7 @@ TEditForm::OpenResult TEditForm::load(const QString& path) {
         applyColors(true);
     format_ = loaded.format;
     stamp_ = loaded.stamp;
+    longLinesInPieces_ = loaded.longLinesInPieces;
     memo_.setModified(false);
     uncoloredForSize_ = host_.options().htmlColors && !colored;
     unwrappedForSize_ = unwrapped;
@@ -146,19 +147,21 @@ TEditForm::OpenResult TEditForm::load(const QString& path) {
 void TEditForm::noteLargePage(const QString& name) {
     const bool uncolored = uncoloredForSize_;
     const bool unwrapped = unwrappedForSize_;
+    QString note;
     if (uncolored && unwrapped)
-        setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
-                                     "without HTML colors and unwrapped.")
-                          .arg(name));
+        note = QStringLiteral("%1 is too large to colour and wrap quickly: it is shown without "
+                              "HTML colors and unwrapped.");
     else if (uncolored)
-        setStatusNote(
-            QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.")
-                .arg(name));
+        note =
+            QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.");
     else if (unwrapped)
-        setStatusNote(
-            QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.").arg(name));
-    else
-        setStatusNote(QString());
+        note = QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.");
+    if (longLinesInPieces_)
+        note = note.isEmpty() ? QStringLiteral("%1 has very long lines: they are shown in pieces; "
+                                               "the file keeps them whole.")
+                              : note + QStringLiteral(" Its very long lines are shown in pieces; "
+                                                      "the file keeps them whole.");
+    setStatusNote(note.isEmpty() ? note : note.arg(name));
 }
 
 bool TEditForm::confirmEncoding() {

@@ -184,7 +184,8 @@ private:
     void setStatusNote(const QString& note);
     /// Loads path into the memo, with its colours and wrapping decided by its size.
     OpenResult load(const QString& path);
-    /// Tells why the large page name is shown without colours or unwrapped, if it is.
+    /// Tells why the large page name is shown without colours or unwrapped, and that its long
+    /// lines are shown in pieces, if it is.
     void noteLargePage(const QString& name);
     /// Whether Save may write the file: it is as the window last read or wrote it, or the user
     /// says so.
@@ -220,6 +221,8 @@ private:
     std::optional<FileStamp> offeredFor_;
     int projectFileMark_ = 0;
     TextFormat format_;
+    /// Whether the page loaded has lines shown in pieces.
+    bool longLinesInPieces_ = false;
     QString openTag_;
     QString closeTag_;
     QMenu* popup_ = nullptr;

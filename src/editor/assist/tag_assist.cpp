@@ -45,17 +45,7 @@ void TagAssist::setMatchingTag(bool on) {
 }
 
 QByteArray TagAssist::stretch(qsizetype from, qsizetype to) const {
-    const auto [first, second] = editor_.pieces();
-    const qsizetype gap = first.size();
-    QByteArray bytes;
-    bytes.reserve(to - from);
-    if (from < gap)
-        bytes.append(first.sliced(from, std::min(to, gap) - from));
-    if (to > gap) {
-        const qsizetype start = std::max(from, gap);
-        bytes.append(second.sliced(start - gap, to - start));
-    }
-    return bytes;
+    return editor_.copyBytes(from, to);
 }
 
 void TagAssist::charAdded(int character) {
