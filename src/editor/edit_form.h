@@ -15,6 +15,7 @@ namespace korvel {
 
 class EditorHost;
 class MemoEditor;
+class SpellingMarks;
 
 /// A document window inside the main window. It owns its memo, its document
 /// file name, its project-file mark, the open and close tag fields that tag
@@ -75,6 +76,7 @@ public:
     void Font1Click();
     void SetURLDialog();
     void RetainOpenFiles1Click();
+    void SpellChecking1Click();
 
     // Commands of the Search menu.
     void Find1Click();
@@ -146,6 +148,10 @@ private:
     void buildPopupMenu();
     /// Tags > Hyperlinks.
     void buildLinksMenu(QMenu& links);
+    /// Options > Spell Checking and Spelling Language.
+    void buildSpellingItems(QMenu& options);
+    /// The installed dictionaries, the one in use checked.
+    void fillLanguages(QMenu& languages);
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
     void setCaption(const QString& caption);
@@ -179,6 +185,7 @@ private:
     EditorHost& host_;
     MemoEditor* Memo1;
     ScintillaMemo memo_;
+    SpellingMarks* spelling_;
     QList<QMenu*> menus_;
     QString fileName_;
     QString caption_;

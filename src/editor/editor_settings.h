@@ -26,6 +26,10 @@ struct EditorOptions {
     bool htmlColors = true;
     /// Toolbar buttons whose commands have a well-known icon show it.
     bool toolbarIcons = true;
+    /// Misspelt words of the page's text are underlined.
+    bool spellChecking = true;
+    /// The name of the dictionary chosen ("en_US"), or "None" for the locale's.
+    QString spellingLanguage = QStringLiteral("None");
 };
 
 /// What the assistants leave in the main window for the commands that use it.

@@ -8,6 +8,7 @@
 #include "browser/browser_detection.h"
 #include "browser/devtools_back_end.h"
 #include "editor/editor_host.h"
+#include "editor/spelling/spell_checker.h"
 #include "platform/conversation.h"
 #include "platform/paths.h"
 #include "projects/project_host.h"
@@ -40,6 +41,8 @@ struct FrameContext {
     /// Where the program's own files are when the editor directory lacks them (the manual of
     /// an installed editor); empty for none.
     QString dataDirectory = {};
+    /// Where spelling dictionaries are looked for.
+    QStringList dictionaryFolders = systemDictionaryFolders();
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -104,6 +107,7 @@ public:
     bool ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
     FindAndReplace& findAndReplace() override;
+    SpellChecker& spellChecker() override { return spellChecker_; }
     /// The buttons of ReplaceSection.
     void ReplaceSectionClick(QObject* sender);
 
@@ -163,6 +167,7 @@ private:
     const BrowserEnvironment browsers_;
     ProgramSettings settings_;
     AssistantResults assistantResults_;
+    SpellChecker spellChecker_;
     bool reopenPending_ = false;
     ConversationServices services_;
     DdeClientConv DdeClientConv1;

@@ -35,6 +35,7 @@ private slots:
     void retainedFilesFollowTheOption();
     void optionValuesAreNormalised();
     void htmlColorsPersist();
+    void spellingOptionsPersist();
     void retainedFileThatCannotBeAKeyIsReported();
     void unclosedHeaderNamesTheProgramSection();
     void lineWithoutEqualsIsNoRetainedFile();
@@ -127,7 +128,8 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "Hint4=Link attribute: mouse-over event, click right to customize\n"
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
                         "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
-                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"));
+                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\nSpellChecking=1\n"
+                        "SpellingLanguage=None\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
@@ -172,6 +174,20 @@ void TstProgramSettings::htmlColorsPersist() {
     s.options.htmlColors = false;
     QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QVERIFY(!readProgramSettings(file, PathPolicy()).options.htmlColors);
+}
+
+void TstProgramSettings::spellingOptionsPersist() {
+    QTemporaryDir dir;
+    IniFile file(writeIni(dir, ""));
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    QVERIFY(s.options.spellChecking);
+    QCOMPARE(s.options.spellingLanguage, u"None"_qs);
+    s.options.spellChecking = false;
+    s.options.spellingLanguage = u"de_DE"_qs;
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
+    const EditorOptions read = readProgramSettings(file, PathPolicy()).options;
+    QVERIFY(!read.spellChecking);
+    QCOMPARE(read.spellingLanguage, u"de_DE"_qs);
 }
 
 void TstProgramSettings::retainedFileThatCannotBeAKeyIsReported() {

@@ -52,8 +52,14 @@ void EditorHome::serveRecorder(ConversationServices& services) {
 }
 
 std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
-    auto frame = std::make_unique<TFrameForm>(
-        FrameContext{dir_.path(), temporaries_, asker, PathPolicy(rule), browsers, services});
+    auto frame = std::make_unique<TFrameForm>(FrameContext{dir_.path(),
+                                                           temporaries_,
+                                                           asker,
+                                                           PathPolicy(rule),
+                                                           browsers,
+                                                           services,
+                                                           {},
+                                                           dictionaryFolders});
     frame->show();
     return frame;
 }

@@ -46,6 +46,8 @@ public:
     /// three browsers.
     std::function<void(ConversationServices&, const BrowserSettings&)> services =
         [this](ConversationServices& served, const BrowserSettings&) { serveRecorder(served); };
+    /// Where the main window looks for spelling dictionaries.
+    QStringList dictionaryFolders = systemDictionaryFolders();
 
 private:
     void serveRecorder(ConversationServices& services);
