@@ -94,6 +94,8 @@ private slots:
     void languageChosenChecksInIt();
     void pageTooLargeToColourIsNotChecked();
     void wordsBelowTheScreenAreMarkedWhenScrolledTo();
+    void longLineIsCheckedAroundWhatIsOnScreen_data();
+    void longLineIsCheckedAroundWhatIsOnScreen();
 
 private:
     TEditForm& open(const QByteArray& bytes, const QString& name = u"page.htm"_qs);
@@ -294,6 +296,28 @@ void TstSpellingMarks::wordsBelowTheScreenAreMarkedWhenScrolledTo() {
     QTRY_VERIFY(memo.findChild<SpellingMarks*>()->isMarking());
     memo.send(Sci::SCI_DOCUMENTEND);
     QTRY_COMPARE(marked(memo), QStringList{"wrold"});
+    // A script opened at the top takes in the rest of the page.
+    form.memo().replaceRange(0, 0, u"<script>"_qs);
+    QTRY_COMPARE(marked(memo), QStringList());
+}
+
+void TstSpellingMarks::longLineIsCheckedAroundWhatIsOnScreen_data() {
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("wrapped") << true;
+    QTest::newRow("unwrapped") << false;
+}
+
+void TstSpellingMarks::longLineIsCheckedAroundWhatIsOnScreen() {
+    QFETCH(bool, wrapped);
+    TEditForm& form = open("<p>wrold " + QByteArray("fine ").repeated(20000) + "tpyo</p>");
+    MemoEditor& memo = form.memoControl();
+    if (memo.isWrapped() != wrapped)
+        form.WordWrap1Click();
+    // At the end of the line before anything is checked: its start is far off screen.
+    memo.send(Sci::SCI_DOCUMENTEND);
+    QTRY_COMPARE(marked(memo), QStringList{"tpyo"});
+    memo.send(Sci::SCI_DOCUMENTSTART);
+    QTRY_COMPARE(marked(memo), (QStringList{"wrold", "tpyo"}));
 }
 
 QTEST_MAIN(TstSpellingMarks)
