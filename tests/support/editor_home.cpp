@@ -52,14 +52,9 @@ void EditorHome::serveRecorder(ConversationServices& services) {
 }
 
 std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
-    auto frame = std::make_unique<TFrameForm>(FrameContext{dir_.path(),
-                                                           temporaries_,
-                                                           asker,
-                                                           PathPolicy(rule),
-                                                           browsers,
-                                                           services,
-                                                           {},
-                                                           dictionaryFolders});
+    FrameContext context{dir_.path(), temporaries_, asker, PathPolicy(rule), browsers, services};
+    context.dictionaryFolders = dictionaryFolders;
+    auto frame = std::make_unique<TFrameForm>(context);
     frame->show();
     return frame;
 }
