@@ -372,11 +372,11 @@ void SpellingMarks::offerCorrections(QMenu& menu, const QPoint& point) {
         return;
     const Range at = *mark;
     const QString word = windowText(bytesOf(at.from, at.to));
-    QAction* designed = menu.actions().value(0);
+    QAction* usual = menu.actions().value(0);
     const auto offer = [&](const QString& caption, const char* name) {
         auto* action = new QAction(caption, &menu);
         action->setObjectName(QString::fromLatin1(name));
-        menu.insertAction(designed, action);
+        menu.insertAction(usual, action);
         offered_ << action;
         return action;
     };

@@ -65,17 +65,17 @@ void writeFrenchDictionary(const QString& folder) {
     dic.write("2\ncaf\xE9\n\xE9t\xE9\n");
 }
 
-const QStringList designedPopup{u"PopupStyle1Item"_qs,
-                                u"PopupParagraph1Item"_qs,
-                                u"GetURL1"_qs,
-                                u"PopupImage1"_qs,
-                                u"LocalURL1"_qs,
-                                u"-"_qs,
-                                u"Cut2"_qs,
-                                u"Copy2"_qs,
-                                u"Paste2"_qs,
-                                u"-"_qs,
-                                u"Save2"_qs};
+const QStringList usualPopup{u"PopupStyle1Item"_qs,
+                             u"PopupParagraph1Item"_qs,
+                             u"GetURL1"_qs,
+                             u"PopupImage1"_qs,
+                             u"LocalURL1"_qs,
+                             u"-"_qs,
+                             u"Cut2"_qs,
+                             u"Copy2"_qs,
+                             u"Paste2"_qs,
+                             u"-"_qs,
+                             u"Save2"_qs};
 
 } // namespace
 
@@ -86,7 +86,7 @@ private slots:
     void misspeltWordsOfTheTextAreMarked();
     void marksFollowEditsOnceTheWordIsLeft();
     void suggestionReplacesTheWordAsOneUndoStep();
-    void popupIsAsDesignedAtAWordSpeltRight();
+    void popupIsTheUsualOneAtAWordSpeltRight();
     void addToDictionaryWritesTheListAndUnmarksEveryWindow();
     void listThatCannotBeWrittenIsReported();
     void ignoreUnmarksUntilTheEditorCloses();
@@ -162,8 +162,8 @@ void TstSpellingMarks::suggestionReplacesTheWordAsOneUndoStep() {
     QVERIFY(spelling <= 1 + 5 + 4);
     QCOMPARE(items.mid(spelling - 4, 4),
              (QStringList{"-", "AddToDictionary1", "IgnoreWord1", "-"}));
-    // The designed items follow, as they are.
-    QCOMPARE(items.mid(spelling), designedPopup);
+    // The usual items follow, unchanged.
+    QCOMPARE(items.mid(spelling), usualPopup);
     form.popupMenu().actions().first()->trigger();
     form.popupMenu().hide();
     QCOMPARE(form.memo().text(), u"<p>Hello world &amp; more</p>"_qs);
@@ -174,12 +174,12 @@ void TstSpellingMarks::suggestionReplacesTheWordAsOneUndoStep() {
     QTRY_COMPARE(popupItem(form, u"AddToDictionary1"_qs), nullptr);
 }
 
-void TstSpellingMarks::popupIsAsDesignedAtAWordSpeltRight() {
+void TstSpellingMarks::popupIsTheUsualOneAtAWordSpeltRight() {
     TEditForm& form = open("<p>Hello wrold</p>");
     QTRY_COMPARE(marked(form.memoControl()), QStringList{"wrold"});
-    QCOMPARE(popupAt(form, 3), designedPopup);
+    QCOMPARE(popupAt(form, 3), usualPopup);
     form.popupMenu().hide();
-    QCOMPARE(popupAt(form, 0), designedPopup);
+    QCOMPARE(popupAt(form, 0), usualPopup);
     form.popupMenu().hide();
 }
 
@@ -240,7 +240,7 @@ void TstSpellingMarks::optionSwitchesEveryWindow() {
     QCOMPARE(marked(first.memoControl()), QStringList());
     QCOMPARE(marked(second.memoControl()), QStringList());
     // No corrections are offered while it is off.
-    QCOMPARE(popupAt(first, 0), designedPopup);
+    QCOMPARE(popupAt(first, 0), usualPopup);
     first.popupMenu().hide();
     second.item(u"SpellChecking1"_qs)->trigger();
     QVERIFY(frame_->settings().options.spellChecking);
@@ -280,7 +280,7 @@ void TstSpellingMarks::pageTooLargeToColourIsNotChecked() {
     QVERIFY(!huge.memoControl().findChild<SpellingMarks*>()->isMarking());
     QVERIFY(small.memoControl().findChild<SpellingMarks*>()->isMarking());
     QCOMPARE(marked(huge.memoControl()), QStringList());
-    QCOMPARE(popupAt(huge, 0), designedPopup);
+    QCOMPARE(popupAt(huge, 0), usualPopup);
     huge.popupMenu().hide();
 }
 
