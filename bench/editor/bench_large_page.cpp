@@ -12,14 +12,18 @@
 //   bench_large_page tags <page>     50 keys of tags typed into <page> (a coloured one, up to
 //                                    4 MB), completion, the matching tag, line numbers and
 //                                    folding on, each key until its events are over
+//   bench_large_page spelling <page> keys typed with pauses into <page> with some
+//                                    words misspelt, spell checking off and on
 // Every option of the document window is on.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +33,7 @@
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/page/soft_breaks.h"
+#include "editor/spelling/spell_checker.h"
 #include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
@@ -238,6 +243,88 @@ int tags(const QString& page, const QString& home) {
     return 0;
 }
 
+/// Runs the event loop, and whatever work it has, until due on clock.
+void runUntil(const QElapsedTimer& clock, qint64 due) {
+    const qint64 left = due - clock.nsecsElapsed();
+    if (left <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(left / 1000000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// 50 keys typed from caret on as a user types them: bursts and pauses, some as
+/// long as the pause after which the words on screen are checked. A key's time runs
+/// from when it is due until it is painted, so that the work the event loop is
+/// doing when it comes counts too. Prints the slowest and the mean, and returns
+/// the slowest.
+double reportPausedKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
+    form.memo().setCaret(caret);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0;
+    double slowest = 0;
+    double sum = 0;
+    constexpr int keys = 50;
+    for (int i = 0; i < keys; ++i) {
+        due += (i % 2 ? 40 : 240 + 2 * (i % 15)) * qint64(1000000);
+        runUntil(clock, due);
+        typeKey(form.memoControl());
+        const double s = (clock.nsecsElapsed() - due) / 1e9;
+        slowest = std::max(slowest, s);
+        sum += s;
+    }
+    std::printf("%-34s %8.2f ms slowest, %.2f ms mean of %d", step, slowest * 1e3, sum / keys * 1e3,
+                keys);
+    return slowest;
+}
+
+/// Keys typed into the page with some of its words misspelt, spell checking
+/// off, then on; as the page opens (wrapped up to 1 MB), then unwrapped.
+int spelling(const QString& page, const QString& home) {
+    QFile in(page);
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    QByteArray bytes = in.readAll();
+    bytes.replace("river", "rivre").replace("station", "staton").replace("summer", "sumer");
+    const QString path = QDir(home).filePath(QStringLiteral("spelling.htm"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return 1;
+    out.close();
+    Editor editor(home);
+    korvel::SpellChecker& checker = editor.frame.spellChecker();
+    for (const bool unwrap : {false, true}) {
+        double peer = 0;
+        for (const bool on : {false, true}) {
+            checker.setChecking(on);
+            korvel::TEditForm& form = editor.open(path);
+            if (!form.memoControl().isColoured())
+                return 1;
+            if (unwrap && form.memoControl().isWrapped())
+                form.WordWrap1Click();
+            QElapsedTimer clock;
+            clock.start();
+            while (!checker.isReady() && clock.elapsed() < 10000)
+                runUntil(clock, clock.nsecsElapsed() + 10000000);
+            // Wrapping and the marks of the first screen.
+            runUntil(clock, clock.nsecsElapsed() + 2000000000LL);
+            const QByteArray step =
+                QByteArray(form.memoControl().isWrapped() ? "wrapped" : "unwrapped") +
+                ", spelling " + (on ? "on" : "off");
+            const double slowest =
+                reportPausedKeys(step.constData(), form, form.memo().textLength() / 2);
+            if (!on)
+                peer = slowest;
+            std::printf(", %.2fx spelling off\n", slowest / peer);
+            form.memo().setModified(false);
+            form.close();
+            QApplication::processEvents();
+        }
+    }
+    return 0;
+}
+
 int wrap(const QString& page, const QString& home) {
     Editor editor(home);
     QElapsedTimer timer;
@@ -256,7 +343,15 @@ int windows(const QString& page, const QString& home) {
     Editor editor(home);
     editor.open(page).close();
     QApplication::processEvents();
+    // The dictionary that every window shares is read before windows are counted.
+    const double withoutDictionary = residentMegabytes();
+    korvel::SpellChecker& checker = editor.frame.spellChecker();
+    QElapsedTimer clock;
+    clock.start();
+    while (!checker.isReady() && clock.elapsed() < 10000)
+        runUntil(clock, clock.nsecsElapsed() + 10000000);
     const double before = residentMegabytes();
+    std::printf("%-28s %8.1f MB\n", "spelling dictionary", before - withoutDictionary);
     constexpr int count = 100;
     for (int i = 0; i < count; ++i)
         editor.open(page);
@@ -270,7 +365,8 @@ int windows(const QString& page, const QString& home) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines|tags <page>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines|tags|spelling <page>\n",
+                     argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -295,5 +391,7 @@ int main(int argc, char* argv[]) {
         return lines(page, home.path());
     if (mode == u"tags")
         return tags(page, home.path());
+    if (mode == u"spelling")
+        return spelling(page, home.path());
     return editor(page, home.path());
 }

@@ -12,6 +12,7 @@
 #include "editor/editor_settings.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
+#include "editor/spelling/spelling_marks.h"
 
 namespace korvel {
 
@@ -44,6 +45,7 @@ TEditForm::TEditForm(EditorHost& host)
     , memo_(*Memo1)
     , assist_(new TagAssist(*Memo1))
     , margins_(new PageMargins(*Memo1))
+    , spelling_(new SpellingMarks(*Memo1, memo_, host.spellChecker(), host.asker()))
     , DdeClientConv1(host.conversations()) {
     setObjectName(QStringLiteral("EditForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,8 +65,10 @@ TEditForm::TEditForm(EditorHost& host)
     // The pop-up menu is made when first wanted: most windows never need it.
     Memo1->viewport()->installEventFilter(this);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu().popup(Memo1->viewport()->mapToGlobal(at)); });
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        spelling_->offerCorrections(popupMenu(), at);
+        popupMenu().popup(Memo1->viewport()->mapToGlobal(at));
+    });
     const EditorOptions& options = host_.options();
     Memo1->setTextFont(QFont(options.fontName, options.fontSize));
     applyColors(options.htmlColors);
@@ -130,6 +134,7 @@ TEditForm::OpenResult TEditForm::load(const QString& path) {
     const LoadResult loaded = loadPage(*Memo1, path, roomForColors);
     if (!loaded.ok)
         return {false, loaded.errorText};
+    spelling_->pageLoaded(size);
     if (colored)
         applyColors(true);
     format_ = loaded.format;

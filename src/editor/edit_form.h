@@ -17,6 +17,7 @@ class EditorHost;
 class MemoEditor;
 class PageMargins;
 class TagAssist;
+class SpellingMarks;
 
 /// A document window inside the main window. It owns its memo, its document
 /// file name, its project-file mark, the open and close tag fields that tag
@@ -95,6 +96,7 @@ public:
     /// Asks for a line number and moves the caret to the start of that line.
     void GoToLine1Click();
     void GoToMatchingTag1Click();
+    void SpellChecking1Click();
 
     // Commands of the Search menu.
     void Find1Click();
@@ -176,6 +178,10 @@ private:
     void applyEditingOptions();
     /// Tags > Hyperlinks.
     void buildLinksMenu(QMenu& links);
+    /// Options > Spell Checking and Spelling Language.
+    void buildSpellingItems(QMenu& options);
+    /// The installed dictionaries, the one in use checked.
+    void fillLanguages(QMenu& languages);
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
     void setCaption(const QString& caption);
@@ -212,6 +218,7 @@ private:
     ScintillaMemo memo_;
     TagAssist* assist_;
     PageMargins* margins_;
+    SpellingMarks* spelling_;
     QList<QMenu*> menus_;
     QString fileName_;
     QString caption_;

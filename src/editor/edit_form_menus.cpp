@@ -123,6 +123,7 @@ void TEditForm::buildMenus() {
     connect(wordWrap, &QAction::triggered, this, &TEditForm::WordWrap1Click);
     connect(retain, &QAction::triggered, this, &TEditForm::RetainOpenFiles1Click);
     connect(colors, &QAction::triggered, this, &TEditForm::HTMLColors1Click);
+    buildSpellingItems(options);
 
     buildEditingItems(edit, options);
     menus_ = {&file, &edit, &search, &tags, &assistants, &options};

@@ -10,6 +10,7 @@ namespace korvel {
 class Asker;
 class ConversationServices;
 class PathPolicy;
+class SpellChecker;
 class FindAndReplace;
 class TemporaryFolder;
 struct AssistantResults;
@@ -88,6 +89,8 @@ public:
 
     /// The search state and the hidden memo, which every window's search commands share.
     virtual FindAndReplace& findAndReplace() = 0;
+    /// Spell checking, which every window shares.
+    virtual SpellChecker& spellChecker() = 0;
 };
 
 } // namespace korvel

@@ -35,6 +35,10 @@ struct EditorOptions {
     bool lineNumbers = true;
     /// Elements that span lines fold, on pages with HTML colours.
     bool folding = true;
+    /// Misspelt words of the page's text are underlined.
+    bool spellChecking = true;
+    /// The name of the dictionary chosen ("en_US"), or "None" for the locale's.
+    QString spellingLanguage = QStringLiteral("None");
 };
 
 /// What the assistants leave in the main window for the commands that use it.

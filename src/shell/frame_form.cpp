@@ -1,6 +1,7 @@
 #include "shell/frame_form.h"
 
 #include <QCloseEvent>
+#include <QLocale>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -28,6 +29,8 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , asker_(context.asker)
     , paths_(context.paths)
     , browsers_(context.browsers)
+    , spellChecker_(context.dictionaryFolders, editorDirectory_ + u'/' + personalWordsFile,
+                    QLocale::system().name())
     , DdeClientConv1(services_)
     , preview_(new LivePreview(temporaries_, paths_, context.previewBrowser, this))
     , outer_(new OuterGeometry(*this))
@@ -70,6 +73,8 @@ void TFrameForm::readSettings() {
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);
+    spellChecker_.setChecking(settings_.options.spellChecking);
+    spellChecker_.setLanguage(settings_.options.spellingLanguage);
 
     const CurrentProject& project = settings_.project;
     if (project.number != 0) {

@@ -9,6 +9,7 @@
 #include "browser/devtools_back_end.h"
 #include "browser/preview/live_preview.h"
 #include "editor/editor_host.h"
+#include "editor/spelling/spell_checker.h"
 #include "platform/conversation.h"
 #include "platform/paths.h"
 #include "platform/piped_program.h"
@@ -45,6 +46,8 @@ struct FrameContext {
     QString dataDirectory = {};
     /// How the live preview starts its browser.
     PreviewStarter previewBrowser = startPipedProgram;
+    /// Where spelling dictionaries are looked for.
+    QStringList dictionaryFolders = systemDictionaryFolders();
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -109,6 +112,7 @@ public:
     bool ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
     FindAndReplace& findAndReplace() override;
+    SpellChecker& spellChecker() override { return spellChecker_; }
     /// The buttons of ReplaceSection.
     void ReplaceSectionClick(QObject* sender);
 
@@ -174,6 +178,7 @@ private:
     const BrowserEnvironment browsers_;
     ProgramSettings settings_;
     AssistantResults assistantResults_;
+    SpellChecker spellChecker_;
     bool reopenPending_ = false;
     ConversationServices services_;
     DdeClientConv DdeClientConv1;

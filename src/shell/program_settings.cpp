@@ -54,6 +54,8 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.matchingTag = file.readBool(ini::korvel, QStringLiteral("MatchingTag"), true);
     o.lineNumbers = file.readBool(ini::korvel, QStringLiteral("LineNumbers"), true);
     o.folding = file.readBool(ini::korvel, QStringLiteral("Folding"), true);
+    o.spellChecking = file.readBool(ini::korvel, QStringLiteral("SpellChecking"), true);
+    o.spellingLanguage = file.readString(ini::korvel, QStringLiteral("SpellingLanguage"), none);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -110,6 +112,8 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
     file.writeBool(ini::korvel, QStringLiteral("MatchingTag"), s.options.matchingTag);
     file.writeBool(ini::korvel, QStringLiteral("LineNumbers"), s.options.lineNumbers);
     file.writeBool(ini::korvel, QStringLiteral("Folding"), s.options.folding);
+    file.writeBool(ini::korvel, QStringLiteral("SpellChecking"), s.options.spellChecking);
+    file.writeString(ini::korvel, QStringLiteral("SpellingLanguage"), s.options.spellingLanguage);
     return refused;
 }
 

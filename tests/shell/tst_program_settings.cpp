@@ -36,6 +36,7 @@ private slots:
     void optionValuesAreNormalised();
     void htmlColorsPersist();
     void editingOptionsPersist();
+    void spellingOptionsPersist();
     void retainedFileThatCannotBeAKeyIsReported();
     void unclosedHeaderNamesTheProgramSection();
     void lineWithoutEqualsIsNoRetainedFile();
@@ -129,7 +130,8 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
                         "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
                         "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"
-                        "TagCompletion=1\nEndTags=0\nMatchingTag=1\nLineNumbers=1\nFolding=1\n"));
+                        "TagCompletion=1\nEndTags=0\nMatchingTag=1\nLineNumbers=1\nFolding=1\n"
+                        "SpellChecking=1\nSpellingLanguage=None\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
@@ -191,6 +193,20 @@ void TstProgramSettings::editingOptionsPersist() {
     QCOMPARE((QList<bool>{read.tagCompletion, read.endTags, read.matchingTag, read.lineNumbers,
                           read.folding}),
              (QList<bool>{false, true, false, false, false}));
+}
+
+void TstProgramSettings::spellingOptionsPersist() {
+    QTemporaryDir dir;
+    IniFile file(writeIni(dir, ""));
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    QVERIFY(s.options.spellChecking);
+    QCOMPARE(s.options.spellingLanguage, u"None"_qs);
+    s.options.spellChecking = false;
+    s.options.spellingLanguage = u"de_DE"_qs;
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
+    const EditorOptions read = readProgramSettings(file, PathPolicy()).options;
+    QVERIFY(!read.spellChecking);
+    QCOMPARE(read.spellingLanguage, u"de_DE"_qs);
 }
 
 void TstProgramSettings::retainedFileThatCannotBeAKeyIsReported() {

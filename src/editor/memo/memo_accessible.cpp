@@ -161,8 +161,7 @@ void MemoAnnouncer::beforeChange(qsizetype position, int type, qsizetype length)
     if (type & Sci::SC_MOD_BEFOREINSERT)
         change_ = Change{offset(position), position, length, {}};
     else if (type & Sci::SC_MOD_BEFOREDELETE)
-        change_ = Change{offset(position), position, 0,
-                         editor_.text(position, position + length)};
+        change_ = Change{offset(position), position, 0, editor_.text(position, position + length)};
 }
 
 void MemoAnnouncer::updated() {
@@ -201,8 +200,7 @@ void MemoAnnouncer::tellChange() {
     const Change change = std::move(*change_);
     change_.reset();
     if (change.inserted > 0) {
-        const QString text =
-            editor_.text(change.position, change.position + change.inserted);
+        const QString text = editor_.text(change.position, change.position + change.inserted);
         QAccessibleTextInsertEvent inserted(&editor_, change.offset, text);
         QAccessible::updateAccessibility(&inserted);
     } else {
