@@ -1,6 +1,7 @@
 #include "projects/site_check/site_problem.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace korvel {
@@ -48,6 +49,17 @@ QString countText(ProblemKind kind, qsizetype count) {
         break;
     }
     return QString::number(count) + u' ' + QString::fromLatin1(what);
+}
+
+QStringList countTexts(const QList<SiteProblem>& problems) {
+    std::array<qsizetype, problemKinds> counts{};
+    for (const SiteProblem& problem : problems)
+        ++counts[int(problem.kind)];
+    QStringList texts;
+    for (int kind = 0; kind < problemKinds; ++kind)
+        if (counts[kind] > 0)
+            texts << countText(ProblemKind(kind), counts[kind]);
+    return texts;
 }
 
 QString problemLine(const SiteProblem& problem) {

@@ -45,6 +45,10 @@ struct SiteProblem {
     bool operator==(const SiteProblem&) const = default;
 };
 
+/// The number of findings of each kind, as countText writes them, in the order of the kinds;
+/// kinds without any are left out.
+QStringList countTexts(const QList<SiteProblem>& problems);
+
 /// "file:line:column: text", as the results window shows a finding and the command line prints it.
 QString problemLine(const SiteProblem& problem);
 
