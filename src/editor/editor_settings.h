@@ -26,6 +26,8 @@ struct EditorOptions {
     bool htmlColors = true;
     /// Toolbar buttons whose commands have a well-known icon show it.
     bool toolbarIcons = true;
+    /// Upload checks the site first and asks before sending a site with problems.
+    bool checkSiteBeforeUpload = true;
 };
 
 /// What the assistants leave in the main window for the commands that use it.

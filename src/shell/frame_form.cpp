@@ -67,6 +67,7 @@ void TFrameForm::readSettings() {
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);
+    checkSiteBeforeUpload(settings_.options.checkSiteBeforeUpload);
 
     const CurrentProject& project = settings_.project;
     if (project.number != 0) {
@@ -335,6 +336,12 @@ void TFrameForm::run(FrameCommand command) {
         break;
     case FrameCommand::ToolbarIcons:
         showToolbarIcons(!settings_.options.toolbarIcons);
+        break;
+    case FrameCommand::CheckSite:
+        CheckSite1Click();
+        break;
+    case FrameCommand::CheckSiteBeforeUpload:
+        checkSiteBeforeUpload(!settings_.options.checkSiteBeforeUpload);
         break;
     }
 }

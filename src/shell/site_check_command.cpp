@@ -42,12 +42,7 @@ int checkSiteCommand(const QString& root, const QString& editorDirectory, const 
     for (const SiteProblem& problem : report.problems)
         out << problemLine(problem) << u'\n';
     out.flush();
-    const QStringList counts = countTexts(report.problems);
-    err << QStringLiteral("korvel: checked %1 %2: %3\n")
-               .arg(QString::number(report.pages),
-                    report.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
-                    counts.isEmpty() ? QStringLiteral("nothing found")
-                                     : counts.join(QStringLiteral(", ")));
+    err << QStringLiteral("korvel: ") << summaryText(report) << u'\n';
     err.flush();
     return report.problemCount() == 0 ? 0 : 1;
 }

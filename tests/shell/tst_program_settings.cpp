@@ -114,20 +114,22 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
     ProgramSettings s = readProgramSettings(file, PathPolicy());
     s.retainedFiles = {u"/site/a.htm"_qs, QString(), u"/site/b.htm"_qs};
     QVERIFY(writeShutdownSettings(file, s).isEmpty());
-    QCOMPARE(readAll(path),
-             QByteArray("[VovAzadadi]\nVersion=Beta 3c\nOFFSETY=1\nOFFSETX=1\nHeight=200\n"
-                        "Width=400\nFontName=None\nFontSize=24\nWordWrap=1\nRetainOpenFiles=1\n"
-                        "URLDialog=0\n[UserDefined]\n"
-                        "Hint1=Preformatted, click right to customize\nOpenTag1=<PRE>\n"
-                        "CloseTag1=</PRE>\n"
-                        "Hint2=Definition list, click right to customize\nOpenTag2=<DL><DT>\n"
-                        "CloseTag2=<DD></DL>\n"
-                        "Hint3=Bad taste, click right to customize\nOpenTag3=<BLINK>\n"
-                        "CloseTag3=</BLINK>\n"
-                        "Hint4=Link attribute: mouse-over event, click right to customize\n"
-                        "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
-                        "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
-                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"));
+    QCOMPARE(
+        readAll(path),
+        QByteArray(
+            "[VovAzadadi]\nVersion=Beta 3c\nOFFSETY=1\nOFFSETX=1\nHeight=200\n"
+            "Width=400\nFontName=None\nFontSize=24\nWordWrap=1\nRetainOpenFiles=1\n"
+            "URLDialog=0\n[UserDefined]\n"
+            "Hint1=Preformatted, click right to customize\nOpenTag1=<PRE>\n"
+            "CloseTag1=</PRE>\n"
+            "Hint2=Definition list, click right to customize\nOpenTag2=<DL><DT>\n"
+            "CloseTag2=<DD></DL>\n"
+            "Hint3=Bad taste, click right to customize\nOpenTag3=<BLINK>\n"
+            "CloseTag3=</BLINK>\n"
+            "Hint4=Link attribute: mouse-over event, click right to customize\n"
+            "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
+            "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
+            "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\nCheckSiteBeforeUpload=1\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 

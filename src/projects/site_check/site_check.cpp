@@ -349,6 +349,16 @@ QString externalText(const QString& address, qsizetype places) {
 
 } // namespace
 
+QString summaryText(const SiteReport& report) {
+    const QStringList counts = countTexts(report.problems);
+    return QStringLiteral("%1 %2 %3: %4")
+        .arg(report.cancelled ? QStringLiteral("cancelled after") : QStringLiteral("checked"),
+             QString::number(report.pages),
+             report.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
+             counts.isEmpty() ? QStringLiteral("nothing found")
+                              : counts.join(QStringLiteral(", ")));
+}
+
 qsizetype SiteReport::problemCount() const {
     return std::count_if(problems.begin(), problems.end(),
                          [](const SiteProblem& problem) { return isProblem(problem.kind); });

@@ -39,6 +39,10 @@ struct SiteReport {
     qsizetype problemCount() const;
 };
 
+/// What a check found, in one line: "checked 3 pages: 2 links to no file, 1 external link",
+/// "checked 1 page: nothing found", "cancelled after 40 pages: ...".
+QString summaryText(const SiteReport& report);
+
 /// Follows and stops a running check.
 struct SiteCheckControl {
     /// Set from any thread to stop the check; it stops once each page being read is done.
