@@ -96,6 +96,8 @@ void TEditForm::buildMenus() {
     assistants.addSeparator();
     QAction* assembly = addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                                 QKeySequence(Qt::Key_F4));
+    passOn(addItem(assistants, "CheckSite1", QStringLiteral("Check &Site")),
+           FrameCommand::CheckSite);
     connect(documentStyle, &QAction::triggered, this, &TEditForm::DocumentStyle1Click);
     connect(documentColors, &QAction::triggered, this, &TEditForm::DocumentColors1Click);
     connect(fontColor, &QAction::triggered, this, &TEditForm::FontColor1Click);
@@ -111,9 +113,13 @@ void TEditForm::buildMenus() {
     QAction* wordWrap = addItem(options, "WordWrap1", QStringLiteral("&WordWrap"));
     QAction* retain = addItem(options, "RetainOpenFiles1", QStringLiteral("&Retain Open Files"));
     QAction* colors = addItem(options, "HTMLColors1", QStringLiteral("HTML &Colors"));
+    QAction* checkSite =
+        addItem(options, "CheckSiteBeforeUpload1", QStringLiteral("Chec&k Site Before Upload"));
     QAction* icons = addItem(options, "ToolbarIcons1", QStringLiteral("Toolbar &Icons"));
-    for (QAction* check : {urlDialog, wordWrap, retain, colors, icons})
+    for (QAction* check : {urlDialog, wordWrap, retain, colors, icons, checkSite})
         check->setCheckable(true);
+    checkSite->setChecked(host_.options().checkSiteBeforeUpload);
+    passOn(checkSite, FrameCommand::CheckSiteBeforeUpload);
     icons->setChecked(host_.options().toolbarIcons);
     connect(icons, &QAction::triggered, this, [this] { host_.run(FrameCommand::ToolbarIcons); });
     wordWrap->setChecked(true);

@@ -33,7 +33,11 @@ enum class FrameCommand {
     Upload,
     Exit,
     /// Options > Toolbar Icons: icons on the toolbar buttons that have one, or captions.
-    ToolbarIcons
+    ToolbarIcons,
+    /// Assistants > Check Site: the site check of the current project.
+    CheckSite,
+    /// Options > Check Site Before Upload.
+    CheckSiteBeforeUpload
 };
 
 /// The main window as its document windows see it: the program-wide state

@@ -39,6 +39,8 @@ struct EditorOptions {
     bool spellChecking = true;
     /// The name of the dictionary chosen ("en_US"), or "None" for the locale's.
     QString spellingLanguage = QStringLiteral("None");
+    /// Upload checks the site first and asks before sending a site with problems.
+    bool checkSiteBeforeUpload = true;
 };
 
 /// What the assistants leave in the main window for the commands that use it.

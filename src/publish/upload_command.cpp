@@ -79,7 +79,8 @@ void Upload1Click(const UploadContext& context) {
                                     IniFile file(context.settingsPath);
                                     writeTrustedCertificate(file, project, fingerprint);
                                 });
-                            }};
+                            },
+                            context.beforeUpload};
     TUploadForm form(setup, asker, &context.mainWindow);
     context.mainWindow.hide();
     const bool ok = asker.showForm(form);

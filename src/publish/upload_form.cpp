@@ -110,6 +110,7 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
     , asker_(asker)
+    , beforeUpload_(setup.beforeUpload)
     , root_(setup.site.root)
     , paths_(setup.paths)
     , rememberCertificate_(setup.rememberCertificate)
@@ -282,6 +283,15 @@ void TUploadForm::ComboBox1Change(int item) {
 }
 
 void TUploadForm::Button1Click() {
+    switch (beforeUpload_ ? beforeUpload_(*this) : UploadCheck::Upload) {
+    case UploadCheck::Stay:
+        return;
+    case UploadCheck::Close:
+        reject();
+        return;
+    case UploadCheck::Upload:
+        break;
+    }
     TGetStringForm prompt(this);
     prompt.setWindowTitle(QStringLiteral("Password"));
     prompt.setPasswordMode(true);

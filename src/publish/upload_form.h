@@ -25,6 +25,10 @@ namespace korvel {
 
 class Asker;
 
+/// What a look at the site before an upload decided: upload, do nothing yet, or close the
+/// Upload Manager (without erasing the list) for the user to see to the site.
+enum class UploadCheck { Upload, Stay, Close };
+
 /// What the Upload Manager is opened with.
 struct UploadSetup {
     /// The files to offer.
@@ -44,6 +48,9 @@ struct UploadSetup {
     /// Keeps the fingerprint of a certificate the user has just trusted, for
     /// the uploads to come.
     std::function<void(const QString& fingerprint)> rememberCertificate{};
+    /// Runs when Upload is pressed, before the password is asked for, over the Upload
+    /// Manager; none uploads at once.
+    std::function<UploadCheck(QWidget& manager)> beforeUpload{};
 };
 
 /// The Upload Manager: the files to upload with Add and Remove, the project's
@@ -86,6 +93,7 @@ private:
     void uploadDone() override;
 
     Asker& asker_;
+    const std::function<UploadCheck(QWidget&)> beforeUpload_;
     const QString root_;
     const PathPolicy paths_;
     const std::function<void(const QString&)> rememberCertificate_;

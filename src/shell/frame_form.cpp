@@ -75,6 +75,7 @@ void TFrameForm::readSettings() {
     showToolbarIcons(settings_.options.toolbarIcons);
     spellChecker_.setChecking(settings_.options.spellChecking);
     spellChecker_.setLanguage(settings_.options.spellingLanguage);
+    checkSiteBeforeUpload(settings_.options.checkSiteBeforeUpload);
 
     const CurrentProject& project = settings_.project;
     if (project.number != 0) {
@@ -340,6 +341,12 @@ void TFrameForm::run(FrameCommand command) {
         break;
     case FrameCommand::ToolbarIcons:
         showToolbarIcons(!settings_.options.toolbarIcons);
+        break;
+    case FrameCommand::CheckSite:
+        CheckSite1Click();
+        break;
+    case FrameCommand::CheckSiteBeforeUpload:
+        checkSiteBeforeUpload(!settings_.options.checkSiteBeforeUpload);
         break;
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/piped_program.h"
 #include "projects/project_host.h"
+#include "projects/site_check/site_check.h"
 #include "shell/program_settings.h"
 
 class QMdiArea;
@@ -27,6 +29,7 @@ class FrameSearch;
 class OuterGeometry;
 class TemporaryFolder;
 class TEditForm;
+class TSiteCheckForm;
 class Toolbar;
 
 /// What the main window is given from outside: where its files live, where
@@ -134,6 +137,11 @@ public:
     void FileAssembly1Click();
     /// File > Upload: the Upload Manager over the files changed since the last upload.
     void Upload1Click();
+    /// Assistants > Check Site: the Check Site window over the current project's site.
+    void CheckSite1Click();
+    /// Opens the project file at path, or brings its window forward, with the caret at line
+    /// and column (both from 1).
+    void openAtPlace(const QString& path, int line, int column);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,6 +157,13 @@ private:
     void showAbout();
     /// Options > Toolbar Icons, in every Options menu.
     void showToolbarIcons(bool on);
+    /// Options > Check Site Before Upload, in every Options menu.
+    void checkSiteBeforeUpload(bool on);
+    /// What a check of the current project's site reads; nothing, after telling the user why,
+    /// without a project or its root.
+    std::optional<SiteCheckInput> siteCheckInput(bool tell);
+    /// The Check Site window, made when first needed, shown in front.
+    TSiteCheckForm& siteCheckForm();
     void Index1Click();
     /// The main window's File > Preview: a page chosen with the file dialog.
     void Preview1Click();
@@ -197,6 +212,8 @@ private:
     QList<QAction*> projectItems_;
     QAction* removeFileItem_ = nullptr;
     QAction* toolbarIconsItem_ = nullptr;
+    QAction* checkSiteItem_ = nullptr;
+    QPointer<TSiteCheckForm> siteCheck_;
 };
 
 } // namespace korvel

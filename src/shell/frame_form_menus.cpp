@@ -60,9 +60,16 @@ void TFrameForm::buildMenus() {
     connect(addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                     QKeySequence(Qt::Key_F4)),
             &QAction::triggered, this, &TFrameForm::FileAssembly1Click);
+    connect(addItem(assistants, "CheckSite1", QStringLiteral("Check &Site")), &QAction::triggered,
+            this, &TFrameForm::CheckSite1Click);
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     connect(addItem(options, "Browsers1", QStringLiteral("&Browsers")), &QAction::triggered, this,
             &TFrameForm::Browsers1Click);
+    checkSiteItem_ =
+        addItem(options, "CheckSiteBeforeUpload1", QStringLiteral("Chec&k Site Before Upload"));
+    checkSiteItem_->setCheckable(true);
+    connect(checkSiteItem_, &QAction::triggered, this,
+            [this] { run(FrameCommand::CheckSiteBeforeUpload); });
     toolbarIconsItem_ = addItem(options, "ToolbarIcons1", QStringLiteral("Toolbar &Icons"));
     toolbarIconsItem_->setCheckable(true);
     connect(toolbarIconsItem_, &QAction::triggered, this,
@@ -147,6 +154,13 @@ void TFrameForm::showToolbarIcons(bool on) {
     toolbarIconsItem_->setChecked(on);
     for (TEditForm* form : children())
         form->item(QStringLiteral("ToolbarIcons1"))->setChecked(on);
+}
+
+void TFrameForm::checkSiteBeforeUpload(bool on) {
+    settings_.options.checkSiteBeforeUpload = on;
+    checkSiteItem_->setChecked(on);
+    for (TEditForm* form : children())
+        form->item(QStringLiteral("CheckSiteBeforeUpload1"))->setChecked(on);
 }
 
 void TFrameForm::showAbout() {

@@ -56,6 +56,8 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.folding = file.readBool(ini::korvel, QStringLiteral("Folding"), true);
     o.spellChecking = file.readBool(ini::korvel, QStringLiteral("SpellChecking"), true);
     o.spellingLanguage = file.readString(ini::korvel, QStringLiteral("SpellingLanguage"), none);
+    o.checkSiteBeforeUpload =
+        file.readBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"), true);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -114,6 +116,8 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
     file.writeBool(ini::korvel, QStringLiteral("Folding"), s.options.folding);
     file.writeBool(ini::korvel, QStringLiteral("SpellChecking"), s.options.spellChecking);
     file.writeString(ini::korvel, QStringLiteral("SpellingLanguage"), s.options.spellingLanguage);
+    file.writeBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"),
+                   s.options.checkSiteBeforeUpload);
     return refused;
 }
 

@@ -28,8 +28,9 @@ constexpr int kUploadMs = 60000;
 /// Project 1 with its FTP account and the list of its changed files.
 struct UploadHome : ProjectHome {
     explicit UploadHome(const QString& ftp, const QStringList& changed = {}) {
-        writeFile(u"KORVEL.INI"_qs,
-                  readFile(u"KORVEL.INI"_qs) + "LoginName=ftptest\n" + ftp.toUtf8() + "\n");
+        // The upload itself: the site check offered before it is the shell's to test.
+        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "LoginName=ftptest\n" +
+                                        ftp.toUtf8() + "\n[Korvel]\nCheckSiteBeforeUpload=0\n");
         QByteArray list = "[AllHTML]\n";
         for (const QString& entry : changed)
             list += entry.toUtf8() + "=\n";
