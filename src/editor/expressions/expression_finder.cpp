@@ -91,6 +91,14 @@ TextMatch ExpressionFinder::matchAt(const QRegularExpressionMatch& found) const 
 }
 
 std::optional<TextMatch> ExpressionFinder::next(qsizetype from, bool emptyAtFrom) {
+    return find(from, emptyAtFrom, false);
+}
+
+std::optional<TextMatch> ExpressionFinder::at(qsizetype position, bool emptyAtPosition) {
+    return find(position, emptyAtPosition, true);
+}
+
+std::optional<TextMatch> ExpressionFinder::find(qsizetype from, bool emptyAtFrom, bool anchored) {
     if (!expression_.isValid() || from < 0 || from > length_)
         return std::nullopt;
     if (window_.isEmpty() || from < start_ + std::min(from, lookBehind) ||
@@ -106,13 +114,15 @@ std::optional<TextMatch> ExpressionFinder::next(qsizetype from, bool emptyAtFrom
                 expression_.regex(emptyAtFrom || at > from)
                     .match(window_, at - start_,
                            whole ? QRegularExpression::NormalMatch
-                                 : QRegularExpression::PartialPreferFirstMatch);
+                                 : QRegularExpression::PartialPreferFirstMatch,
+                           anchored ? QRegularExpression::AnchorAtOffsetMatchOption
+                                    : QRegularExpression::NoMatchOption);
             if (found.hasMatch())
                 return matchAt(found);
             if (found.hasPartialMatch())
                 partialAt = start_ + found.capturedStart(0);
         }
-        if (whole)
+        if (whole || (anchored && partialAt < 0))
             return std::nullopt;
         // Every start before the partial match, or before the end of what was read, failed
         // without looking at the end: more text cannot change that.

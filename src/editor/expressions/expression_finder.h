@@ -42,8 +42,12 @@ public:
     /// The first match that begins at a position P >= from; with emptyAtFrom false, an empty
     /// match at from is passed over. from is a position the memo can place its caret at.
     std::optional<TextMatch> next(qsizetype from, bool emptyAtFrom);
+    /// The match that begins at position, if there is one; an empty one only with
+    /// emptyAtPosition. Reads no further than that match needs.
+    std::optional<TextMatch> at(qsizetype position, bool emptyAtPosition);
 
 private:
+    std::optional<TextMatch> find(qsizetype from, bool emptyAtFrom, bool anchored);
     /// Reads the text from about lookBehind characters before from, to some way after it.
     void readAround(qsizetype from);
     /// Drops the text before keep, less lookBehind, and reads the next piece; false at the end.

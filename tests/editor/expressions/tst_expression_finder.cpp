@@ -42,6 +42,7 @@ private slots:
     void findsEveryMatch();
     void groupsArePlacedInTheMemo();
     void emptyAtFromIsPassedOverOnlyThere();
+    void matchAtAPositionIsThereOrNowhere();
     void invalidExpressionsNameTheFaultAndWhere_data();
     void invalidExpressionsNameTheFaultAndWhere();
 };
@@ -192,6 +193,24 @@ void TstExpressionFinder::emptyAtFromIsPassedOverOnlyThere() {
     QCOMPARE(finder.next(0, false)->start, 3);
     QCOMPARE(finder.next(3, true)->start, 3);
     QVERIFY(!finder.next(3, false));
+}
+
+void TstExpressionFinder::matchAtAPositionIsThereOrNowhere() {
+    const TextMemo lines(u"a\nb"_qs);
+    const Expression lineStart(u"^|b"_qs, true, false);
+    ExpressionFinder finder(lines, lineStart);
+    QCOMPARE(finder.at(0, true)->length, 0);
+    QVERIFY(!finder.at(0, false));
+    QVERIFY(!finder.at(1, true));
+    QCOMPARE(finder.at(3, false)->length, 1);
+
+    const QString comment = u"<!--"_qs + QString(100000, u'x') + u"-->"_qs;
+    const TextMemo page(comment + u" <!---->"_qs);
+    const Expression comments(u"<!--[\\s\\S]*?-->"_qs, true, false);
+    ExpressionFinder inPage(page, comments);
+    QCOMPARE(inPage.at(0, true)->length, comment.size());
+    QVERIFY(!inPage.at(1, true));
+    QCOMPARE(inPage.at(comment.size() + 1, true)->length, 7);
 }
 
 void TstExpressionFinder::invalidExpressionsNameTheFaultAndWhere_data() {
