@@ -2,8 +2,9 @@
 
 #include <QFile>
 
+#include "editor/expressions/replacement_template.h"
 #include "editor/page/page_codec.h"
-#include "editor/search/text_search.h"
+#include "editor/search/search_pattern.h"
 #include "platform/regular_file.h"
 #include "platform/windows1252.h"
 
@@ -46,7 +47,7 @@ void HiddenMemo::release() {
     odd_.clear();
 }
 
-HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool caseSensitive) {
+HiddenMemo::Load HiddenMemo::load(const QString& path, const SearchPattern& pattern) {
     // Only a file: a device or a pipe could give no end or keep the program waiting.
     QFile file;
     if (!openRegularFile(file, path))
@@ -54,7 +55,7 @@ HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool 
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Load::Failed;
-    if (!pageMayHold(bytes, needle, caseSensitive)) {
+    if (!pattern.mayHold(bytes)) {
         release();
         return Load::HoldsNoMatch;
     }
@@ -77,10 +78,10 @@ HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool 
     return Load::Loaded;
 }
 
-qsizetype HiddenMemo::replaceFrom(qsizetype position, QStringView needle, bool caseSensitive,
-                                  const QString& replacement) {
+qsizetype HiddenMemo::replaceFrom(qsizetype position, const SearchPattern& pattern,
+                                  const ReplacementTemplate& replacement) {
     const QString text = memo_.text();
-    const QString inserted = withCrLf(replacement);
+    const QString plain = replacement.usesGroups() ? QString() : withCrLf(replacement.expand({}));
     QString out;
     qsizetype copied = 0;
     qsizetype count = 0;
@@ -92,14 +93,20 @@ qsizetype HiddenMemo::replaceFrom(qsizetype position, QStringView needle, bool c
             if (oddBefore->position >= copied)
                 odd.push_back({oddBefore->position + out.size() - copied, oddBefore->lineBreak});
     };
-    TextFinder finder(memo_, needle, caseSensitive);
-    for (auto at = finder.next(position); at; at = finder.next(copied)) {
+    PatternFinder finder(memo_, pattern);
+    for (auto match = finder.next(position); match; match = finder.next(copied, false)) {
         if (count++ == 0)
             out.reserve(text.size() + text.size() / 8);
-        carryBreaks(*at);
-        out += QStringView(text).sliced(copied, *at - copied);
-        out += inserted;
-        copied = *at + needle.size();
+        carryBreaks(match->start);
+        out += QStringView(text).sliced(copied, match->start - copied);
+        if (replacement.usesGroups())
+            out += withCrLf(replacement.expand([&](int group) {
+                const TextSpan& span = match->groups.at(std::size_t(group));
+                return span.start < 0 ? QString() : text.mid(span.start, span.length);
+            }));
+        else
+            out += plain;
+        copied = match->start + match->length;
     }
     if (count == 0)
         return 0;
