@@ -49,6 +49,7 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.wordWeb = file.readBool(p, QStringLiteral("WordWeb"), false);
     o.htmlColors = file.readBool(ini::korvel, QStringLiteral("HTMLColors"), true);
     o.toolbarIcons = file.readBool(ini::korvel, QStringLiteral("ToolbarIcons"), true);
+    s.search = readSearchMemory(file);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -99,6 +100,7 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
         writeOpenFiles(file, s.project.number, s.options.retainOpenFiles, s.retainedFiles);
     file.writeBool(ini::korvel, QStringLiteral("HTMLColors"), s.options.htmlColors);
     file.writeBool(ini::korvel, QStringLiteral("ToolbarIcons"), s.options.toolbarIcons);
+    writeSearchMemory(file, s.search);
     return refused;
 }
 

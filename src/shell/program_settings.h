@@ -9,6 +9,7 @@
 
 #include "browser/browser_settings.h"
 #include "editor/editor_settings.h"
+#include "editor/search/search_memory.h"
 #include "platform/ini_file.h"
 #include "projects/project_registry.h"
 
@@ -44,6 +45,7 @@ struct ProgramSettings {
     CurrentProject project;
     BrowserSettings browsers;
     QStringList retainedFiles;
+    SearchMemory search;
 };
 
 namespace ini {

@@ -127,7 +127,8 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "Hint4=Link attribute: mouse-over event, click right to customize\n"
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
                         "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
-                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"));
+                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"
+                        "RegularExpression=0\nWholeWords=0\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
