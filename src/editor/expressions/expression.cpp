@@ -38,6 +38,7 @@ qsizetype leadingSettings(QStringView pattern) {
 
 Expression::Expression(QStringView pattern, bool caseSensitive, bool wholeWords)
     : caseSensitive_(caseSensitive)
+    , wholeWords_(wholeWords)
     , requiredLiteral_(korvel::requiredLiteral(pattern)) {
     // The user's pattern on its own first, so that a fault is told where the user wrote it.
     const QRegularExpression written(pattern.toString(), options);
@@ -55,12 +56,16 @@ Expression::Expression(QStringView pattern, bool caseSensitive, bool wholeWords)
     const QString body = runs.sliced(settings);
     QString full = head + body;
     if (wholeWords) {
+        // Only the end of a match is bound here, where the expression may try a longer or a
+        // shorter one; whether its start is bound depends on where it starts alone, which the
+        // finder tells at little cost, leaving the library free to skip to where a match can
+        // begin.
         const QString bound = QStringLiteral("(?:(?<!%1)|(?!%1))").arg(wordCharacterClass);
         // \E ends a \Q the pattern left open; a pattern that ends in a comment of (?x) needs a
         // line break to end it before the group can close.
-        full = head + bound + QStringLiteral("(?:") + body + QStringLiteral("\\E)") + bound;
+        full = head + QStringLiteral("(?:") + body + QStringLiteral("\\E)") + bound;
         if (!QRegularExpression(full, options).isValid())
-            full = head + bound + QStringLiteral("(?:") + body + QStringLiteral("\\E\n)") + bound;
+            full = head + QStringLiteral("(?:") + body + QStringLiteral("\\E\n)") + bound;
     }
     regex_ = QRegularExpression(full, options);
     notEmptyAtStart_ = QRegularExpression(QStringLiteral("(*NOTEMPTY_ATSTART)") + full, options);

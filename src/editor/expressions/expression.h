@@ -25,6 +25,9 @@ public:
 
     int captureCount() const { return captureCount_; }
     bool caseSensitive() const { return caseSensitive_; }
+    /// Whether every match is a whole word. The compiled expression bounds the end of a match;
+    /// a match that starts inside a word is for its user to pass over.
+    bool wholeWords() const { return wholeWords_; }
     /// The compiled expression; for a match that begins where the search begins, emptyAtStart
     /// false allows only one that is not empty.
     const QRegularExpression& regex(bool emptyAtStart) const {
@@ -40,6 +43,7 @@ private:
     qsizetype errorOffset_ = 0;
     int captureCount_ = 0;
     bool caseSensitive_;
+    bool wholeWords_;
     QString requiredLiteral_;
 };
 

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "common/memo/memo.h"
+#include "common/memo/text_memo.h"
 #include "editor/expressions/expression.h"
+#include "editor/expressions/word_bounds.h"
 #include "platform/paths.h"
 
 namespace korvel {
@@ -24,17 +25,66 @@ bool inside(const QString& text, qsizetype i) {
            (text[i - 1].isHighSurrogate() && text[i].isLowSurrogate());
 }
 
+/// Puts U+FFFD in place of every half of a surrogate pair that stands alone, so that the
+/// library may take the text as valid UTF-16 without checking it at every match. Positions stay.
+void replaceLoneSurrogates(QString& text) {
+    const ushort* p = text.utf16();
+    const qsizetype n = text.size();
+    // Most text holds no surrogate at all: it is looked for a block at a time, without a branch.
+    constexpr qsizetype block = 64;
+    qsizetype i = 0;
+    for (; i + block <= n; i += block) {
+        unsigned any = 0;
+        for (qsizetype j = 0; j < block; ++j)
+            any |= unsigned((p[i + j] & 0xF800) == 0xD800);
+        if (any)
+            break;
+    }
+    for (; i < n; ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+/// Whether position i of text lies inside a word: the characters on its two sides are both
+/// part of one (see isWholeWord).
+bool splitsWord(const QString& text, qsizetype i) {
+    if (i <= 0 || i >= text.size())
+        return false;
+    char32_t before = text[i - 1].unicode();
+    if (i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate())
+        before = QChar::surrogateToUcs4(text[i - 2], text[i - 1]);
+    char32_t after = text[i].unicode();
+    if (i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
+        after = QChar::surrogateToUcs4(text[i], text[i + 1]);
+    return isWordCharacter(before) && isWordCharacter(after);
+}
+
 } // namespace
 
 ExpressionFinder::ExpressionFinder(const Memo& memo, const Expression& expression)
     : memo_(memo)
     , expression_(expression)
     , length_(memo.textLength())
-    , pieceSize_(firstPiece) {}
+    , pieceSize_(firstPiece) {
+    // A memo that holds its text as a string hands it over at no cost: it is searched whole, or
+    // a folded copy of it when that stays small.
+    if (const auto* held = dynamic_cast<const TextMemo*>(&memo);
+        held && (expression.caseSensitive() || length_ <= largestPiece)) {
+        window_ = expression.caseSensitive() ? held->text() : lowerAsciiLetters(held->text());
+        replaceLoneSurrogates(window_);
+        whole_ = true;
+    }
+}
 
 QString ExpressionFinder::piece(qsizetype start, qsizetype length) const {
     QString text = memo_.textRange(start, length);
-    return expression_.caseSensitive() ? text : lowerAsciiLetters(std::move(text));
+    if (!expression_.caseSensitive())
+        text = lowerAsciiLetters(std::move(text));
+    replaceLoneSurrogates(text);
+    return text;
 }
 
 void ExpressionFinder::readAround(qsizetype from) {
@@ -101,28 +151,41 @@ std::optional<TextMatch> ExpressionFinder::at(qsizetype position, bool emptyAtPo
 std::optional<TextMatch> ExpressionFinder::find(qsizetype from, bool emptyAtFrom, bool anchored) {
     if (!expression_.isValid() || from < 0 || from > length_)
         return std::nullopt;
-    if (window_.isEmpty() || from < start_ + std::min(from, lookBehind) ||
-        from > start_ + window_.size())
+    if (!whole_ && (window_.isEmpty() || from < start_ + std::min(from, lookBehind) ||
+                    from > start_ + window_.size()))
         readAround(from);
     qsizetype at = from;
     for (;;) {
-        const bool whole = start_ + window_.size() >= length_;
+        const bool atEnd = start_ + window_.size() >= length_;
         qsizetype partialAt = -1;
         {
             // The match shares window_: it goes before window_ changes, or window_ is copied.
             const QRegularExpressionMatch found =
                 expression_.regex(emptyAtFrom || at > from)
                     .match(window_, at - start_,
-                           whole ? QRegularExpression::NormalMatch
+                           atEnd ? QRegularExpression::NormalMatch
                                  : QRegularExpression::PartialPreferFirstMatch,
-                           anchored ? QRegularExpression::AnchorAtOffsetMatchOption
-                                    : QRegularExpression::NoMatchOption);
-            if (found.hasMatch())
-                return matchAt(found);
+                           // Checked as it was read: the library would check all the
+                           // text after the offset again at every match.
+                           QRegularExpression::DontCheckSubjectStringMatchOption |
+                               (anchored ? QRegularExpression::AnchorAtOffsetMatchOption
+                                         : QRegularExpression::NoMatchOption));
+            if (found.hasMatch()) {
+                const qsizetype start = found.capturedStart(0);
+                if (!expression_.wholeWords() || !splitsWord(window_, start))
+                    return matchAt(found);
+                if (anchored)
+                    return std::nullopt;
+                // No match that starts there is a whole word: the search goes on after it.
+                at = start_ + start + (window_[start].isHighSurrogate() ? 2 : 1);
+                if (at > start_ + window_.size())
+                    return std::nullopt;
+                continue;
+            }
             if (found.hasPartialMatch())
                 partialAt = start_ + found.capturedStart(0);
         }
-        if (whole || (anchored && partialAt < 0))
+        if (atEnd || (anchored && partialAt < 0))
             return std::nullopt;
         // Every start before the partial match, or before the end of what was read, failed
         // without looking at the end: more text cannot change that.

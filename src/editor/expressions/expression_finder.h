@@ -1,12 +1,11 @@
 /// @file Finding a regular expression in a memo's text, read in pieces.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-class QRegularExpressionMatch;
 
 namespace korvel {
 
@@ -32,7 +31,8 @@ struct TextMatch {
 /// that may go on past the end of what was read (a partial match) reads on until it is decided,
 /// so that matches may cross line breaks and pieces. A match that begins or ends inside a line
 /// break takes the whole line break. An expression looks back at most `lookBehind` characters
-/// before the position a search starts from.
+/// before the position a search starts from. The text of a memo held in memory (TextMemo) is
+/// searched in one piece.
 class ExpressionFinder {
 public:
     static constexpr qsizetype lookBehind = 255;
@@ -62,6 +62,8 @@ private:
     QString window_;
     qsizetype start_ = 0;
     qsizetype pieceSize_;
+    /// window_ holds all of the text.
+    bool whole_ = false;
 };
 
 } // namespace korvel

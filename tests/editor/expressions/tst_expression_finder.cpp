@@ -132,6 +132,8 @@ void TstExpressionFinder::findsEveryMatch_data() {
     QTest::newRow("a character beyond the first plane counts two")
         << "\U0001F600x\U0001F600"
         << "." << true << false << 0 << "0+2 2+1 3+2";
+    QTest::newRow("half a pair standing alone is a character like any other")
+        << u"a"_qs + QChar(0xD800) + u"b."_qs << "b|\\." << true << false << 0 << "2+1 3+1";
     QTest::newRow("across the first piece's end") << filler(4094) + "needle"
                                                   << "ne+dle" << true << false << 0 << "4094+6";
     QTest::newRow("$ at a piece's end that is no line end") << filler(4096) + "ab"
@@ -150,6 +152,9 @@ void TstExpressionFinder::findsEveryMatch_data() {
     QTest::newRow("a greedy match to the end")
         << "a" + lines(2 << 20) << "a[\\s\\S]*" << true << false << 0
         << QStringLiteral("0+%1").arg(lines(2 << 20).size() + 1);
+    QTest::newRow("a far match after pieces of every size")
+        << lines(3 << 20) + "x1y"
+        << "x[0-9]+y" << true << false << 0 << QStringLiteral("%1+3").arg(lines(3 << 20).size());
     QTest::newRow("a near miss at every piece end")
         << lines(300000) << "\\r\\n\\r" << true << false << 0 << "";
     QTest::newRow("an invalid expression is found nowhere") << "a(b"
