@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <optional>
+#include <utility>
+
 #include "editor/expressions/replacement_template.h"
 #include "editor/page/page_codec.h"
 #include "editor/search/search_pattern.h"
@@ -33,6 +36,42 @@ bool decode(QByteArrayView bytes, TextEncoding encoding, Decoded& out) {
     return true;
 }
 
+/// The window text of a page of ASCII bytes whose line breaks are all CR LF, or all LF, with its
+/// usual break: what decoding gives, at a fraction of its cost. Nothing for any other page.
+std::optional<std::pair<QString, LineBreak>> plainAscii(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return std::pair(QString(), LineBreak::Lf);
+    unsigned high = p[0] & 0x80;
+    unsigned cr = p[0] == '\r';
+    // A line feed after no carriage return, or a carriage return before none.
+    unsigned lone = p[0] == '\n' || p[n - 1] == '\r';
+    auto look = [&](qsizetype i) {
+        high |= p[i] & 0x80;
+        cr |= unsigned(p[i] == '\r');
+        lone |= unsigned(p[i] == '\n') ^ unsigned(p[i - 1] == '\r');
+    };
+    // Blocks of a fixed size without a branch, so that many bytes are looked at a time.
+    constexpr qsizetype block = 64;
+    qsizetype i = 1;
+    for (; i + block <= n; i += block) {
+        for (qsizetype j = 0; j < block; ++j)
+            look(i + j);
+        if (high)
+            return std::nullopt;
+    }
+    for (; i < n; ++i)
+        look(i);
+    if (high)
+        return std::nullopt;
+    if (!cr)
+        return std::pair(withCrLf(QString::fromLatin1(bytes)), LineBreak::Lf);
+    if (!lone)
+        return std::pair(QString::fromLatin1(bytes), LineBreak::CrLf);
+    return std::nullopt;
+}
+
 } // namespace
 
 HiddenMemo::HiddenMemo() : label_(noFile) {}
@@ -59,13 +98,18 @@ HiddenMemo::Load HiddenMemo::load(const QString& path, const SearchPattern& patt
         release();
         return Load::HoldsNoMatch;
     }
+    label_ = path;
+    odd_.clear();
+    if (auto ascii = plainAscii(bytes)) {
+        memo_ = TextMemo(ascii->first);
+        format_ = {TextEncoding::Utf8, false, ascii->second};
+        return Load::Loaded;
+    }
     Decoded page;
     if (!decode(bytes, TextEncoding::Utf8, page))
         decode(bytes, TextEncoding::Windows1252, page);
-    label_ = path;
     memo_ = TextMemo(windowText(page.text));
     format_ = page.format;
-    odd_.clear();
     if (!page.oddLines.empty()) {
         const QString& text = memo_.text();
         qsizetype line = 0;

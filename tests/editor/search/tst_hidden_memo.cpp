@@ -86,6 +86,19 @@ void TstHiddenMemo::replacesAndKeepsEveryOtherByte_data() {
     QTest::newRow("NUL and no-break space survive")
         << QByteArray("a\0b\xC2\xA0z", 7) << "z" << true << false << "y" << 0 << 1
         << QByteArray("a\0b\xC2\xA0y", 7);
+    QTest::newRow("ASCII with CR LF throughout: a new line break is CR LF")
+        << QByteArray("a\r\nb\r\n") << "b" << true << false << "1\n2" << 0 << 1
+        << QByteArray("a\r\n1\r\n2\r\n");
+    QTest::newRow("ASCII with LF throughout: a new line break is LF")
+        << QByteArray("a\nb\n") << "b" << true << false << "1\n2" << 0 << 1
+        << QByteArray("a\n1\n2\n");
+    QTest::newRow("ASCII without line breaks: a new one is LF")
+        << QByteArray("ab") << "b" << true << false << "1\r\n2" << 0 << 1 << QByteArray("a1\n2");
+    QTest::newRow("ASCII opening with a lone line feed")
+        << QByteArray("\nb\r\n") << "b" << true << false << "c" << 0 << 1 << QByteArray("\nc\r\n");
+    QTest::newRow("ASCII ending with a lone carriage return")
+        << QByteArray("b\r\na\r") << "a" << true << false << "c" << 0 << 1
+        << QByteArray("b\r\nc\r");
     QTest::newRow("expression: groups, Windows-1252 kept")
         << QByteArray("caf\xE9 <B>x</b>\r\n<b>yy</B>\r\n") << "<b>([^<]*)</b>" << false << true
         << "<STRONG>\\1</STRONG>" << 0 << 2
