@@ -48,20 +48,6 @@ void replaceLoneSurrogates(QString& text) {
     }
 }
 
-/// Whether position i of text lies inside a word: the characters on its two sides are both
-/// part of one (see isWholeWord).
-bool splitsWord(const QString& text, qsizetype i) {
-    if (i <= 0 || i >= text.size())
-        return false;
-    char32_t before = text[i - 1].unicode();
-    if (i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate())
-        before = QChar::surrogateToUcs4(text[i - 2], text[i - 1]);
-    char32_t after = text[i].unicode();
-    if (i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
-        after = QChar::surrogateToUcs4(text[i], text[i + 1]);
-    return isWordCharacter(before) && isWordCharacter(after);
-}
-
 } // namespace
 
 ExpressionFinder::ExpressionFinder(const Memo& memo, const Expression& expression)

@@ -74,8 +74,6 @@ void FindAndReplace::Replace(const FindRequest& request, Memo& caller) {
 
 void FindAndReplace::take(const FindRequest& request, Memo& caller) {
     state_.caseSensitive = request.caseSensitive;
-    state_.regularExpression = request.regularExpression;
-    state_.wholeWords = request.wholeWords;
     state_.searchText = request.caseSensitive || request.regularExpression
                             ? request.searchText
                             : lowerAsciiLetters(request.searchText);

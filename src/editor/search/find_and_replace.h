@@ -42,8 +42,6 @@ struct SearchState {
     /// match at its start, so that an empty match is found once. -1 when no step left one.
     qsizetype emptyTaken = -1;
     bool caseSensitive = false;
-    bool regularExpression = false;
-    bool wholeWords = false;
     bool replaceMode = false;
     bool promptOnReplace = false;
 };

@@ -119,6 +119,9 @@ void TstExpressionFinder::findsEveryMatch_data() {
     QTest::newRow("whole words: non-ASCII letters are letters")
         << "caf\u00E9 cafe\u0301 caf"
         << "caf" << true << true << 0 << "11+3";
+    QTest::newRow("whole words: letters beyond the first plane are letters")
+        << "x\U0001D400 \U0001D400x x"
+        << "x" << true << true << 0 << "8+1";
     QTest::newRow("whole words: the longer alternative")
         << "abc ab"
         << "ab|abc" << true << true << 0 << "0+3 4+2";

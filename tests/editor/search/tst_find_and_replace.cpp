@@ -285,6 +285,11 @@ void TstFindAndReplace::expressionsAndWholeWordsInThisFile_data() {
         << "X" << false << true << false << ""
         << "" << 1 << "x-ray xé (x)"
         << "10+1" << none;
+    QTest::newRow("whole words, plain text next to letters beyond the first plane")
+        << "\U0001D400x x"
+        << "x" << false << true << false << ""
+        << "" << 0 << "\U0001D400x x"
+        << "4+1" << none;
 }
 
 void TstFindAndReplace::expressionsAndWholeWordsInThisFile() {
