@@ -70,6 +70,7 @@ QString TFrameForm::settingsPath() const {
 void TFrameForm::readSettings() {
     IniFile file(settingsPath());
     settings_ = readProgramSettings(file, paths_);
+    search_->search().memory() = settings_.search;
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);
@@ -100,6 +101,7 @@ void TFrameForm::readSettings() {
 
 void TFrameForm::writeSettings() {
     settings_.placement = outer_->placement();
+    settings_.search = search_->search().memory();
     try {
         IniEdit file(settingsPath());
         const QList<IniNameError> refused = writeShutdownSettings(file, settings_);

@@ -58,6 +58,7 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.spellingLanguage = file.readString(ini::korvel, QStringLiteral("SpellingLanguage"), none);
     o.checkSiteBeforeUpload =
         file.readBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"), true);
+    s.search = readSearchMemory(file);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -118,6 +119,7 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
     file.writeString(ini::korvel, QStringLiteral("SpellingLanguage"), s.options.spellingLanguage);
     file.writeBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"),
                    s.options.checkSiteBeforeUpload);
+    writeSearchMemory(file, s.search);
     return refused;
 }
 

@@ -9,6 +9,7 @@
 
 #include "browser/browser_settings.h"
 #include "editor/editor_settings.h"
+#include "editor/search/search_memory.h"
 #include "platform/ini_file.h"
 #include "projects/project_registry.h"
 
@@ -46,6 +47,7 @@ struct ProgramSettings {
     QStringList retainedFiles;
     /// The browser program of the live preview, [Korvel] PreviewBrowser; "None" to look for one.
     QString previewBrowser = QStringLiteral("None");
+    SearchMemory search;
 };
 
 namespace ini {

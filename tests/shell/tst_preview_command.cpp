@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -107,7 +108,7 @@ void TstPreviewCommand::everyWriteOfTheShownPageReloadsIt() {
     TEditForm& open = *frame->children().last();
     open.memo().setCaret(0);
     home.asker.fillForm([](QDialog& form) {
-        form.findChild<QLineEdit*>(u"FindEdit"_qs)->setText(u"<B>"_qs);
+        form.findChild<QComboBox*>(u"FindEdit"_qs)->setEditText(u"<B>"_qs);
         form.findChild<QLineEdit*>(u"ReplaceEdit"_qs)->setText(u"<STRONG>"_qs);
         form.findChild<QRadioButton*>(u"ProjectFilesButton"_qs)->setChecked(true);
         form.findChild<QCheckBox*>(u"PromptBox"_qs)->setChecked(false);
