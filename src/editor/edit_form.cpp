@@ -184,6 +184,7 @@ bool TEditForm::Save1Click() {
         return false;
     }
     stamp_ = saved.stamp;
+    emit fileWritten(fileName_);
     if (projectFileMark_ < 1) {
         memo_.setModified(false);
         return true;

@@ -17,6 +17,7 @@
 #include "shell/document_status.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
+#include "shell/recent/recent_files.h"
 #include "shell/toolbar.h"
 
 namespace korvel {
@@ -66,6 +67,8 @@ QString TFrameForm::settingsPath() const {
 void TFrameForm::readSettings() {
     IniFile file(settingsPath());
     settings_ = readProgramSettings(file, paths_);
+    recentFiles_ = readRecentFiles(file, paths_);
+    fillRecentMenu();
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);
@@ -96,6 +99,7 @@ void TFrameForm::writeSettings() {
     try {
         IniEdit file(settingsPath());
         const QList<IniNameError> refused = writeShutdownSettings(file, settings_);
+        writeRecentFiles(file, recentFiles_);
         file.commit();
         for (const IniNameError& name : refused)
             asker_.error(QString::fromUtf8(name.what()));
@@ -189,6 +193,7 @@ TEditForm* TFrameForm::createChild() {
                              child->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
     connect(child, &TEditForm::statusNoteChanged, this, &TFrameForm::showStatusNote);
+    connect(child, &TEditForm::fileWritten, this, &TFrameForm::noteRecentFile);
     connect(child, &TEditForm::statusFieldsChanged, this, [this, child] {
         if (child == activeChild())
             documentStatus_->show(child);
@@ -251,7 +256,8 @@ void TFrameForm::OpenChild() {
 void TFrameForm::openPlainFile(const QString& path) {
     if (children().isEmpty())
         EnableFile();
-    openIn(*createChild(), path);
+    if (openIn(*createChild(), path))
+        noteRecentFile(path);
 }
 
 TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
@@ -262,6 +268,7 @@ TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
     if (!openIn(*child, path))
         return nullptr;
     settings_.retainedFiles.append(path);
+    noteRecentFile(path);
     return child;
 }
 
@@ -275,18 +282,9 @@ void TFrameForm::KillChild(const QString& path) {
 }
 
 TEditForm* TFrameForm::childShowing(const QString& path) const {
-    QList<TEditForm*> named = children();
-    named.removeIf([](const TEditForm* child) { return child->fileName().isEmpty(); });
-    if (named.isEmpty())
-        return nullptr;
-    const std::optional<FileStamp> wanted = fileStamp(path);
-    for (TEditForm* child : named) {
-        // One file may have many names (links, a root reached through a link): the disk
-        // tells. A name that leads to no file can only be compared as a name.
-        const std::optional<FileStamp> shown = wanted ? fileStamp(child->fileName()) : std::nullopt;
-        if (wanted && shown ? wanted->sameFileAs(*shown) : paths_.same(child->fileName(), path))
+    for (TEditForm* child : children())
+        if (!child->fileName().isEmpty() && sameFile(path, child->fileName(), paths_))
             return child;
-    }
     return nullptr;
 }
 

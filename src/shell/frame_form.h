@@ -123,6 +123,15 @@ public:
     /// File > Upload: the Upload Manager over the files changed since the last upload.
     void Upload1Click();
 
+    /// File > Recent Files: the files last opened or saved, newest first.
+    const QStringList& recentFiles() const { return recentFiles_; }
+    QMenu* recentFilesMenu() const override { return recentMenu_; }
+    /// Opens a file of Recent Files as Open File does, or as Open Project File does when the
+    /// root check takes it for a file of the current project; a window that shows it already
+    /// comes to the front.
+    void openRecentFile(const QString& path);
+    void ClearRecentFiles1Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -147,6 +156,9 @@ private:
     bool openIn(TEditForm& child, const QString& path);
     void childGone();
     void showStatusNote();
+    /// path was opened or saved: it becomes the newest of Recent Files.
+    void noteRecentFile(const QString& path);
+    void fillRecentMenu();
     /// The Project Manager's OK after the dialog: stores the choice, with the
     /// open files of the project it leaves, and makes the chosen project
     /// current. Throws IniWriteError, changing nothing, when the settings
@@ -180,6 +192,9 @@ private:
     QList<QAction*> projectItems_;
     QAction* removeFileItem_ = nullptr;
     QAction* toolbarIconsItem_ = nullptr;
+    /// Read with the settings and written with them at shut-down, to Recent1 to Recent10.
+    QStringList recentFiles_;
+    QMenu* recentMenu_ = nullptr;
 };
 
 } // namespace korvel

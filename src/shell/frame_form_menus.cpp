@@ -36,6 +36,8 @@ void TFrameForm::buildMenus() {
     QAction* projectSeparator = file.addSeparator();
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     file.addSeparator();
+    recentMenu_ = addSubmenu(file, "RecentFiles1", QStringLiteral("Recent &Files"));
+    file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
     projectItems_ = {items.newProjectFile, items.openProjectFile, items.addFile, items.removeFile,
                      projectSeparator};
