@@ -38,6 +38,8 @@ TFrameForm::TFrameForm(const FrameContext& context)
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +71,7 @@ void TFrameForm::readSettings() {
     settings_ = readProgramSettings(file, paths_);
     recentFiles_ = readRecentFiles(file, paths_);
     fillRecentMenu();
+    showTabs(settings_.tabs);
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);

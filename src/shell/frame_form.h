@@ -131,6 +131,8 @@ public:
     /// comes to the front.
     void openRecentFile(const QString& path);
     void ClearRecentFiles1Click();
+    /// Window > Tabs: the document windows as tabs, or as windows.
+    void showTabs(bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;

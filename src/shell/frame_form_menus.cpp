@@ -108,12 +108,25 @@ void TFrameForm::updateMenuBar() {
 
 void TFrameForm::fillWindowMenu() {
     windowMenu_->clear();
-    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, mdiArea_,
-            &QMdiArea::tileSubWindows);
+    // Tiled or cascaded windows are what the user asks to see: tabs give way to them.
+    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, this,
+            [this] {
+                showTabs(false);
+                mdiArea_->tileSubWindows();
+            });
     connect(addItem(*windowMenu_, "Cascade1", QStringLiteral("&Cascade")), &QAction::triggered,
-            mdiArea_, &QMdiArea::cascadeSubWindows);
-    connect(addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons")),
-            &QAction::triggered, this, &TFrameForm::arrangeIcons);
+            this, [this] {
+                showTabs(false);
+                mdiArea_->cascadeSubWindows();
+            });
+    QAction* arrange = addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons"));
+    // Tabs have no icons to arrange.
+    arrange->setEnabled(!settings_.tabs);
+    connect(arrange, &QAction::triggered, this, &TFrameForm::arrangeIcons);
+    QAction* tabs = addItem(*windowMenu_, "Tabs1", QStringLiteral("&Tabs"));
+    tabs->setCheckable(true);
+    tabs->setChecked(settings_.tabs);
+    connect(tabs, &QAction::triggered, this, &TFrameForm::showTabs);
     const QList<TEditForm*> forms = children();
     if (!forms.isEmpty())
         windowMenu_->addSeparator();
@@ -128,6 +141,12 @@ void TFrameForm::fillWindowMenu() {
                 mdiArea_->setActiveSubWindow(form);
         });
     }
+}
+
+void TFrameForm::showTabs(bool on) {
+    settings_.tabs = on;
+    mdiArea_->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    fillWindowMenu();
 }
 
 void TFrameForm::arrangeIcons() {

@@ -54,6 +54,7 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.matchingTag = file.readBool(ini::korvel, QStringLiteral("MatchingTag"), true);
     o.lineNumbers = file.readBool(ini::korvel, QStringLiteral("LineNumbers"), true);
     o.folding = file.readBool(ini::korvel, QStringLiteral("Folding"), true);
+    s.tabs = file.readBool(ini::korvel, QStringLiteral("Tabs"), false);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -109,6 +110,7 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
     file.writeBool(ini::korvel, QStringLiteral("MatchingTag"), s.options.matchingTag);
     file.writeBool(ini::korvel, QStringLiteral("LineNumbers"), s.options.lineNumbers);
     file.writeBool(ini::korvel, QStringLiteral("Folding"), s.options.folding);
+    file.writeBool(ini::korvel, QStringLiteral("Tabs"), s.tabs);
     return refused;
 }
 

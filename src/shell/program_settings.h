@@ -44,6 +44,8 @@ struct ProgramSettings {
     CurrentProject project;
     BrowserSettings browsers;
     QStringList retainedFiles;
+    /// Window > Tabs: the document area shows its windows as tabs.
+    bool tabs = false;
 };
 
 namespace ini {

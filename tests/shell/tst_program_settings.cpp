@@ -129,7 +129,8 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
                         "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
                         "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"
-                        "TagCompletion=1\nEndTags=0\nMatchingTag=1\nLineNumbers=1\nFolding=1\n"));
+                        "TagCompletion=1\nEndTags=0\nMatchingTag=1\nLineNumbers=1\nFolding=1\n"
+                        "Tabs=0\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
