@@ -75,6 +75,9 @@ public:
     bool isColoured() const;
     void setTextFont(const QFont& font);
     const QFont& textFont() const { return font_; }
+    /// Gives the margins and the fold markers the palette's colours; a change of the fold
+    /// style takes them away.
+    void colourMargins();
 
 signals:
     /// The modified flag rose or fell.
@@ -84,6 +87,8 @@ protected:
     /// Keys whose text is a character beyond the first plane type it; the
     /// component takes only text that starts with a printable code unit.
     void keyPressEvent(QKeyEvent* event) override;
+    /// A palette changed at run time colours the page anew.
+    void changeEvent(QEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
@@ -109,6 +114,10 @@ private:
     /// The start of the character that holds byte.
     qsizetype characterStart(qsizetype byte) const;
     void applyFont();
+    /// Colours every style, the caret and the selection from the palette: the HTML colouring on
+    /// a light palette as designed, on a dark one in its dark set, each style's text at least
+    /// leastContrast against its paper; without colours, the palette's text on its paper.
+    void applyColours();
 
     QsciLexerHTML* lexer_;
     mutable LineBreakMarks marks_;
