@@ -70,7 +70,7 @@ void TFrameForm::readSettings() {
     IniFile file(settingsPath());
     settings_ = readProgramSettings(file, paths_);
     recentFiles_ = readRecentFiles(file, paths_);
-    fillRecentMenu();
+    offerRecentFiles();
     showTabs(settings_.tabs);
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);

@@ -160,6 +160,8 @@ private:
     void showStatusNote();
     /// path was opened or saved: it becomes the newest of Recent Files.
     void noteRecentFile(const QString& path);
+    /// Recent Files can be opened while it lists a file.
+    void offerRecentFiles();
     void fillRecentMenu();
     /// The Project Manager's OK after the dialog: stores the choice, with the
     /// open files of the project it leaves, and makes the chosen project

@@ -37,6 +37,7 @@ void TFrameForm::buildMenus() {
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     file.addSeparator();
     recentMenu_ = addSubmenu(file, "RecentFiles1", QStringLiteral("Recent &Files"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TFrameForm::fillRecentMenu);
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
     projectItems_ = {items.newProjectFile, items.openProjectFile, items.addFile, items.removeFile,
@@ -144,9 +145,9 @@ void TFrameForm::fillWindowMenu() {
 }
 
 void TFrameForm::showTabs(bool on) {
+    // The Window menu shows the choice when it next opens: its items are made afresh then.
     settings_.tabs = on;
     mdiArea_->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
-    fillWindowMenu();
 }
 
 void TFrameForm::arrangeIcons() {

@@ -26,7 +26,12 @@ QString recentCaption(int number, const QString& path) {
 
 void TFrameForm::noteRecentFile(const QString& path) {
     addRecentFile(recentFiles_, path, paths_);
-    fillRecentMenu();
+    offerRecentFiles();
+}
+
+void TFrameForm::offerRecentFiles() {
+    // The items are made when the menu opens: one of them may be what changed the list.
+    recentMenu_->menuAction()->setEnabled(!recentFiles_.isEmpty());
 }
 
 void TFrameForm::fillRecentMenu() {
@@ -40,7 +45,6 @@ void TFrameForm::fillRecentMenu() {
     recentMenu_->addSeparator();
     connect(addItem(*recentMenu_, "ClearRecentFiles1", QStringLiteral("&Clear Recent Files")),
             &QAction::triggered, this, &TFrameForm::ClearRecentFiles1Click);
-    recentMenu_->menuAction()->setEnabled(!recentFiles_.isEmpty());
 }
 
 void TFrameForm::openRecentFile(const QString& path) {
@@ -51,7 +55,7 @@ void TFrameForm::openRecentFile(const QString& path) {
     }
     if (!QFileInfo::exists(path)) {
         recentFiles_.removeAll(path);
-        fillRecentMenu();
+        offerRecentFiles();
         asker_.error(cannotOpenFile(path));
         return;
     }
@@ -67,7 +71,7 @@ void TFrameForm::openRecentFile(const QString& path) {
 
 void TFrameForm::ClearRecentFiles1Click() {
     recentFiles_.clear();
-    fillRecentMenu();
+    offerRecentFiles();
 }
 
 } // namespace korvel

@@ -26,16 +26,22 @@ QMenu& recentMenu(TFrameForm& frame) {
     return *frame.recentFilesMenu();
 }
 
+/// The menu as it opens: its items are made then.
+QMenu& openedRecentMenu(TFrameForm& frame) {
+    emit recentMenu(frame).aboutToShow();
+    return recentMenu(frame);
+}
+
 QStringList recentCaptions(TFrameForm& frame) {
     QStringList captions;
-    for (const QAction* action : recentMenu(frame).actions())
+    for (const QAction* action : openedRecentMenu(frame).actions())
         if (!action->isSeparator())
             captions << action->text();
     return captions;
 }
 
 void choose(TFrameForm& frame, int number) {
-    recentMenu(frame).findChild<QAction*>(u"RecentFile%1"_qs.arg(number))->trigger();
+    openedRecentMenu(frame).findChild<QAction*>(u"RecentFile%1"_qs.arg(number))->trigger();
 }
 
 } // namespace
@@ -170,8 +176,7 @@ void TstRecentMenu::listSurvivesRestartsUntilCleared() {
         auto frame = home.startWithoutProject();
         QCOMPARE(frame->recentFiles(), opened.mid(0, 10));
         QCOMPARE(recentCaptions(*frame).at(9), u"1&0 "_qs + opened.at(9));
-        QTRY_VERIFY(frame->findChild<QAction*>(u"ClearRecentFiles1"_qs));
-        frame->findChild<QAction*>(u"ClearRecentFiles1"_qs)->trigger();
+        openedRecentMenu(*frame).findChild<QAction*>(u"ClearRecentFiles1"_qs)->trigger();
         QVERIFY(!recentMenu(*frame).menuAction()->isEnabled());
         QVERIFY(frame->close());
     }
