@@ -193,6 +193,7 @@ bool TEditForm::Save1Click() {
     }
     stamp_ = saved.stamp;
     host_.pageWritten(fileName_);
+    emit fileWritten(fileName_);
     if (projectFileMark_ < 1) {
         memo_.setModified(false);
         return true;

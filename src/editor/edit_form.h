@@ -152,6 +152,8 @@ public:
     void DocumentStyle1Click();
 
 signals:
+    /// Save wrote the text to the file at path.
+    void fileWritten(const QString& path);
     void statusNoteChanged();
     /// The caret moved, or the page's encoding or line breaks changed.
     void statusFieldsChanged();

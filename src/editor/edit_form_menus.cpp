@@ -27,6 +27,8 @@ void TEditForm::buildMenus() {
     addItem(file, "Print1", QStringLiteral("&Print"))->setVisible(false);
     addItem(file, "PrintSetup1", QStringLiteral("Prin&t Setup..."))->setVisible(false);
     file.addSeparator();
+    file.addMenu(host_.recentFilesMenu());
+    file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
 
     const auto passOn = [this](QAction* item, FrameCommand command) {

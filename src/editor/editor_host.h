@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QMenu;
 class QObject;
 
 namespace korvel {
@@ -90,6 +91,8 @@ public:
     virtual const ConversationServices& conversations() const = 0;
 
     virtual void run(FrameCommand command) = 0;
+    /// File > Recent Files, which the File menu of every window shows.
+    virtual QMenu* recentFilesMenu() const = 0;
 
     /// The search state and the hidden memo, which every window's search commands share.
     virtual FindAndReplace& findAndReplace() = 0;

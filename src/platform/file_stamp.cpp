@@ -21,6 +21,7 @@ FileStamp stampOf(const struct stat& st) {
 }
 
 bool sameFile(const QString& a, const QString& b, const PathPolicy& paths) {
+    // A name that leads to no file can only be compared as a name.
     const std::optional<FileStamp> first = fileStamp(a);
     const std::optional<FileStamp> second = first ? fileStamp(b) : std::nullopt;
     return first && second ? first->sameFileAs(*second) : paths.same(a, b);

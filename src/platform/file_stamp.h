@@ -32,9 +32,8 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(const QString& path);
 /// The stamp of a file whose attributes are st.
 FileStamp stampOf(const struct stat& st);
-
 /// Whether a and b name one file: the same file on disk (device and inode) where both lead to
-/// one, else the same name as paths compare (a name that leads to no file is only a name).
+/// one (links, a folder reached through a link), else the same name as paths compare.
 bool sameFile(const QString& a, const QString& b, const PathPolicy& paths);
 
 } // namespace korvel

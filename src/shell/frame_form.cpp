@@ -18,6 +18,7 @@
 #include "shell/document_status.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
+#include "shell/recent/recent_files.h"
 #include "shell/toolbar.h"
 
 namespace korvel {
@@ -41,6 +42,8 @@ TFrameForm::TFrameForm(const FrameContext& context)
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +74,9 @@ void TFrameForm::readSettings() {
     IniFile file(settingsPath());
     settings_ = readProgramSettings(file, paths_);
     search_->search().memory() = settings_.search;
+    recentFiles_ = readRecentFiles(file, paths_);
+    offerRecentFiles();
+    showTabs(settings_.tabs);
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);
@@ -105,6 +111,7 @@ void TFrameForm::writeSettings() {
     try {
         IniEdit file(settingsPath());
         const QList<IniNameError> refused = writeShutdownSettings(file, settings_);
+        writeRecentFiles(file, recentFiles_);
         file.commit();
         for (const IniNameError& name : refused)
             asker_.error(QString::fromUtf8(name.what()));
@@ -198,6 +205,7 @@ TEditForm* TFrameForm::createChild() {
                              child->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
     connect(child, &TEditForm::statusNoteChanged, this, &TFrameForm::showStatusNote);
+    connect(child, &TEditForm::fileWritten, this, &TFrameForm::noteRecentFile);
     connect(child, &TEditForm::statusFieldsChanged, this, [this, child] {
         if (child == activeChild())
             documentStatus_->show(child);
@@ -260,7 +268,8 @@ void TFrameForm::OpenChild() {
 void TFrameForm::openPlainFile(const QString& path) {
     if (children().isEmpty())
         EnableFile();
-    openIn(*createChild(), path);
+    if (openIn(*createChild(), path))
+        noteRecentFile(path);
 }
 
 TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
@@ -271,6 +280,7 @@ TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
     if (!openIn(*child, path))
         return nullptr;
     settings_.retainedFiles.append(path);
+    noteRecentFile(path);
     return child;
 }
 

@@ -143,6 +143,17 @@ public:
     /// and column (both from 1).
     void openAtPlace(const QString& path, int line, int column);
 
+    /// File > Recent Files: the files last opened or saved, newest first.
+    const QStringList& recentFiles() const { return recentFiles_; }
+    QMenu* recentFilesMenu() const override { return recentMenu_; }
+    /// Opens a file of Recent Files as Open File does, or as Open Project File does when the
+    /// root check takes it for a file of the current project; a window that shows it already
+    /// comes to the front.
+    void openRecentFile(const QString& path);
+    void ClearRecentFiles1Click();
+    /// Window > Tabs: the document windows as tabs, or as windows.
+    void showTabs(bool on);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -176,6 +187,11 @@ private:
     bool openIn(TEditForm& child, const QString& path);
     void childGone();
     void showStatusNote();
+    /// path was opened or saved: it becomes the newest of Recent Files.
+    void noteRecentFile(const QString& path);
+    /// Recent Files can be opened while it lists a file.
+    void offerRecentFiles();
+    void fillRecentMenu();
     /// The Project Manager's OK after the dialog: stores the choice, with the
     /// open files of the project it leaves, and makes the chosen project
     /// current. Throws IniWriteError, changing nothing, when the settings
@@ -214,6 +230,9 @@ private:
     QAction* toolbarIconsItem_ = nullptr;
     QAction* checkSiteItem_ = nullptr;
     QPointer<TSiteCheckForm> siteCheck_;
+    /// Read with the settings and written with them at shut-down, to Recent1 to Recent10.
+    QStringList recentFiles_;
+    QMenu* recentMenu_ = nullptr;
 };
 
 } // namespace korvel

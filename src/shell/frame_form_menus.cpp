@@ -37,6 +37,9 @@ void TFrameForm::buildMenus() {
     QAction* preview = addItem(file, "Preview1", QStringLiteral("Pr&eview..."));
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     file.addSeparator();
+    recentMenu_ = addSubmenu(file, "RecentFiles1", QStringLiteral("Recent &Files"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TFrameForm::fillRecentMenu);
+    file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
     projectItems_ = {items.newProjectFile, items.openProjectFile, items.addFile, items.removeFile,
                      projectSeparator};
@@ -115,12 +118,25 @@ void TFrameForm::updateMenuBar() {
 
 void TFrameForm::fillWindowMenu() {
     windowMenu_->clear();
-    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, mdiArea_,
-            &QMdiArea::tileSubWindows);
+    // Tiled or cascaded windows are what the user asks to see: tabs give way to them.
+    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, this,
+            [this] {
+                showTabs(false);
+                mdiArea_->tileSubWindows();
+            });
     connect(addItem(*windowMenu_, "Cascade1", QStringLiteral("&Cascade")), &QAction::triggered,
-            mdiArea_, &QMdiArea::cascadeSubWindows);
-    connect(addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons")),
-            &QAction::triggered, this, &TFrameForm::arrangeIcons);
+            this, [this] {
+                showTabs(false);
+                mdiArea_->cascadeSubWindows();
+            });
+    QAction* arrange = addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons"));
+    // Tabs have no icons to arrange.
+    arrange->setEnabled(!settings_.tabs);
+    connect(arrange, &QAction::triggered, this, &TFrameForm::arrangeIcons);
+    QAction* tabs = addItem(*windowMenu_, "Tabs1", QStringLiteral("&Tabs"));
+    tabs->setCheckable(true);
+    tabs->setChecked(settings_.tabs);
+    connect(tabs, &QAction::triggered, this, &TFrameForm::showTabs);
     const QList<TEditForm*> forms = children();
     if (!forms.isEmpty())
         windowMenu_->addSeparator();
@@ -135,6 +151,12 @@ void TFrameForm::fillWindowMenu() {
                 mdiArea_->setActiveSubWindow(form);
         });
     }
+}
+
+void TFrameForm::showTabs(bool on) {
+    // The Window menu shows the choice when it next opens: its items are made afresh then.
+    settings_.tabs = on;
+    mdiArea_->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
 }
 
 void TFrameForm::arrangeIcons() {

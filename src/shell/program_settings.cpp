@@ -59,6 +59,7 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.checkSiteBeforeUpload =
         file.readBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"), true);
     s.search = readSearchMemory(file);
+    s.tabs = file.readBool(ini::korvel, QStringLiteral("Tabs"), false);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -120,6 +121,7 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
     file.writeBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"),
                    s.options.checkSiteBeforeUpload);
     writeSearchMemory(file, s.search);
+    file.writeBool(ini::korvel, QStringLiteral("Tabs"), s.tabs);
     return refused;
 }
 

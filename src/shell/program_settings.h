@@ -48,6 +48,8 @@ struct ProgramSettings {
     /// The browser program of the live preview, [Korvel] PreviewBrowser; "None" to look for one.
     QString previewBrowser = QStringLiteral("None");
     SearchMemory search;
+    /// Window > Tabs: the document area shows its windows as tabs.
+    bool tabs = false;
 };
 
 namespace ini {

@@ -132,7 +132,7 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"
                         "TagCompletion=1\nEndTags=0\nMatchingTag=1\nLineNumbers=1\nFolding=1\n"
                         "SpellChecking=1\nSpellingLanguage=None\nCheckSiteBeforeUpload=1\n"
-                        "RegularExpression=0\nWholeWords=0\n"));
+                        "RegularExpression=0\nWholeWords=0\nTabs=0\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 

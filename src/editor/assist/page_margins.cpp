@@ -70,6 +70,7 @@ void PageMargins::refresh() {
     const long heard = editor_.send(Sci::SCI_GETMODEVENTMASK);
     editor_.setFolding(folds ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle,
                        foldMargin);
+    editor_.colourMargins();
     editor_.send(Sci::SCI_SETMODEVENTMASK, heard);
     editor_.send(Sci::SCI_SETAUTOMATICFOLD, Sci::SC_AUTOMATICFOLD_SHOW |
                                                 Sci::SC_AUTOMATICFOLD_CLICK |

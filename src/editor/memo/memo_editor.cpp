@@ -66,6 +66,7 @@ MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new Qsci
     connect(this, &Sci::SCN_UPDATEUI, this, [this] { announcer_.updated(); });
     connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { noteModified(true); });
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { noteModified(false); });
+    applyColours();
 }
 
 void MemoEditor::beforeChange(qsizetype position, int type, qsizetype length) {
@@ -361,12 +362,14 @@ bool MemoEditor::isWrapped() const {
 bool MemoEditor::setColoured(bool coloured) {
     if (!coloured) {
         setLexer(nullptr);
+        applyColours();
         applyFont();
         return true;
     }
     if (send(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE)
         return false;
     setLexer(lexer_);
+    applyColours();
     applyFont();
     return true;
 }

@@ -107,6 +107,9 @@ public:
     bool isColoured() const;
     void setTextFont(const QFont& font);
     const QFont& textFont() const { return font_; }
+    /// Gives the margins and the fold markers the palette's colours; a change of the fold
+    /// style takes them away.
+    void colourMargins();
 
 signals:
     /// The modified flag rose or fell.
@@ -118,6 +121,8 @@ protected:
     /// Deleting keys at a soft break delete the character beyond it, and
     /// Enter there puts a line break in its place.
     void keyPressEvent(QKeyEvent* event) override;
+    /// A palette changed at run time colours the page anew.
+    void changeEvent(QEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     /// What is copied or dragged holds no soft break.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
@@ -159,6 +164,10 @@ private:
     /// The start of the character that holds byte.
     qsizetype characterStart(qsizetype byte) const;
     void applyFont();
+    /// Colours every style, the caret and the selection from the palette: the HTML colouring on
+    /// a light palette as designed, on a dark one in its dark set, each style's text at least
+    /// leastContrast against its paper; without colours, the palette's text on its paper.
+    void applyColours();
 
     QsciLexerHTML* lexer_;
     mutable LineBreakMarks marks_;
