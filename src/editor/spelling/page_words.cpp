@@ -66,7 +66,7 @@ public:
         , state_(state)
         , wordsFrom_(wordsFrom) {}
 
-    PageScan run(bool atEnd) {
+    WordScan run(bool atEnd) {
         for (qsizetype i = 0; i < text_.size(); ++i)
             step(i, text_[i].unicode());
         if (tokenStart_ >= 0 && !atEnd) {
@@ -284,12 +284,12 @@ private:
     ScanState state_;
     qsizetype wordsFrom_;
     qsizetype tokenStart_ = -1;
-    PageScan scan_;
+    WordScan scan_;
 };
 
 } // namespace
 
-PageScan scanPageWords(QStringView text, const ScanState& state, qsizetype wordsFrom, bool atEnd) {
+WordScan scanPageWords(QStringView text, const ScanState& state, qsizetype wordsFrom, bool atEnd) {
     return Scanner(text, state, wordsFrom).run(atEnd);
 }
 

@@ -52,7 +52,7 @@ struct PageWord {
 };
 
 /// What a scan found, and where another scan may take over.
-struct PageScan {
+struct WordScan {
     QList<PageWord> words;
     /// The last point of the text not inside a run of text characters, and
     /// the state there: a scan started there with that state finds the same
@@ -73,7 +73,7 @@ constexpr qsizetype longestWord = 64;
 /// words that end after wordsFrom are listed. The text may stop anywhere:
 /// a run of text characters at its end is left for the next scan, unless
 /// atEnd says the page ends there.
-PageScan scanPageWords(QStringView text, const ScanState& state = {}, qsizetype wordsFrom = 0,
+WordScan scanPageWords(QStringView text, const ScanState& state = {}, qsizetype wordsFrom = 0,
                        bool atEnd = true);
 
 } // namespace korvel

@@ -247,7 +247,7 @@ bool SpellingMarks::extendCheckpoints(qsizetype at, Pass& pass) {
         characterStart(std::min(length, last.at + checkpointSpacing * pass.growth));
     const QByteArray bytes = bytesOf(last.at, end);
     const QString text = windowText(bytes);
-    const PageScan scan = scanPageWords(text, last.state, text.size(), end == length);
+    const WordScan scan = scanPageWords(text, last.state, text.size(), end == length);
     if (scan.resumeAt == 0) {
         // One run of text characters fills the piece: a longer piece has its end.
         pass.growth *= 2;
@@ -265,7 +265,7 @@ void SpellingMarks::scanSpan(Pass& pass) {
     const qsizetype end = characterStart(std::min(length, span.to + margin));
     const QByteArray bytes = bytesOf(start.at, end);
     Utf8Walk walk(bytes);
-    const PageScan scan = scanPageWords(windowText(bytes), start.state,
+    const WordScan scan = scanPageWords(windowText(bytes), start.state,
                                         walk.unitsAt(span.from - start.at), end == length);
     for (const PageWord& word : scan.words) {
         const qsizetype from = start.at + walk.byteAt(word.start);

@@ -118,9 +118,9 @@ void TstPageWords::aScanTakesOverWhereAnotherStopped() {
     // it gives, the scan finds the words of the page scanned whole.
     const QList<PageWord> whole = scanPageWords(mixedPage).words;
     for (qsizetype cut = 0; cut <= mixedPage.size(); ++cut) {
-        const PageScan first = scanPageWords(QStringView(mixedPage).first(cut), {}, 0, false);
+        const WordScan first = scanPageWords(QStringView(mixedPage).first(cut), {}, 0, false);
         QVERIFY(first.resumeAt <= cut);
-        const PageScan rest =
+        const WordScan rest =
             scanPageWords(QStringView(mixedPage).sliced(first.resumeAt), first.resumeState);
         QList<PageWord> words = first.words;
         for (PageWord word : rest.words) {
@@ -132,11 +132,11 @@ void TstPageWords::aScanTakesOverWhereAnotherStopped() {
 }
 
 void TstPageWords::runOfTextCharactersAtTheEndWaitsForMore() {
-    const PageScan scan = scanPageWords(u"one <b>tw"_qs, {}, 0, false);
+    const WordScan scan = scanPageWords(u"one <b>tw"_qs, {}, 0, false);
     QCOMPARE(wordsOf(scan.words), QStringList{"one"});
     QCOMPARE(scan.resumeAt, 7);
     QCOMPARE(scan.resumeState, ScanState{});
-    const PageScan inTag = scanPageWords(u"one <a href=\"x"_qs, {}, 0, false);
+    const WordScan inTag = scanPageWords(u"one <a href=\"x"_qs, {}, 0, false);
     QCOMPARE(inTag.resumeAt, 14);
     QCOMPARE(inTag.resumeState.context, ScanState::Context::Tag);
     QCOMPARE(inTag.resumeState.quote, u'"');
