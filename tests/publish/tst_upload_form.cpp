@@ -25,9 +25,15 @@ namespace {
 
 constexpr int kUploadMs = 60000;
 
-/// Project 1 with its FTP account and the list of its changed files.
+/// Project 1 with its FTP account and the list of its changed files. Unless ftp says
+/// otherwise, the project uploads as it always has: one connection, and only the files
+/// saved in the editor offered.
 struct UploadHome : ProjectHome {
-    explicit UploadHome(const QString& ftp, const QStringList& changed = {}) {
+    explicit UploadHome(QString ftp, const QStringList& changed = {}) {
+        if (!ftp.contains(u"Connections="))
+            ftp += u"\nConnections=1"_qs;
+        if (!ftp.contains(u"ListChanged="))
+            ftp += u"\nListChanged=0"_qs;
         writeFile(u"KORVEL.INI"_qs,
                   readFile(u"KORVEL.INI"_qs) + "LoginName=ftptest\n" + ftp.toUtf8() + "\n");
         QByteArray list = "[AllHTML]\n";
@@ -280,7 +286,8 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
     QVERIFY(frame->isVisible());
     QVERIFY2(
         log.startsWith(u"Log\nPlain FTP: the password and the files go in the clear.\n220"_qs) &&
-            log.contains(u"\nSTOR news.html\n"_qs) && log.contains(u"\nPASS ******\n"_qs) &&
+            log.contains(u"\nSTOR .news.html.korvel-part\n"_qs) &&
+            log.contains(u"\nRNTO news.html\n"_qs) && log.contains(u"\nPASS ******\n"_qs) &&
             log.contains(u"\nEPSV\n"_qs) && !log.contains(u"PORT "_qs),
         qPrintable(log));
     QVERIFY(!log.contains(QLatin1String(RealFtpServer::kPassword)));
