@@ -204,12 +204,20 @@ void TFtp::applicationMessage(const WindowMessage& message) {
 }
 
 bool TFtp::SendLine(const QString& text, const QString& reported) {
-    QByteArray bytes = text.toUtf8() + "\r\n";
+    return SendLines({{text, reported}});
+}
+
+bool TFtp::SendLines(const QList<std::pair<QString, QString>>& lines) {
+    QByteArray bytes;
+    for (const auto& [text, reported] : lines)
+        bytes += text.toUtf8() + "\r\n";
     QPointer<TFtp> alive(this);
     arm();
-    info(fiCommandSent, reported);
-    if (!alive)
-        return false;
+    for (const auto& [text, reported] : lines) {
+        info(fiCommandSent, reported);
+        if (!alive)
+            return false;
+    }
     for (;;) {
         try {
             socketObject().SendText(bytes);
@@ -240,6 +248,11 @@ void TFtp::SendCommand(const QString& text, ReplyPhase phase) {
 
 void TFtp::SendCommand(const QString& text, ReplyPhase phase, const QString& reported) {
     if (SendLine(text, reported))
+        replyPhase_ = phase;
+}
+
+void TFtp::SendCommands(const QString& first, const QString& second, ReplyPhase phase) {
+    if (SendLines({{first, first}, {second, second}}))
         replyPhase_ = phase;
 }
 
@@ -324,8 +337,11 @@ void TFtp::startSimple(const QString& verb, const QString& name, Completion comp
     }
     if (completion == Completion::DirectoryChanged)
         InitialDirectory = name;
-    SendCommand(verb + name, completion == Completion::FileRenamed ? ReplyPhase::RenameFrom
-                                                                   : ReplyPhase::Simple);
+    // RNTO goes with RNFR: servers take commands in turn, and the round trip is saved.
+    if (completion == Completion::FileRenamed)
+        SendCommands(verb + name, QStringLiteral("RNTO ") + renameTo_, ReplyPhase::RenameFrom);
+    else
+        SendCommand(verb + name, ReplyPhase::Simple);
 }
 
 void TFtp::RenameFile(const QString& from, const QString& to) {
@@ -398,9 +414,14 @@ void TFtp::StoreFile() {
         PostReady();
         return;
     }
-    SendCommand(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I")
-                                               : QStringLiteral("TYPE A"),
-                ReplyPhase::Type);
+    const QString type =
+        TransferMode == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A");
+    // A passive store sends EPSV with TYPE, saving a round trip a file; an active one
+    // listens only once TYPE is answered.
+    if (Passive)
+        SendCommands(type, QStringLiteral("EPSV"), ReplyPhase::Type);
+    else
+        SendCommand(type, ReplyPhase::Type);
 }
 
 void TFtp::controlConnected() {
@@ -578,7 +599,8 @@ void TFtp::actOnReply(const QString& line) {
         if (!completion)
             AbortConnection(fiRefused);
         else if (Passive)
-            SendCommand(QStringLiteral("EPSV"), ReplyPhase::ExtendedPassive);
+            // EPSV went with TYPE.
+            replyPhase_ = ReplyPhase::ExtendedPassive;
         else
             openDataListener();
         break;
@@ -609,11 +631,18 @@ void TFtp::actOnReply(const QString& line) {
         storeReply(code);
         break;
     case ReplyPhase::RenameFrom:
-        if (moreNeeded) {
-            SendCommand(QStringLiteral("RNTO ") + renameTo_, ReplyPhase::Simple);
-            break;
-        }
-        [[fallthrough]];
+        // The answer to RNTO, sent already, follows either way.
+        renameRefused_ = !moreNeeded;
+        if (renameRefused_)
+            RaiseFtpError(fiCommandFailed);
+        replyPhase_ = ReplyPhase::RenameTo;
+        break;
+    case ReplyPhase::RenameTo:
+        if (!completion && !renameRefused_)
+            RaiseFtpError(fiCommandFailed);
+        replyPhase_ = ReplyPhase::Done;
+        PostReady();
+        break;
     case ReplyPhase::Simple:
         if (!completion)
             RaiseFtpError(fiCommandFailed);

@@ -145,6 +145,7 @@ private:
         Passive,
         Store,
         RenameFrom,
+        RenameTo,
         Simple,
         Quit,
     };
@@ -173,8 +174,13 @@ private:
     void applicationMessage(const WindowMessage& message);
 
     bool SendLine(const QString& text, const QString& reported);
+    /// Sends the lines (text, and how it is reported) in one go; false when
+    /// the connection failed.
+    bool SendLines(const QList<std::pair<QString, QString>>& lines);
     void SendCommand(const QString& text, ReplyPhase phase);
     void SendCommand(const QString& text, ReplyPhase phase, const QString& reported);
+    /// Sends two commands at once; phase is that of the first one's reply.
+    void SendCommands(const QString& first, const QString& second, ReplyPhase phase);
     void startSimple(const QString& verb, const QString& name, Completion completion);
 
     void controlConnected();
@@ -236,6 +242,8 @@ private:
     bool replyDone_ = false;
     /// The new name of the rename under way.
     QString renameTo_;
+    /// The server refused the RNFR of the rename under way.
+    bool renameRefused_ = false;
     TFTPServerType serverType_ = ftpstDefault;
 };
 

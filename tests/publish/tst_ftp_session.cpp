@@ -373,9 +373,10 @@ void TstFtpSession::scriptedConversation_data() {
         << QStringList{"rename .a.htm.part a.htm", "quit"}
         << kLoginCommands + QStringList{"RNFR .a.htm.part", "RNTO a.htm", "QUIT"}
         << kLoginEvents + QStringList{"ready", "fileRenamed"} + kQuitEvents;
-    QTest::newRow("RNFR refused: no RNTO")
-        << kLogin + Script{"?", "550 no such file\r\n"} + kQuit << QStringList{"rename x y", "quit"}
-        << kLoginCommands + QStringList{"RNFR x", "QUIT"}
+    QTest::newRow("RNFR refused: the answer to RNTO, sent with it, is passed over")
+        << kLogin + Script{"?", "550 no such file\r\n", "?", "503 RNFR first\r\n"} + kQuit
+        << QStringList{"rename x y", "quit"}
+        << kLoginCommands + QStringList{"RNFR x", "RNTO y", "QUIT"}
         << kLoginEvents + QStringList{"error fiCommandFailed", "ready", "fileRenamed"} +
                kQuitEvents;
     QTest::newRow("RNTO refused")
