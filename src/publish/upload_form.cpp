@@ -200,6 +200,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
         return certificateCheck(certificate);
     };
     Upload->setItemDelegate(new ReasonDelegate(Upload));
+    // One line each: the list need not measure thousands of lines as files leave it.
+    Upload->setUniformItemSizes(true);
 
     auto* files = new QGridLayout;
     files->addWidget(DirectoryLabel, 0, 0, 1, 2);
