@@ -1,5 +1,6 @@
 #include "publish/upload_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -93,24 +94,33 @@ QString connectionNote(const UploadSetup& setup) {
     return QStringLiteral("TLS required: this project uploads over TLS or not at all.");
 }
 
-/// Each line of the upload list with why its file is listed, in a paler
-/// colour at its right end. The line's text stays the entry or name alone.
+/// Each line of the upload list with why its file is listed, in a paler colour at its right
+/// end; a line too long for both loses the middle of its name on screen. The line's text
+/// stays the entry or name alone.
 class ReasonDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
         const QString reason = index.data(Qt::AccessibleDescriptionRole).toString();
+        const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("  "));
+        const int reasonWidth = reason.isEmpty() ? 0 : item.fontMetrics.horizontalAdvance(reason);
+        item.text = item.fontMetrics.elidedText(item.text, Qt::ElideMiddle,
+                                                item.rect.width() - reasonWidth - 3 * gap);
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
         if (reason.isEmpty())
             return;
         painter->save();
-        QColor colour = option.palette.color(
-            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        QColor colour = item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
         colour.setAlphaF(0.6);
         painter->setPen(colour);
-        painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+        painter->drawText(item.rect.adjusted(0, 0, -gap, 0), Qt::AlignRight | Qt::AlignVCenter,
                           reason);
         painter->restore();
     }
@@ -219,7 +229,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     files->addLayout(upload, 0, 3, 2, 1);
     files->setColumnStretch(0, 1);
     files->setColumnStretch(1, 1);
-    files->setColumnStretch(3, 1);
+    // The upload list has room for each file's reason beside its name.
+    files->setColumnStretch(3, 2);
 
     auto* gauges = new QHBoxLayout;
     gauges->addWidget(FileProgress, 1);
