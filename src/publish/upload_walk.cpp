@@ -16,6 +16,44 @@ namespace {
 /// at most this much of what was stored.
 constexpr qint64 kLedgerSaveMs = 2000;
 
+/// Why the upload stopped, for the Log, where no message box says it; file is the name
+/// being stored, localFile where it is read from.
+QString stopReason(FtpInfo kind, const QString& file, const QString& localFile) {
+    switch (kind) {
+    case fiNoWinsock:
+        return QStringLiteral("the network cannot be used");
+    case fiNoServer:
+        return QStringLiteral("there is no FTP address");
+    case fiSocketError:
+        return QStringLiteral("no connection to the server");
+    case fiNoGreeting:
+        return QStringLiteral("the server did not accept the connection");
+    case fiReadError:
+        return QStringLiteral("reading from the server failed");
+    case fiRefused:
+        return QStringLiteral("the server refused the transfer");
+    case fiNoLocalFile:
+    case fiFileReadError:
+        return QStringLiteral("cannot read ") + localFile;
+    case fiWriteError:
+        return QStringLiteral("sending ") + file + QStringLiteral(" failed");
+    case fiCommandFailed:
+        return QStringLiteral("the server did not store ") + file;
+    case fiDisconnected:
+        return QStringLiteral("the server closed the connection");
+    case fiTimeout:
+        return QStringLiteral("the server did not answer in time");
+    case fiNoTls:
+        return QStringLiteral("the server does not offer the protection this project requires");
+    case fiTlsFailed:
+        return QStringLiteral("the connection could not be protected");
+    case fiNoError:
+        return QStringLiteral("the server did not end the session");
+    default:
+        return QStringLiteral("error %1").arg(int(kind));
+    }
+}
+
 } // namespace
 
 UploadWalk::UploadWalk(QList<TransferSession*> sessions, UploadLists& lists, UploadView& view,
@@ -181,9 +219,6 @@ void UploadWalk::Ftp1FtpError(Lane& lane, FtpInfo kind) {
 void UploadWalk::fail(Lane& lane, FtpInfo kind) {
     failed_ = true;
     scheduler_->stop();
-    const UploadJob* job = lane.job >= 0 ? &scheduler_->jobs().at(lane.job) : nullptr;
-    const QString file = job ? job->remoteName : QString();
-    QString reason;
     switch (kind) {
     case fiHostNotFound:
         note(lane, UploadNote::Error, QStringLiteral("Invalid Server"));
@@ -191,61 +226,19 @@ void UploadWalk::fail(Lane& lane, FtpInfo kind) {
     case fiAccessDenied:
         note(lane, UploadNote::Plain, QStringLiteral("Access Denied"));
         break;
-    case fiCommandFailed:
-        if (lane.operation == Operation::MakeDirectory) {
+    default:
+        if (kind == fiCommandFailed && lane.operation == Operation::MakeDirectory) {
             note(lane, UploadNote::Plain, QStringLiteral("Big shit: MakeDirectory failed!"));
             break;
         }
-        reason = QStringLiteral("the server did not store ") + file;
-        break;
-    case fiNoWinsock:
-        reason = QStringLiteral("the network cannot be used");
-        break;
-    case fiNoServer:
-        reason = QStringLiteral("there is no FTP address");
-        break;
-    case fiSocketError:
-        reason = QStringLiteral("no connection to the server");
-        break;
-    case fiNoGreeting:
-        reason = QStringLiteral("the server did not accept the connection");
-        break;
-    case fiReadError:
-        reason = QStringLiteral("reading from the server failed");
-        break;
-    case fiRefused:
-        reason = QStringLiteral("the server refused the transfer");
-        break;
-    case fiNoLocalFile:
-    case fiFileReadError:
-        reason = QStringLiteral("cannot read ") + (job ? job->entry.localPath(site_.root) : file);
-        break;
-    case fiWriteError:
-        reason = QStringLiteral("sending ") + file + QStringLiteral(" failed");
-        break;
-    case fiDisconnected:
-        reason = QStringLiteral("the server closed the connection");
-        break;
-    case fiTimeout:
-        reason = QStringLiteral("the server did not answer in time");
-        break;
-    case fiNoTls:
-        reason = QStringLiteral("the server does not offer the protection this project requires");
-        break;
-    case fiTlsFailed:
-        reason = QStringLiteral("the connection could not be protected");
-        break;
-    case fiNoError:
-        reason = QStringLiteral("the server did not end the session");
-        break;
-    default:
-        reason = QStringLiteral("error %1").arg(int(kind));
+        const UploadJob* job = lane.job >= 0 ? &scheduler_->jobs().at(lane.job) : nullptr;
+        log(QStringLiteral("Upload stopped: ") +
+            (used_ > 1 ? QStringLiteral("connection %1: ").arg(lane.number) : QString()) +
+            stopReason(kind, job ? job->remoteName : QString(),
+                       job ? job->entry.localPath(site_.root) : QString()) +
+            u'.');
         break;
     }
-    if (!reason.isEmpty())
-        log(QStringLiteral("Upload stopped: ") +
-            (used_ > 1 ? QStringLiteral("connection %1: ").arg(lane.number) : QString()) + reason +
-            u'.');
     // These come before any connection is made: no end of a session follows.
     if (kind == fiNoWinsock || kind == fiNoServer)
         sessionEnded(lane);
