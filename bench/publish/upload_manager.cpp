@@ -1,9 +1,13 @@
 // Uploads every file below a site root with the Upload Manager, as a user
 // does: the dialog on an offscreen screen, Upload, the password, the walk
 // with its Log and progress, until OK comes back. Prints the seconds taken.
-//   upload_manager PORT USER PASSWORD ROOT [BASE]
-// Each file is an entry of its own; missing remote folders are made. Data
-// connections are active (PORT), as in the other rows of upload_vs_curl.sh.
+//   upload_manager PORT USER PASSWORD ROOT [BASE] [--passive] [--tls FINGERPRINT]
+//                  [--connections N]
+// Each file is an entry of its own, listed as new; missing remote folders are
+// made. Data connections are active (PORT), as in the other rows of
+// upload_vs_curl.sh, unless --passive; --tls requires TLS and trusts the
+// certificate with that fingerprint; the files go over one connection unless
+// --connections says more.
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -51,18 +55,18 @@ private:
     QString password_;
 };
 
-QList<ProjectEntry> entriesBelow(const QString& root) {
+QList<ListedFile> filesBelow(const QString& root) {
     QStringList texts;
     const QDir dir(root);
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         texts << dir.relativeFilePath(it.next()).replace(u'/', u'\\');
     texts.sort();
-    QList<ProjectEntry> entries;
+    QList<ListedFile> files;
     for (const QString& text : texts)
         if (const std::optional<ProjectEntry> entry = ProjectEntry::from(text))
-            entries << *entry;
-    return entries;
+            files << ListedFile{*entry, UploadReason::New};
+    return files;
 }
 
 } // namespace
@@ -77,13 +81,30 @@ int main(int argc, char** argv) {
     }
     PasswordAsker asker(args[3]);
     const QString root = QDir(args[4]).absolutePath();
+    QString base;
+    ProjectFtpChoices ftp;
+    ftp.passive = false;
+    ftp.tls = FtpTlsChoice::Plain;
+    ftp.connections = 1;
+    QString trusted;
+    for (qsizetype i = 5; i < args.size(); ++i) {
+        if (args[i] == u"--passive")
+            ftp.passive = true;
+        else if (args[i] == u"--tls" && i + 1 < args.size())
+            ftp.tls = FtpTlsChoice::Required, trusted = args[++i];
+        else if (args[i] == u"--connections" && i + 1 < args.size())
+            ftp.connections = args[++i].toInt();
+        else
+            base = args[i];
+    }
     const UploadSetup setup{
-        .entries = entriesBelow(root),
+        .files = filesBelow(root),
         .loginName = args[2],
         .ftpAddress = u"127.0.0.1:"_qs + args[1],
-        .site = {root, args.value(5), true},
+        .site = {root, base, true},
         .paths = PathPolicy(),
-        .ftp = {false, FtpTlsChoice::Plain, ProjectFtpChoices::kTimeoutSeconds},
+        .ftp = ftp,
+        .trustedCertificate = trusted,
     };
     TUploadForm form(setup, asker);
     form.show();

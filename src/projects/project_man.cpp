@@ -71,6 +71,19 @@ QSpinBox* newTimeoutSpin() {
     return spin;
 }
 
+QSpinBox* newConnectionsSpin() {
+    auto* spin = new QSpinBox;
+    spin->setObjectName(QStringLiteral("ConnectionsSpin"));
+    spin->setRange(1, ProjectFtpChoices::kMaxConnections);
+    return spin;
+}
+
+QCheckBox* newListChangedCheck() {
+    auto* check = new QCheckBox(QStringLiteral("List the files changed outside the editor too"));
+    check->setObjectName(QStringLiteral("ListChangedCheck"));
+    return check;
+}
+
 QPushButton* newButton(QHBoxLayout& row, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption);
     button->setObjectName(QString::fromLatin1(name));
@@ -101,6 +114,9 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     , FTPPassiveCheck(newPassiveCheck())
     , FTPTLSCombo(newTlsCombo())
     , FTPTimeoutSpin(newTimeoutSpin())
+    , ConnectionsSpin(newConnectionsSpin())
+    , ListChangedCheck(newListChangedCheck())
+    , NeverUploadEdit(newField("NeverUploadEdit"))
     , HTMLEdit(newField("HTMLEdit"))
     , ImagesEdit(newField("ImagesEdit")) {
     setObjectName(QStringLiteral("ProjectMan"));
@@ -124,7 +140,10 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
              {"FTP Directory:", FTPDirEdit},
              {nullptr, FTPPassiveCheck},
              {"Security:", FTPTLSCombo},
-             {"Time-out in seconds:", FTPTimeoutSpin}});
+             {"Time-out in seconds:", FTPTimeoutSpin},
+             {"Files sent at once:", ConnectionsSpin},
+             {nullptr, ListChangedCheck},
+             {"Never list (such as *.psd; drafts\\*):", NeverUploadEdit}});
     newPage(
         *notebook, QStringLiteral("Advanced"),
         {{"Default HTML Directory:", HTMLEdit}, {"Default GIF and JPG Directory:", ImagesEdit}});
@@ -145,6 +164,8 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TProjectMan::accept);
     connect(cancel, &QPushButton::clicked, this, &TProjectMan::reject);
     connect(ComboBox1, &QComboBox::activated, this, &TProjectMan::ComboBox1Change);
+    // The patterns only keep files off the list of files changed outside the editor.
+    connect(ListChangedCheck, &QCheckBox::toggled, NeverUploadEdit, &QWidget::setEnabled);
 
     const IniFile settings(settingsPath_);
     const int current = readCurrentProject(settings);
@@ -180,11 +201,16 @@ void TProjectMan::showFtpChoices(const ProjectFtpChoices& choices) {
     FTPPassiveCheck->setChecked(choices.passive);
     FTPTLSCombo->setCurrentIndex(FTPTLSCombo->findData(int(choices.tls)));
     FTPTimeoutSpin->setValue(choices.timeoutSeconds);
+    ConnectionsSpin->setValue(choices.connections);
+    ListChangedCheck->setChecked(choices.listChanged);
+    NeverUploadEdit->setText(choices.neverUpload);
+    NeverUploadEdit->setEnabled(choices.listChanged);
 }
 
 ProjectFtpChoices TProjectMan::ftpChoices() const {
-    return {FTPPassiveCheck->isChecked(), FtpTlsChoice(FTPTLSCombo->currentData().toInt()),
-            FTPTimeoutSpin->value()};
+    return {FTPPassiveCheck->isChecked(),  FtpTlsChoice(FTPTLSCombo->currentData().toInt()),
+            FTPTimeoutSpin->value(),       ConnectionsSpin->value(),
+            ListChangedCheck->isChecked(), NeverUploadEdit->text().trimmed()};
 }
 
 void TProjectMan::ComboBox1Change(int index) {

@@ -82,6 +82,11 @@ private:
     QComboBox* FTPTLSCombo;
     /// Seconds; 0 shows as waiting for ever.
     QSpinBox* FTPTimeoutSpin;
+    /// Files that go at once.
+    QSpinBox* ConnectionsSpin;
+    QCheckBox* ListChangedCheck;
+    /// Patterns of files changed outside the editor never to list.
+    QLineEdit* NeverUploadEdit;
     QLineEdit* HTMLEdit;
     QLineEdit* ImagesEdit;
 };

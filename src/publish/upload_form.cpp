@@ -1,14 +1,17 @@
 #include "publish/upload_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "common/ask/asker.h"
@@ -91,6 +94,52 @@ QString connectionNote(const UploadSetup& setup) {
     return QStringLiteral("TLS required: this project uploads over TLS or not at all.");
 }
 
+/// Each line of the upload list with why its file is listed, in a paler colour at its right
+/// end; a line too long for both loses the middle of its name on screen. The line's text
+/// stays the entry or name alone.
+class ReasonDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString reason = index.data(Qt::AccessibleDescriptionRole).toString();
+        const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("  "));
+        const int reasonWidth = reason.isEmpty() ? 0 : item.fontMetrics.horizontalAdvance(reason);
+        item.text = item.fontMetrics.elidedText(item.text, Qt::ElideMiddle,
+                                                item.rect.width() - reasonWidth - 3 * gap);
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        if (reason.isEmpty())
+            return;
+        painter->save();
+        QColor colour = item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        colour.setAlphaF(0.6);
+        painter->setPen(colour);
+        painter->drawText(item.rect.adjusted(0, 0, -gap, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          reason);
+        painter->restore();
+    }
+};
+
+/// Sets a client up as the project asks.
+void setUp(TFtp& client, const UploadSetup& setup, const FtpAddress& address) {
+    client.FtpPort = address.port;
+    client.TransferMode = BinaryTransfer;
+    // Progress every 64 KiB, and the speed of a file copy on a fast line.
+    client.BlockSize = 64 * 1024;
+    client.UserName = setup.loginName;
+    client.Passive = setup.ftp.passive;
+    client.Timeout = setup.ftp.timeoutSeconds * 1000;
+    client.Security = security(setup.ftp.tls);
+    client.TrustedCertificate = setup.trustedCertificate;
+    client.setFtpServer(address.server);
+}
+
 /// Text from the server's certificate as one line: a line break in a name
 /// must not draw a line of its own in the question, such as a fingerprint
 /// that is not the certificate's.
@@ -114,7 +163,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     , root_(setup.site.root)
     , paths_(setup.paths)
     , rememberCertificate_(setup.rememberCertificate)
-    , walk_(Ftp1, lists_, *this, setup.site)
+    , helpers_(makeHelpers(setup))
+    , walk_(sessions(), lists_, *this, setup.site, setup.ledger)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
     , FileListBox1(newList("FileListBox1"))
@@ -153,23 +203,16 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     progressTimer_.setInterval(50);
     connect(&progressTimer_, &QTimer::timeout, this, &TUploadForm::showProgress);
 
-    const FtpAddress address = splitFtpAddress(setup.ftpAddress);
     // A child to be found by name; as a member it goes before the form does.
     Ftp1.setParent(this);
     Ftp1.setObjectName(QStringLiteral("Ftp1"));
-    Ftp1.FtpPort = address.port;
-    Ftp1.TransferMode = BinaryTransfer;
-    // Progress every 64 KiB, and the speed of a file copy on a fast line.
-    Ftp1.BlockSize = 64 * 1024;
-    Ftp1.UserName = setup.loginName;
-    Ftp1.Passive = setup.ftp.passive;
-    Ftp1.Timeout = setup.ftp.timeoutSeconds * 1000;
-    Ftp1.Security = security(setup.ftp.tls);
-    Ftp1.TrustedCertificate = setup.trustedCertificate;
+    setUp(Ftp1, setup, splitFtpAddress(setup.ftpAddress));
     Ftp1.OnCertificateCheck = [this](QObject*, const FtpCertificate& certificate) {
         return certificateCheck(certificate);
     };
-    Ftp1.setFtpServer(address.server);
+    Upload->setItemDelegate(new ReasonDelegate(Upload));
+    // One line each: the list need not measure thousands of lines as files leave it.
+    Upload->setUniformItemSizes(true);
 
     auto* files = new QGridLayout;
     files->addWidget(DirectoryLabel, 0, 0, 1, 2);
@@ -187,7 +230,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     files->addLayout(upload, 0, 3, 2, 1);
     files->setColumnStretch(0, 1);
     files->setColumnStretch(1, 1);
-    files->setColumnStretch(3, 1);
+    // The upload list has room for each file's reason beside its name.
+    files->setColumnStretch(3, 2);
 
     auto* gauges = new QHBoxLayout;
     gauges->addWidget(FileProgress, 1);
@@ -219,9 +263,36 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     connect(BitBtn2, &QPushButton::clicked, this, &TUploadForm::BitBtn2Click);
 
     Log->appendPlainText(connectionNote(setup));
-    lists_.fill(setup.entries);
+    if (!setup.listingNote.isEmpty())
+        Log->appendPlainText(setup.listingNote);
+    lists_.fill(setup.files);
     FormShow();
     openDirectory(root_);
+}
+
+std::vector<std::unique_ptr<TFtp>> TUploadForm::makeHelpers(const UploadSetup& setup) {
+    std::vector<std::unique_ptr<TFtp>> helpers;
+    const FtpAddress address = splitFtpAddress(setup.ftpAddress);
+    for (int number = 2; number <= setup.ftp.connections; ++number) {
+        auto client = std::make_unique<TFtp>();
+        client->setParent(this);
+        client->setObjectName(QStringLiteral("Ftp%1").arg(number));
+        setUp(*client, setup, address);
+        // Asked at the first connection's login; these follow its answer.
+        client->OnCertificateCheck = nullptr;
+        helpers.push_back(std::move(client));
+    }
+    return helpers;
+}
+
+QList<TransferSession*> TUploadForm::sessions() {
+    transfers_.push_back(std::make_unique<FtpTransfer>(Ftp1));
+    for (const std::unique_ptr<TFtp>& helper : helpers_)
+        transfers_.push_back(std::make_unique<FtpTransfer>(*helper));
+    QList<TransferSession*> sessions;
+    for (const std::unique_ptr<FtpTransfer>& transfer : transfers_)
+        sessions << transfer.get();
+    return sessions;
 }
 
 void TUploadForm::FormShow() {
@@ -320,8 +391,10 @@ bool TUploadForm::certificateCheck(const FtpCertificate& certificate) {
                  oneLine(certificate.fingerprint));
     if (asker_.message(MessageKind::Warning, question, Buttons::YesNo) != Answer::Yes)
         return false;
-    // Later sessions of this Upload Manager trust it too.
+    // Later sessions of this Upload Manager, and its other connections, trust it too.
     Ftp1.TrustedCertificate = certificate.fingerprint;
+    for (const std::unique_ptr<TFtp>& helper : helpers_)
+        helper->TrustedCertificate = certificate.fingerprint;
     if (rememberCertificate_)
         rememberCertificate_(certificate.fingerprint);
     return true;
@@ -340,16 +413,29 @@ void TUploadForm::showLists() {
     }
     ComboBox1->setCurrentIndex(lists_.chosen());
     const QStringList& visible = lists_.visible();
-    // A file sent leaves the top of the list; nothing else changes.
-    bool topGone = Upload->count() == visible.size() + 1;
-    for (qsizetype row = 0; topGone && row < visible.size(); ++row)
-        topGone = Upload->item(static_cast<int>(row) + 1)->text() == visible.at(row);
-    if (topGone) {
-        delete Upload->takeItem(0);
+    // Files sent leave the list; nothing else changes, so only their lines go.
+    QList<int> gone;
+    qsizetype kept = 0;
+    for (int row = 0; row < Upload->count(); ++row) {
+        if (kept < visible.size() && Upload->item(row)->text() == visible.at(kept))
+            ++kept;
+        else
+            gone << row;
+    }
+    if (kept == visible.size() && !gone.isEmpty()) {
+        for (qsizetype i = gone.size() - 1; i >= 0; --i)
+            delete Upload->takeItem(gone.at(i));
         return;
     }
+    if (kept == visible.size() && Upload->count() == visible.size())
+        return;
     Upload->clear();
-    Upload->addItems(visible);
+    for (qsizetype row = 0; row < visible.size(); ++row) {
+        auto* item = new QListWidgetItem(visible.at(row), Upload);
+        const QString reason = reasonText(lists_.reasonOf(static_cast<int>(row)));
+        item->setData(Qt::AccessibleDescriptionRole, reason);
+        item->setToolTip(reason);
+    }
 }
 
 void TUploadForm::logLine(const QString& line) {

@@ -5,11 +5,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/paths.h"
 #include "projects/project_entry.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
+#include "publish/ftp_transfer.h"
+#include "publish/ledger/change_listing.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -24,6 +28,7 @@ class QPushButton;
 namespace korvel {
 
 class Asker;
+class UploadLedger;
 
 /// What a look at the site before an upload decided: upload, do nothing yet, or close the
 /// Upload Manager (without erasing the list) for the user to see to the site.
@@ -31,14 +36,14 @@ enum class UploadCheck { Upload, Stay, Close };
 
 /// What the Upload Manager is opened with.
 struct UploadSetup {
-    /// The files to offer.
-    QList<ProjectEntry> entries;
+    /// The files to offer, with why each is offered.
+    QList<ListedFile> files;
     QString loginName;
     /// The server, optionally followed by ":" and a port.
     QString ftpAddress;
     UploadSite site;
     PathPolicy paths;
-    /// Data connections, TLS and time-out.
+    /// Data connections, TLS, time-out and connections at once.
     ProjectFtpChoices ftp;
     /// False for a project from before these choices: the Log says how it
     /// uploads (active, plain FTP) and where to change that.
@@ -48,22 +53,31 @@ struct UploadSetup {
     /// Keeps the fingerprint of a certificate the user has just trusted, for
     /// the uploads to come.
     std::function<void(const QString& fingerprint)> rememberCertificate{};
+    /// Where each file stored is recorded; nullptr when the project keeps no
+    /// record.
+    UploadLedger* ledger = nullptr;
+    /// A line for the Log on how the list was made; empty for none.
+    QString listingNote{};
     /// Runs when Upload is pressed, before the password is asked for, over the Upload
     /// Manager; none uploads at once.
     std::function<UploadCheck(QWidget& manager)> beforeUpload{};
 };
 
-/// The Upload Manager: the files to upload with Add and Remove, the project's
-/// folders to add files from, the Log of the conversation with the server,
-/// and the progress of a running upload. Upload asks for the password and
-/// starts the walk; while it runs, the lists stay as they are and Upload and
-/// OK are disabled. OK comes back once every file has been stored.
+/// The Upload Manager: the files to upload with Add and Remove, each marked
+/// with why it is listed, the project's folders to add files from, the Log of
+/// the conversation with the server, and the progress of a running upload.
+/// Upload asks for the password and starts the walk, over as many connections
+/// as the project sends files at once (Ftp1, then Ftp2 and on); while it runs,
+/// the lists stay as they are and Upload and OK are disabled. OK comes back
+/// once every file has been stored.
 class TUploadForm : public QDialog, private UploadView {
     Q_OBJECT
 public:
     TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent = nullptr);
 
     const UploadLists& lists() const { return lists_; }
+    /// The entries stored by the last upload.
+    const QList<ProjectEntry>& stored() const { return walk_.stored(); }
     /// Cancel, the close box and Escape: a running upload ends at once.
     void reject() override;
 
@@ -78,6 +92,9 @@ private:
     void BitBtn2Click();
     /// Asks whether to trust a certificate the system does not.
     bool certificateCheck(const FtpCertificate& certificate);
+    /// The FTP clients beyond Ftp1, set up as it is.
+    std::vector<std::unique_ptr<TFtp>> makeHelpers(const UploadSetup& setup);
+    QList<TransferSession*> sessions();
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
     void flushLog();
@@ -100,6 +117,8 @@ private:
     QString directory_;
     UploadLists lists_;
     TFtp Ftp1;
+    std::vector<std::unique_ptr<TFtp>> helpers_;
+    std::vector<std::unique_ptr<FtpTransfer>> transfers_;
     UploadWalk walk_;
     /// Lines for the Log, written a few times a second rather than one by
     /// one: thousands of lines a second would cost more than the upload.

@@ -132,6 +132,22 @@ void TstProjectRegistry::uploadChoicesAsRead_data() {
     QTest::newRow("time-out beyond a day")
         << QByteArray("FTPTimeout=2147483647\n")
         << ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400} << false;
+    const auto uploads = [&](int connections, bool listChanged, const QString& neverUpload) {
+        ProjectFtpChoices choices = before;
+        choices.connections = connections;
+        choices.listChanged = listChanged;
+        choices.neverUpload = neverUpload;
+        return choices;
+    };
+    QTest::newRow("connections, no listing of changes, patterns")
+        << QByteArray("Connections=2\nListChanged=0\nNeverUpload=*.psd; drafts\\*\n")
+        << uploads(2, false, u"*.psd; drafts\\*"_qs) << false;
+    QTest::newRow("no connection: one")
+        << QByteArray("Connections=0\n") << uploads(1, true, {}) << false;
+    QTest::newRow("more connections than servers take: ten")
+        << QByteArray("Connections=99\n") << uploads(10, true, {}) << false;
+    QTest::newRow("connections that are no number: four")
+        << QByteArray("Connections=many\nListChanged=maybe\n") << uploads(4, true, {}) << false;
 }
 
 void TstProjectRegistry::uploadChoicesAsRead() {
