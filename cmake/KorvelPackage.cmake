@@ -2,7 +2,7 @@
 # build configured with KORVEL_PACKAGE=ON and the prefix /usr). Its
 # dependencies are computed from the shared libraries it links, plus what
 # the editor loads by name: Qt's SVG plugins for the icons and the thesaurus
-# data.
+# data; a spelling dictionary is recommended.
 option(KORVEL_PACKAGE "Install the Debian changelog that the package carries" OFF)
 
 set(CPACK_GENERATOR DEB)
@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://korvel.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, mythes-en-us")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "chromium | firefox-esr | www-browser")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "chromium | firefox-esr | www-browser, hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary before it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -1,5 +1,6 @@
 // Find and Replace on a large page: in a document window ("This file only") and as the one
-// file of a project that no window shows ("All project files", through the hidden memo).
+// file of a project that no window shows ("All project files", through the hidden memo); for a
+// text and for a regular expression (the second argument 1).
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +51,15 @@ struct Page {
     korvel::TEditForm* empty = nullptr;
 };
 
+/// A search for text, or with expression true for the regular expression given.
+korvel::FindRequest searchFor(const QString& text, const QString& regularExpression,
+                              SearchScope scope, bool caseSensitive, bool expression) {
+    korvel::FindRequest r =
+        SearchBench::request(expression ? regularExpression : text, scope, caseSensitive);
+    r.regularExpression = expression;
+    return r;
+}
+
 /// Made by the first benchmark and let go before the application.
 std::unique_ptr<Page> thePage;
 
@@ -65,14 +75,15 @@ void findNowhereInWindow(benchmark::State& state) {
     korvel::TEditForm& form = p.window();
     for (auto _ : state) {
         p.bench.frame->findAndReplace().Find(
-            SearchBench::request(QStringLiteral("xyzzy"), SearchScope::ThisFile, state.range(0)),
+            searchFor(QStringLiteral("xyzzy"), QStringLiteral("x[0-9]+y"), SearchScope::ThisFile,
+                      state.range(0), state.range(1)),
             form.memo());
         SearchBench::findNext(form);
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
     state.SetLabel(state.range(0) ? "case-sensitive" : "ignoring case");
 }
-BENCHMARK(findNowhereInWindow)->Arg(0)->Arg(1)->Apply(korvel::bench::measureThrice);
+BENCHMARK(findNowhereInWindow)->ArgsProduct({{0, 1}, {0, 1}})->Apply(korvel::bench::measureThrice);
 
 /// Replaces every "<LI>" (about 100,000 of them) without prompts, in the window.
 void replaceEverywhereInWindow(benchmark::State& state) {
@@ -82,9 +93,10 @@ void replaceEverywhereInWindow(benchmark::State& state) {
         state.PauseTiming();
         form.Open(p.path());
         QApplication::processEvents();
-        korvel::FindRequest r =
-            SearchBench::request(QStringLiteral("<li>"), SearchScope::ThisFile, false);
-        r.replacement = QStringLiteral("<LI CLASS=x>");
+        korvel::FindRequest r = searchFor(QStringLiteral("<li>"), QStringLiteral("<(li)>"),
+                                          SearchScope::ThisFile, false, state.range(0));
+        r.replacement =
+            state.range(0) ? QStringLiteral("<$1 CLASS=x>") : QStringLiteral("<LI CLASS=x>");
         r.prompt = false;
         p.bench.frame->findAndReplace().Replace(r, form.memo());
         state.ResumeTiming();
@@ -92,7 +104,7 @@ void replaceEverywhereInWindow(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
 }
-BENCHMARK(replaceEverywhereInWindow)->Apply(korvel::bench::measureThrice);
+BENCHMARK(replaceEverywhereInWindow)->Arg(0)->Arg(1)->Apply(korvel::bench::measureThrice);
 
 /// The page as the one project file, not open: a text that occurs nowhere.
 void findNowhereInProjectFile(benchmark::State& state) {
@@ -103,13 +115,14 @@ void findNowhereInProjectFile(benchmark::State& state) {
     }
     for (auto _ : state) {
         p.bench.frame->findAndReplace().Find(
-            SearchBench::request(QStringLiteral("xyzzy"), SearchScope::ProjectFiles, false),
+            searchFor(QStringLiteral("xyzzy"), QStringLiteral("x[0-9]+y"),
+                      SearchScope::ProjectFiles, false, state.range(0)),
             p.other().memo());
         SearchBench::findNext(p.other());
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
 }
-BENCHMARK(findNowhereInProjectFile)->Apply(korvel::bench::measureThrice);
+BENCHMARK(findNowhereInProjectFile)->Arg(0)->Arg(1)->Apply(korvel::bench::measureThrice);
 
 /// The page as the one project file, not open: every "<LI>" replaced and the file written
 /// back with its backup.
@@ -118,9 +131,10 @@ void replaceEverywhereInProjectFile(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         p.restore();
-        korvel::FindRequest r =
-            SearchBench::request(QStringLiteral("<li>"), SearchScope::ProjectFiles, false);
-        r.replacement = QStringLiteral("<LI CLASS=x>");
+        korvel::FindRequest r = searchFor(QStringLiteral("<li>"), QStringLiteral("<(li)>"),
+                                          SearchScope::ProjectFiles, false, state.range(0));
+        r.replacement =
+            state.range(0) ? QStringLiteral("<$1 CLASS=x>") : QStringLiteral("<LI CLASS=x>");
         r.prompt = false;
         p.bench.frame->findAndReplace().Replace(r, p.other().memo());
         state.ResumeTiming();
@@ -128,7 +142,7 @@ void replaceEverywhereInProjectFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * pageBytes);
 }
-BENCHMARK(replaceEverywhereInProjectFile)->Apply(korvel::bench::measureThrice);
+BENCHMARK(replaceEverywhereInProjectFile)->Arg(0)->Arg(1)->Apply(korvel::bench::measureThrice);
 
 } // namespace
 

@@ -7,14 +7,23 @@
 //   bench_large_page windows <page>  memory of 100 windows showing <page>
 //   bench_large_page plain <page>    read and write the bytes, nothing else
 //   bench_large_page lines <page>    keys typed into <page>, and into its bytes
-//                                    broken into lines of 1 MB and into one line
+//                                    broken into lines as long as a window shows
+//                                    whole, into lines of 1 MB and into one line
+//   bench_large_page tags <page>     50 keys of tags typed into <page> (a coloured one, up to
+//                                    4 MB), completion, the matching tag, line numbers and
+//                                    folding on, each key until its events are over
+//   bench_large_page spelling <page> keys typed with pauses into <page> with some
+//                                    words misspelt, spell checking off and on
+// Every option of the document window is on.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +32,8 @@
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
+#include "editor/page/soft_breaks.h"
+#include "editor/spelling/spell_checker.h"
 #include "platform/temporary_folder.h"
 #include "quiet_asker.h"
 #include "shell/frame_form.h"
@@ -71,14 +82,18 @@ int plain(const QString& page, const QString& copy) {
     return 0;
 }
 
-/// A keystroke as the window system delivers it, until it is painted.
-double typeKey(korvel::MemoEditor& memo) {
+/// A keystroke as the window system delivers it, until it is painted; with idle, until the
+/// work it left for the event loop is done too.
+double typeKey(korvel::MemoEditor& memo, QChar character = u'x', bool idle = false) {
     QElapsedTimer timer;
     timer.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const int key = character.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
     QApplication::sendEvent(&memo, &press);
     QApplication::sendEvent(&memo, &release);
+    if (idle)
+        QApplication::processEvents();
     memo.viewport()->repaint();
     return seconds(timer);
 }
@@ -179,6 +194,7 @@ int lines(const QString& page, const QString& home) {
     };
     const Variant variants[] = {
         {"keys in the page's lines", bytes},
+        {"keys in lines of 4 KB", inLinesOf(bytes, korvel::LineCut().longest)},
         {"keys in lines of 1 MB", inLinesOf(bytes, 1 << 20)},
         {"keys in one line", inLinesOf(bytes, bytes.size())},
     };
@@ -203,6 +219,112 @@ int lines(const QString& page, const QString& home) {
     return 0;
 }
 
+/// Tags typed in the middle of a coloured page, a key at a time: the completion list opens and
+/// narrows, "</" completes, ">" brings an end tag, the matching tag is looked for.
+int tags(const QString& page, const QString& home) {
+    Editor editor(home);
+    korvel::TEditForm& form = editor.open(page);
+    if (!form.memoControl().isColoured()) {
+        std::fprintf(stderr, "%s is not coloured: take a page of at most 4 MB\n", qPrintable(page));
+        return 1;
+    }
+    form.memo().setCaret(form.memo().textLength() / 2);
+    const QString keys = QStringLiteral("<td class=\"x\">ab</<ul><li>one<li>two</<b>y</<p>z</");
+    double slowest = 0;
+    double sum = 0;
+    for (const QChar key : keys) {
+        const double s = typeKey(form.memoControl(), key, true);
+        slowest = std::max(slowest, s);
+        sum += s;
+    }
+    std::printf("%-28s %8.2f ms slowest, %.2f ms mean of %lld\n", "keys of tags, aids on",
+                slowest * 1e3, sum / keys.size() * 1e3, qlonglong(keys.size()));
+    form.memo().setModified(false);
+    return 0;
+}
+
+/// Runs the event loop, and whatever work it has, until due on clock.
+void runUntil(const QElapsedTimer& clock, qint64 due) {
+    const qint64 left = due - clock.nsecsElapsed();
+    if (left <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(left / 1000000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// 50 keys typed from caret on as a user types them: bursts and pauses, some as
+/// long as the pause after which the words on screen are checked. A key's time runs
+/// from when it is due until it is painted, so that the work the event loop is
+/// doing when it comes counts too. Prints the slowest and the mean, and returns
+/// the slowest.
+double reportPausedKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
+    form.memo().setCaret(caret);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0;
+    double slowest = 0;
+    double sum = 0;
+    constexpr int keys = 50;
+    for (int i = 0; i < keys; ++i) {
+        due += (i % 2 ? 40 : 240 + 2 * (i % 15)) * qint64(1000000);
+        runUntil(clock, due);
+        typeKey(form.memoControl());
+        const double s = (clock.nsecsElapsed() - due) / 1e9;
+        slowest = std::max(slowest, s);
+        sum += s;
+    }
+    std::printf("%-34s %8.2f ms slowest, %.2f ms mean of %d", step, slowest * 1e3, sum / keys * 1e3,
+                keys);
+    return slowest;
+}
+
+/// Keys typed into the page with some of its words misspelt, spell checking
+/// off, then on; as the page opens (wrapped up to 1 MB), then unwrapped.
+int spelling(const QString& page, const QString& home) {
+    QFile in(page);
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    QByteArray bytes = in.readAll();
+    bytes.replace("river", "rivre").replace("station", "staton").replace("summer", "sumer");
+    const QString path = QDir(home).filePath(QStringLiteral("spelling.htm"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return 1;
+    out.close();
+    Editor editor(home);
+    korvel::SpellChecker& checker = editor.frame.spellChecker();
+    for (const bool unwrap : {false, true}) {
+        double peer = 0;
+        for (const bool on : {false, true}) {
+            checker.setChecking(on);
+            korvel::TEditForm& form = editor.open(path);
+            if (!form.memoControl().isColoured())
+                return 1;
+            if (unwrap && form.memoControl().isWrapped())
+                form.WordWrap1Click();
+            QElapsedTimer clock;
+            clock.start();
+            while (!checker.isReady() && clock.elapsed() < 10000)
+                runUntil(clock, clock.nsecsElapsed() + 10000000);
+            // Wrapping and the marks of the first screen.
+            runUntil(clock, clock.nsecsElapsed() + 2000000000LL);
+            const QByteArray step =
+                QByteArray(form.memoControl().isWrapped() ? "wrapped" : "unwrapped") +
+                ", spelling " + (on ? "on" : "off");
+            const double slowest =
+                reportPausedKeys(step.constData(), form, form.memo().textLength() / 2);
+            if (!on)
+                peer = slowest;
+            std::printf(", %.2fx spelling off\n", slowest / peer);
+            form.memo().setModified(false);
+            form.close();
+            QApplication::processEvents();
+        }
+    }
+    return 0;
+}
+
 int wrap(const QString& page, const QString& home) {
     Editor editor(home);
     QElapsedTimer timer;
@@ -221,7 +343,15 @@ int windows(const QString& page, const QString& home) {
     Editor editor(home);
     editor.open(page).close();
     QApplication::processEvents();
+    // The dictionary that every window shares is read before windows are counted.
+    const double withoutDictionary = residentMegabytes();
+    korvel::SpellChecker& checker = editor.frame.spellChecker();
+    QElapsedTimer clock;
+    clock.start();
+    while (!checker.isReady() && clock.elapsed() < 10000)
+        runUntil(clock, clock.nsecsElapsed() + 10000000);
     const double before = residentMegabytes();
+    std::printf("%-28s %8.1f MB\n", "spelling dictionary", before - withoutDictionary);
     constexpr int count = 100;
     for (int i = 0; i < count; ++i)
         editor.open(page);
@@ -235,7 +365,8 @@ int windows(const QString& page, const QString& home) {
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines <page>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines|tags|spelling <page>\n",
+                     argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -249,7 +380,7 @@ int main(int argc, char* argv[]) {
     QFile ini(home.filePath(QStringLiteral("KORVEL.INI")));
     if (!ini.open(QIODevice::WriteOnly) ||
         ini.write("[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Bench\n[Browsers]\n"
-                  "RunExplorer=1\n") < 0)
+                  "RunExplorer=1\n[Korvel]\nEndTags=1\n") < 0)
         return 1;
     ini.close();
     if (mode == u"wrap")
@@ -258,5 +389,9 @@ int main(int argc, char* argv[]) {
         return windows(page, home.path());
     if (mode == u"lines")
         return lines(page, home.path());
+    if (mode == u"tags")
+        return tags(page, home.path());
+    if (mode == u"spelling")
+        return spelling(page, home.path());
     return editor(page, home.path());
 }

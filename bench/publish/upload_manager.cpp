@@ -1,9 +1,14 @@
 // Uploads every file below a site root with the Upload Manager, as a user
 // does: the dialog on an offscreen screen, Upload, the password, the walk
 // with its Log and progress, until OK comes back. Prints the seconds taken.
-//   upload_manager [--sftp] PORT USER PASSWORD ROOT [BASE]
-// Each file is an entry of its own; missing remote folders are made. Data
-// connections are active (PORT), as in the other rows of upload_vs_curl.sh.
+//   upload_manager PORT USER PASSWORD ROOT [BASE] [--passive] [--tls FINGERPRINT]
+//                  [--connections N] [--sftp]
+// Each file is an entry of its own, listed as new; missing remote folders are
+// made. Data connections are active (PORT), as in the other rows of
+// upload_vs_curl.sh, unless --passive; --tls requires TLS and trusts the
+// certificate with that fingerprint; the files go over one connection unless
+// --connections says more. --sftp uploads over SFTP instead, the keys of
+// ~/.ssh logging in and the host key known.
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -51,18 +56,18 @@ private:
     QString password_;
 };
 
-QList<ProjectEntry> entriesBelow(const QString& root) {
+QList<ListedFile> filesBelow(const QString& root) {
     QStringList texts;
     const QDir dir(root);
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         texts << dir.relativeFilePath(it.next()).replace(u'/', u'\\');
     texts.sort();
-    QList<ProjectEntry> entries;
+    QList<ListedFile> files;
     for (const QString& text : texts)
         if (const std::optional<ProjectEntry> entry = ProjectEntry::from(text))
-            entries << *entry;
-    return entries;
+            files << ListedFile{*entry, UploadReason::New};
+    return files;
 }
 
 } // namespace
@@ -70,25 +75,39 @@ QList<ProjectEntry> entriesBelow(const QString& root) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    // Over SFTP the keys of ~/.ssh log in, and the host key is known.
-    const bool sftp = args.size() > 1 && args[1] == u"--sftp";
-    if (sftp)
-        args.removeAt(1);
+    const QStringList args = app.arguments();
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: upload_manager [--sftp] PORT USER PASSWORD ROOT [BASE]\n");
+        std::fprintf(stderr, "usage: upload_manager PORT USER PASSWORD ROOT [BASE] [options]\n");
         return 2;
     }
     PasswordAsker asker(args[3]);
     const QString root = QDir(args[4]).absolutePath();
+    QString base;
+    ProjectFtpChoices ftp;
+    ftp.passive = false;
+    ftp.tls = FtpTlsChoice::Plain;
+    ftp.connections = 1;
+    QString trusted;
+    for (qsizetype i = 5; i < args.size(); ++i) {
+        if (args[i] == u"--passive")
+            ftp.passive = true;
+        else if (args[i] == u"--tls" && i + 1 < args.size())
+            ftp.tls = FtpTlsChoice::Required, trusted = args[++i];
+        else if (args[i] == u"--connections" && i + 1 < args.size())
+            ftp.connections = args[++i].toInt();
+        else if (args[i] == u"--sftp")
+            ftp.protocol = UploadProtocol::Sftp;
+        else
+            base = args[i];
+    }
     const UploadSetup setup{
-        .entries = entriesBelow(root),
+        .files = filesBelow(root),
         .loginName = args[2],
         .ftpAddress = u"127.0.0.1:"_qs + args[1],
-        .site = {root, args.value(5), true},
+        .site = {root, base, true},
         .paths = PathPolicy(),
-        .ftp = {false, FtpTlsChoice::Plain, ProjectFtpChoices::kTimeoutSeconds,
-                sftp ? UploadProtocol::Sftp : UploadProtocol::Ftp},
+        .ftp = ftp,
+        .trustedCertificate = trusted,
     };
     TUploadForm form(setup, asker);
     form.show();

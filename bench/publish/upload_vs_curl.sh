@@ -6,17 +6,25 @@
 #   - the same file over TLS, passive, to a vsftpd that requires TLS (so no
 #     row can pass in the clear): MB/s and our share of curl's (goal >= 0.8);
 #   - a tree of 2,000 files of 1-20 KB in 20 folders on one connection, active
-#     mode: seconds, and our time over curl's and lftp's (goal <= 1.2).
+#     mode: seconds, and our time over curl's and lftp's (goal <= 1.2);
+#   - the same tree with the Upload Manager on 4 connections, passive mode (a new
+#     project's): our time over curl's on one connection (goal <= 0.5) and over
+#     lftp mirror -R --parallel=4 (goal <= 1.0), all three passive;
+#   - the same tree over TLS (vsftpd requiring it), passive, one connection: the
+#     Upload Manager's time over lftp mirror -R with ftp:ssl-force (goal <= 1.0).
 # Our client runs with the 2048-byte blocks it uses by default and once with
 # 64 KiB blocks, to show what the block size costs; the Upload Manager (64 KiB
 # blocks, offscreen, with its Log and progress) uploads the same files as a
 # user does, making the folders as it goes. A row that fails (a client without
 # TLS yet, say) prints "failed" and the others still run.
 #   bench/publish/upload_vs_curl.sh BUILD_DIR [RUNS]    (as root: vsftpd needs it)
+# SECTIONS (big, tree, parallel, tls-tree; all by default) picks the tables.
 set -euo pipefail
 
 build=${1:?usage: upload_vs_curl.sh BUILD_DIR [RUNS]}
 runs=${2:-3}
+sections=${SECTIONS:-big tree parallel tls-tree}
+wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
 src=$(cd "$(dirname "$0")/../.." && pwd)
 client=$build/bench/publish/ftp_upload
 manager=$build/bench/publish/upload_manager
@@ -159,9 +167,21 @@ curl_tls() { curl -sS -u "$user:$password" --ssl-reqd --cacert "$ca" -T "$W/big.
 lftp_tls() { lftp -u "$user,$password" -e "set ftp:passive-mode on; set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:ca-file $ca; set cmd:fail-exit yes; put $W/big.bin -o big.bin; quit" "ftp://127.0.0.1:$tls_port"; }
 ours_tls() { SSL_CERT_FILE=$ca "$client" "$tls_port" "$user" "$password" --file "$W/big.bin" --passive --tls --trust "$fingerprint" "$@"; }
 
+curl_tree_passive() { curl -sS -u "$user:$password" --ftp-create-dirs -K "$W/curl-tree.cfg"; }
+manager_parallel() { "$manager" "$port" "$user" "$password" "$W/tree" manager --passive --connections 4; }
+lftp_parallel() { lftp -u "$user,$password" -e "set ftp:passive-mode on; set cmd:fail-exit yes; mirror -R --parallel=4 $W/tree lftp; quit" "ftp://127.0.0.1:$port"; }
+manager_tls_tree() { "$manager" "$tls_port" "$user" "$password" "$W/tree" manager --passive --tls "$fingerprint"; }
+lftp_tls_tree() { lftp -u "$user,$password" -e "set ftp:passive-mode on; set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:ca-file $ca; set cmd:fail-exit yes; mirror -R $W/tree lftp; quit" "ftp://127.0.0.1:$tls_port"; }
+# check_tree HOME FOLDER SUFFIX: every file of the tree stored below HOME/FOLDER.
+check_tree() {
+    cmp -s "$W/tree/d20/f100.htm" "$1/$2/d20/f100$3" || { echo "stored tree differs" >&2; exit 1; }
+    [ "$(find "$1/$2" -type f | wc -l)" = 2000 ] || { echo "stored tree incomplete" >&2; exit 1; }
+}
+
 mb=$((200 * 1024 * 1024))
 rate() { awk "BEGIN { printf \"%.1f\", $mb / $1 / 1000000 }"; }
 
+if wanted big; then
 kind=big
 echo "== one 200 MiB file, active mode, best of $runs =="
 t_curl=$(best_of curl_big); check_big
@@ -204,8 +224,10 @@ if [ "$t_ref" = failed ]; then
 fi
 big_row "korvel TLS, 2048-byte blocks" "$t_ours" "$t_ref"
 big_row "korvel TLS, 64 KiB blocks" "$t_ours64" "$t_ref"
+fi
 
 kind=tree
+if wanted tree; then
 echo "== 2,000 files ($tree_bytes bytes) in 20 folders, one connection, best of $runs =="
 t_curl=$(best_of curl_tree)
 t_lftp=$(best_of lftp_tree)
@@ -220,3 +242,28 @@ printf "%-28s %7.3f s\n" "lftp mirror -R" "$t_lftp"
 printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel, 2048-byte blocks" "$t_ours" "$(calc "$t_ours / $t_curl")" "$(calc "$t_ours / $t_lftp")"
 printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel, 64 KiB blocks" "$t_ours64" "$(calc "$t_ours64 / $t_curl")" "$(calc "$t_ours64 / $t_lftp")"
 printf "%-28s %7.3f s   %.2fx curl's time, %.2fx lftp's\n" "korvel Upload Manager" "$t_manager" "$(calc "$t_manager / $t_curl")" "$(calc "$t_manager / $t_lftp")"
+fi
+
+if wanted parallel; then
+echo "== the same 2,000 files, the Upload Manager on 4 connections, passive mode, best of $runs =="
+t_curl=$(best_of curl_tree_passive)
+t_lftp=$(best_of lftp_parallel)
+check_tree "$home" lftp .htm
+t_manager=$(best_of manager_parallel)
+check_tree "$home" manager .html
+printf "%-36s %7.3f s\n" "curl, one connection" "$t_curl"
+printf "%-36s %7.3f s\n" "lftp mirror -R --parallel=4" "$t_lftp"
+printf "%-36s %7.3f s   %.2fx curl's time (goal <= 0.5), %.2fx lftp's (goal <= 1.0)\n" \
+    "korvel Upload Manager, 4 connections" "$t_manager" "$(calc "$t_manager / $t_curl")" "$(calc "$t_manager / $t_lftp")"
+fi
+
+if wanted tls-tree; then
+echo "== the same 2,000 files over TLS (vsftpd requiring it), passive, one connection, best of $runs =="
+t_lftp=$(best_of lftp_tls_tree)
+check_tree "$tls_home" lftp .htm
+t_manager=$(best_of manager_tls_tree)
+check_tree "$tls_home" manager .html
+printf "%-36s %7.3f s\n" "lftp mirror -R, ftp:ssl-force" "$t_lftp"
+printf "%-36s %7.3f s   %.2fx lftp's time (goal <= 1.0), %.1f ms a file\n" \
+    "korvel Upload Manager, TLS" "$t_manager" "$(calc "$t_manager / $t_lftp")" "$(calc "$t_manager * 1000 / 2000")"
+fi

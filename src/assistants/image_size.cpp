@@ -45,4 +45,11 @@ ImageSizeRead readImageSize(const QString& path) {
     return {{QString::number(size.width()), QString::number(size.height())}, {}};
 }
 
+std::optional<QSize> pictureSize(const QString& path) {
+    const ImageSizeRead read = readImageSize(path);
+    if (!read.failure.isEmpty() || read.size.width.isEmpty())
+        return std::nullopt;
+    return QSize(read.size.width.toInt(), read.size.height.toInt());
+}
+
 } // namespace korvel

@@ -1,7 +1,10 @@
 /// @file The size of an image file, read from its header.
 #pragma once
 
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 #include "assistants/image_tag.h"
 
@@ -21,5 +24,9 @@ struct ImageSizeRead {
 /// turned as their orientation (Exif) says they are to be shown, or none
 /// when they state none. Other files give no size.
 ImageSizeRead readImageSize(const QString& path);
+
+/// The size readImageSize reads, in pixels; nothing for a file it reads none of. Safe to call
+/// from several threads at once.
+std::optional<QSize> pictureSize(const QString& path);
 
 } // namespace korvel

@@ -74,6 +74,12 @@ QString folderOf(const QString& path) {
     return folder;
 }
 
+QString chromiumOnSearchPath(const BrowserEnvironment& environment) {
+    return onSearchPath(environment,
+                        {QStringLiteral("chromium"), QStringLiteral("chromium-browser"),
+                         QStringLiteral("google-chrome"), QStringLiteral("google-chrome-stable")});
+}
+
 void BrowserSectionInitiate(BrowserSettings& browsers, const BrowserEnvironment& environment) {
     QString netscape =
         programBeside(netscapeIniSetting(environment), QStringLiteral("netscape.exe"));
@@ -81,9 +87,7 @@ void BrowserSectionInitiate(BrowserSettings& browsers, const BrowserEnvironment&
     if (netscape.isEmpty() && mosaic.isEmpty()) {
         netscape =
             onSearchPath(environment, {QStringLiteral("firefox"), QStringLiteral("firefox-esr")});
-        mosaic = onSearchPath(
-            environment, {QStringLiteral("chromium"), QStringLiteral("chromium-browser"),
-                          QStringLiteral("google-chrome"), QStringLiteral("google-chrome-stable")});
+        mosaic = chromiumOnSearchPath(environment);
     }
     if (!netscape.isEmpty()) {
         browsers.netscape = netscape;

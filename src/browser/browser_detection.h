@@ -25,6 +25,10 @@ QString mosaicHistorySetting(const BrowserEnvironment& environment);
 /// folder; empty for "None" or a bare name.
 QString folderOf(const QString& path);
 
+/// The first Chromium-family program on the search path (chromium, chromium-browser,
+/// google-chrome, google-chrome-stable); empty when there is none.
+QString chromiumOnSearchPath(const BrowserEnvironment& environment);
+
 /// Looks for Netscape through WIN.INI and Mosaic through MOSAIC.INI; where
 /// those find nothing, a Firefox-family program on the search path takes the
 /// Netscape place and a Chromium-family one the Mosaic place. The Mosaic

@@ -6,10 +6,13 @@
 #include "browser/browser_conversation.h"
 #include "common/ask/asker.h"
 #include "common/menus/menu_items.h"
+#include "editor/assist/page_margins.h"
+#include "editor/assist/tag_assist.h"
 #include "editor/editor_host.h"
 #include "editor/editor_settings.h"
 #include "editor/memo/memo_editor.h"
 #include "editor/memo/page_file.h"
+#include "editor/spelling/spelling_marks.h"
 
 namespace korvel {
 
@@ -40,6 +43,9 @@ TEditForm::TEditForm(EditorHost& host)
     : host_(host)
     , Memo1(new MemoEditor(this))
     , memo_(*Memo1)
+    , assist_(new TagAssist(*Memo1))
+    , margins_(new PageMargins(*Memo1))
+    , spelling_(new SpellingMarks(*Memo1, memo_, host.spellChecker(), host.asker()))
     , DdeClientConv1(host.conversations()) {
     setObjectName(QStringLiteral("EditForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -59,8 +65,10 @@ TEditForm::TEditForm(EditorHost& host)
     // The pop-up menu is made when first wanted: most windows never need it.
     Memo1->viewport()->installEventFilter(this);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu().popup(Memo1->viewport()->mapToGlobal(at)); });
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        spelling_->offerCorrections(popupMenu(), at);
+        popupMenu().popup(Memo1->viewport()->mapToGlobal(at));
+    });
     const EditorOptions& options = host_.options();
     Memo1->setTextFont(QFont(options.fontName, options.fontSize));
     applyColors(options.htmlColors);
@@ -68,6 +76,7 @@ TEditForm::TEditForm(EditorHost& host)
     item(QStringLiteral("Wordweb1"))->setVisible(options.wordWeb);
     item(QStringLiteral("RetainOpenFiles1"))->setChecked(options.retainOpenFiles);
     item(QStringLiteral("URLDialog1"))->setChecked(options.urlDialog);
+    setUpEditing();
 }
 
 QAction* TEditForm::item(const QString& name) const {
@@ -88,6 +97,7 @@ void TEditForm::applyWordWrap(bool wrap) {
 
 void TEditForm::applyColors(bool colored) {
     item(QStringLiteral("HTMLColors1"))->setChecked(Memo1->setColoured(colored) && colored);
+    margins_->refresh();
 }
 
 void TEditForm::setStatusNote(const QString& note) {
@@ -124,33 +134,39 @@ TEditForm::OpenResult TEditForm::load(const QString& path) {
     const LoadResult loaded = loadPage(*Memo1, path, roomForColors);
     if (!loaded.ok)
         return {false, loaded.errorText};
+    spelling_->pageLoaded(size);
     if (colored)
         applyColors(true);
     format_ = loaded.format;
     stamp_ = loaded.stamp;
+    longLinesInPieces_ = loaded.longLinesInPieces;
     memo_.setModified(false);
     uncoloredForSize_ = host_.options().htmlColors && !colored;
     unwrappedForSize_ = unwrapped;
     noteLargePage(withoutDirectory(path));
+    margins_->refresh();
+    emit statusFieldsChanged();
     return {true, {}};
 }
 
 void TEditForm::noteLargePage(const QString& name) {
     const bool uncolored = uncoloredForSize_;
     const bool unwrapped = unwrappedForSize_;
+    QString note;
     if (uncolored && unwrapped)
-        setStatusNote(QStringLiteral("%1 is too large to colour and wrap quickly: it is shown "
-                                     "without HTML colors and unwrapped.")
-                          .arg(name));
+        note = QStringLiteral("%1 is too large to colour and wrap quickly: it is shown without "
+                              "HTML colors and unwrapped.");
     else if (uncolored)
-        setStatusNote(
-            QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.")
-                .arg(name));
+        note =
+            QStringLiteral("%1 is too large to colour quickly: it is shown without HTML colors.");
     else if (unwrapped)
-        setStatusNote(
-            QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.").arg(name));
-    else
-        setStatusNote(QString());
+        note = QStringLiteral("%1 is too large to wrap quickly: it is shown unwrapped.");
+    if (longLinesInPieces_)
+        note = note.isEmpty() ? QStringLiteral("%1 has very long lines: they are shown in pieces; "
+                                               "the file keeps them whole.")
+                              : note + QStringLiteral(" Its very long lines are shown in pieces; "
+                                                      "the file keeps them whole.");
+    setStatusNote(note.isEmpty() ? note : note.arg(name));
 }
 
 bool TEditForm::confirmEncoding() {
@@ -161,6 +177,7 @@ bool TEditForm::confirmEncoding() {
     if (answer != Answer::Yes)
         return false;
     format_.encoding = TextEncoding::Utf8;
+    emit statusFieldsChanged();
     return true;
 }
 
@@ -175,6 +192,8 @@ bool TEditForm::Save1Click() {
         return false;
     }
     stamp_ = saved.stamp;
+    host_.pageWritten(fileName_);
+    emit fileWritten(fileName_);
     if (projectFileMark_ < 1) {
         memo_.setModified(false);
         return true;
@@ -245,6 +264,12 @@ void TEditForm::Test1Click() {
     host_.Test(item(QStringLiteral("Test1")), fileName_);
 }
 
+void TEditForm::Preview1Click() {
+    // The preview shows the page as it is on disk, and then follows its every save.
+    if (Save1Click() && !fileName_.isEmpty())
+        host_.preview(fileName_);
+}
+
 void TEditForm::enableGetURL(QAction& getURL) {
     DdeClientConv1.setLink(browserService(Browser::Netscape), topicWindowInfo);
     getURL.setEnabled(DdeClientConv1.openLink());
@@ -288,6 +313,7 @@ void TEditForm::Font1Click() {
     if (!font)
         return;
     Memo1->setTextFont(*font);
+    margins_->refresh();
     EditorOptions& options = host_.options();
     options.fontName = font->family();
     options.fontSize = font->pointSize();

@@ -15,6 +15,9 @@ namespace korvel {
 
 class EditorHost;
 class MemoEditor;
+class PageMargins;
+class TagAssist;
+class SpellingMarks;
 
 /// A document window inside the main window. It owns its memo, its document
 /// file name, its project-file mark, the open and close tag fields that tag
@@ -43,6 +46,17 @@ public:
     void setProjectFileMark(int mark) { projectFileMark_ = mark; }
 
     MemoEditor& memoControl() const { return *Memo1; }
+    /// Completion and the matching tag of the memo.
+    TagAssist& tagAssist() const { return *assist_; }
+    PageMargins& margins() const { return *margins_; }
+    /// The caret's line and column, from 1; columns count characters.
+    struct CaretPlace {
+        qsizetype line;
+        qsizetype column;
+    };
+    CaretPlace caretPlace() const;
+    /// The encoding and line breaks the page is saved with.
+    const TextFormat& textFormat() const { return format_; }
     Memo& memo() { return memo_; }
     /// What the main window's status bar shows while this window is active.
     const QString& statusNote() const { return statusNote_; }
@@ -66,6 +80,8 @@ public:
     void CloseAll1Click();
     /// Saves, then shows the document file in the browsers.
     void Test1Click();
+    /// Saves, then shows the document file in the live preview.
+    void Preview1Click();
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();
@@ -75,6 +91,12 @@ public:
     void Font1Click();
     void SetURLDialog();
     void RetainOpenFiles1Click();
+    void Undo1Click();
+    void Redo1Click();
+    /// Asks for a line number and moves the caret to the start of that line.
+    void GoToLine1Click();
+    void GoToMatchingTag1Click();
+    void SpellChecking1Click();
 
     // Commands of the Search menu.
     void Find1Click();
@@ -130,7 +152,11 @@ public:
     void DocumentStyle1Click();
 
 signals:
+    /// Save wrote the text to the file at path.
+    void fileWritten(const QString& path);
     void statusNoteChanged();
+    /// The caret moved, or the page's encoding or line breaks changed.
+    void statusFieldsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,8 +170,20 @@ private:
     /// The Tags menu, and the tag command that opens the Assistants menu.
     void buildTagsMenu(QMenu& tags, QMenu& assistants);
     void buildPopupMenu();
+    /// Undo, Redo, Go to Line and Go to Matching Tag in the Edit menu; the options of completion,
+    /// the matching tag, line numbers and folding.
+    void buildEditingItems(QMenu& edit, QMenu& options);
+    /// Undo and Redo in the pop-up menu.
+    void addUndoItems(QMenu& menu);
+    void setUpEditing();
+    /// Takes the editing options of the main window into the memo and the menu.
+    void applyEditingOptions();
     /// Tags > Hyperlinks.
     void buildLinksMenu(QMenu& links);
+    /// Options > Spell Checking and Spelling Language.
+    void buildSpellingItems(QMenu& options);
+    /// The installed dictionaries, the one in use checked.
+    void fillLanguages(QMenu& languages);
     /// Stores the tags of the plain tag command item and inserts them.
     void insertTagsOf(QObject* item);
     void setCaption(const QString& caption);
@@ -154,7 +192,8 @@ private:
     void setStatusNote(const QString& note);
     /// Loads path into the memo, with its colours and wrapping decided by its size.
     OpenResult load(const QString& path);
-    /// Tells why the large page name is shown without colours or unwrapped, if it is.
+    /// Tells why the large page name is shown without colours or unwrapped, and that its long
+    /// lines are shown in pieces, if it is.
     void noteLargePage(const QString& name);
     /// Whether Save may write the file: it is as the window last read or wrote it, or the user
     /// says so.
@@ -179,6 +218,9 @@ private:
     EditorHost& host_;
     MemoEditor* Memo1;
     ScintillaMemo memo_;
+    TagAssist* assist_;
+    PageMargins* margins_;
+    SpellingMarks* spelling_;
     QList<QMenu*> menus_;
     QString fileName_;
     QString caption_;
@@ -188,6 +230,8 @@ private:
     std::optional<FileStamp> offeredFor_;
     int projectFileMark_ = 0;
     TextFormat format_;
+    /// Whether the page loaded has lines shown in pieces.
+    bool longLinesInPieces_ = false;
     QString openTag_;
     QString closeTag_;
     QMenu* popup_ = nullptr;

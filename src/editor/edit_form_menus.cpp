@@ -22,9 +22,12 @@ void TEditForm::buildMenus() {
     file.addSeparator();
     QAction* test =
         addItem(file, "Test1", QStringLiteral("&Test"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* preview = addItem(file, "Preview1", QStringLiteral("Pr&eview"));
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
     addItem(file, "Print1", QStringLiteral("&Print"))->setVisible(false);
     addItem(file, "PrintSetup1", QStringLiteral("Prin&t Setup..."))->setVisible(false);
+    file.addSeparator();
+    file.addMenu(host_.recentFilesMenu());
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
 
@@ -43,6 +46,7 @@ void TEditForm::buildMenus() {
     connect(closeFile, &QAction::triggered, this, &TEditForm::close);
     connect(closeAll, &QAction::triggered, this, &TEditForm::CloseAll1Click);
     connect(test, &QAction::triggered, this, &TEditForm::Test1Click);
+    connect(preview, &QAction::triggered, this, &TEditForm::Preview1Click);
     passOn(upload, FrameCommand::Upload);
     passOn(exit, FrameCommand::Exit);
 
@@ -94,6 +98,8 @@ void TEditForm::buildMenus() {
     assistants.addSeparator();
     QAction* assembly = addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                                 QKeySequence(Qt::Key_F4));
+    passOn(addItem(assistants, "CheckSite1", QStringLiteral("Check &Site")),
+           FrameCommand::CheckSite);
     connect(documentStyle, &QAction::triggered, this, &TEditForm::DocumentStyle1Click);
     connect(documentColors, &QAction::triggered, this, &TEditForm::DocumentColors1Click);
     connect(fontColor, &QAction::triggered, this, &TEditForm::FontColor1Click);
@@ -109,9 +115,13 @@ void TEditForm::buildMenus() {
     QAction* wordWrap = addItem(options, "WordWrap1", QStringLiteral("&WordWrap"));
     QAction* retain = addItem(options, "RetainOpenFiles1", QStringLiteral("&Retain Open Files"));
     QAction* colors = addItem(options, "HTMLColors1", QStringLiteral("HTML &Colors"));
+    QAction* checkSite =
+        addItem(options, "CheckSiteBeforeUpload1", QStringLiteral("Chec&k Site Before Upload"));
     QAction* icons = addItem(options, "ToolbarIcons1", QStringLiteral("Toolbar &Icons"));
-    for (QAction* check : {urlDialog, wordWrap, retain, colors, icons})
+    for (QAction* check : {urlDialog, wordWrap, retain, colors, icons, checkSite})
         check->setCheckable(true);
+    checkSite->setChecked(host_.options().checkSiteBeforeUpload);
+    passOn(checkSite, FrameCommand::CheckSiteBeforeUpload);
     icons->setChecked(host_.options().toolbarIcons);
     connect(icons, &QAction::triggered, this, [this] { host_.run(FrameCommand::ToolbarIcons); });
     wordWrap->setChecked(true);
@@ -121,7 +131,9 @@ void TEditForm::buildMenus() {
     connect(wordWrap, &QAction::triggered, this, &TEditForm::WordWrap1Click);
     connect(retain, &QAction::triggered, this, &TEditForm::RetainOpenFiles1Click);
     connect(colors, &QAction::triggered, this, &TEditForm::HTMLColors1Click);
+    buildSpellingItems(options);
 
+    buildEditingItems(edit, options);
     menus_ = {&file, &edit, &search, &tags, &assistants, &options};
 }
 

@@ -23,12 +23,12 @@ void searchWith(EditorHost& host, Memo& memo, TFindForm& form, Take take) {
 } // namespace
 
 void TEditForm::Find1Click() {
-    TFindForm form(this);
+    TFindForm form(host_.findAndReplace().memory(), this);
     searchWith(host_, memo_, form, &FindAndReplace::Find);
 }
 
 void TEditForm::Replace1Click() {
-    TReplaceForm form(this);
+    TReplaceForm form(host_.findAndReplace().memory(), this);
     searchWith(host_, memo_, form, &FindAndReplace::Replace);
 }
 

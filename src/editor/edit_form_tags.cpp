@@ -203,6 +203,7 @@ void TEditForm::buildPopupMenu() {
     connect(image, &QAction::triggered, this, [this, image] { Image1Click(image); });
     addLaterItem(*popup_, "LocalURL1", QStringLiteral("Local URL"))->setVisible(false);
     popup_->addSeparator();
+    addUndoItems(*popup_);
     connect(addItem(*popup_, "Cut2", QStringLiteral("Cut")), &QAction::triggered, this,
             &TEditForm::CutToClipboard);
     connect(addItem(*popup_, "Copy2", QStringLiteral("Copy")), &QAction::triggered, this,

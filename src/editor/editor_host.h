@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QMenu;
 class QObject;
 
 namespace korvel {
@@ -10,6 +11,7 @@ namespace korvel {
 class Asker;
 class ConversationServices;
 class PathPolicy;
+class SpellChecker;
 class FindAndReplace;
 class TemporaryFolder;
 struct AssistantResults;
@@ -32,7 +34,11 @@ enum class FrameCommand {
     Upload,
     Exit,
     /// Options > Toolbar Icons: icons on the toolbar buttons that have one, or captions.
-    ToolbarIcons
+    ToolbarIcons,
+    /// Assistants > Check Site: the site check of the current project.
+    CheckSite,
+    /// Options > Check Site Before Upload.
+    CheckSiteBeforeUpload
 };
 
 /// The main window as its document windows see it: the program-wide state
@@ -77,13 +83,21 @@ public:
 
     /// Shows a file or an address in the switched-on browsers.
     virtual void Test(QObject* sender, const QString& fileName) = 0;
+    /// Shows a file in the live preview, starting its browser the first time.
+    virtual void preview(const QString& fileName) = 0;
+    /// A page was written to the file at path: the live preview reloads it where it shows it.
+    virtual void pageWritten(const QString& path) = 0;
     /// The services a document window's conversations reach.
     virtual const ConversationServices& conversations() const = 0;
 
     virtual void run(FrameCommand command) = 0;
+    /// File > Recent Files, which the File menu of every window shows.
+    virtual QMenu* recentFilesMenu() const = 0;
 
     /// The search state and the hidden memo, which every window's search commands share.
     virtual FindAndReplace& findAndReplace() = 0;
+    /// Spell checking, which every window shares.
+    virtual SpellChecker& spellChecker() = 0;
 };
 
 } // namespace korvel

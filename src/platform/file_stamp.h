@@ -10,6 +10,8 @@ struct stat;
 
 namespace korvel {
 
+class PathPolicy;
+
 /// Identity, size and modification time of a file. Files the program writes are replaced by a
 /// new file (a new identity); a file changed in place changes its time, to the nanosecond where
 /// the file system keeps them.
@@ -30,5 +32,8 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(const QString& path);
 /// The stamp of a file whose attributes are st.
 FileStamp stampOf(const struct stat& st);
+/// Whether a and b name one file: the same file on disk (device and inode) where both lead to
+/// one (links, a folder reached through a link), else the same name as paths compare.
+bool sameFile(const QString& a, const QString& b, const PathPolicy& paths);
 
 } // namespace korvel

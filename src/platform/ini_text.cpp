@@ -294,6 +294,20 @@ QStringList IniText::keys(const QString& section) const {
     return names;
 }
 
+QList<qsizetype> IniText::keyLines(const QString& section) const {
+    QList<qsizetype> numbers;
+    const qsizetype block = findSection(section);
+    if (block < 0) {
+        return numbers;
+    }
+    for (qsizetype i = blocks_[block].start + 1; i < end(block); ++i) {
+        if (lines_[i].kind == LineKind::Key) {
+            numbers.append(i + 1);
+        }
+    }
+    return numbers;
+}
+
 bool IniText::readsBack(IniName kind, const QString& name) {
     const bool section = kind == IniName::Section;
     const QByteArray text = section ? '[' + name.toUtf8() + ']' : name.toUtf8() + '=';

@@ -43,6 +43,8 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
     /// The section's key names in file order; empty when the section is missing.
     QStringList keys(const QString& section) const;
+    /// The line of each of those keys, counted from 1, in the same order.
+    QList<qsizetype> keyLines(const QString& section) const;
 
     /// Sets the key to `value`. Both names must read back (readsBack) and the value hold no CR,
     /// LF or NUL. A new key goes after the last key of its section, a new section at the end of

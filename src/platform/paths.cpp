@@ -17,9 +17,19 @@ QString PathPolicy::fold(const QString& path) const {
 }
 
 QString lowerAsciiLetters(QString text) {
-    for (QChar& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+    char16_t* p = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype n = text.size();
+    auto fold = [p](qsizetype i) {
+        p[i] = char16_t(p[i] + (char16_t(p[i] - u'A') < 26 ? u'a' - u'A' : 0));
+    };
+    // Blocks of a fixed size without a branch, so that many characters fold at a time.
+    constexpr qsizetype block = 64;
+    qsizetype i = 0;
+    for (; i + block <= n; i += block)
+        for (qsizetype j = 0; j < block; ++j)
+            fold(i + j);
+    for (; i < n; ++i)
+        fold(i);
     return text;
 }
 

@@ -10,4 +10,8 @@ namespace korvel {
 /// plain characters. False when it could not be started.
 bool startProgram(const QString& program, const QString& argument);
 
+/// Whether this program runs as the superuser, whom some programs serve only with their
+/// safeguards switched off (Chromium's sandbox).
+bool runsAsRoot();
+
 } // namespace korvel

@@ -299,6 +299,7 @@ void TMakeForm::RunButtonClick(QObject* sender) {
     showFields(shown);
     if (!page)
         return;
+    host_.pageWritten(*page);
     QString entry = *page;
     if (host_.CheckForRoot(entry))
         host_.ProjectIni(entry);

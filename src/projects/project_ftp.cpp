@@ -16,6 +16,9 @@ const QString tlsKey = QStringLiteral("FTPTLS");
 const QString timeoutKey = QStringLiteral("FTPTimeout");
 const QString certificateKey = QStringLiteral("FTPCertificate");
 const QString protocolKey = QStringLiteral("Protocol");
+const QString connectionsKey = QStringLiteral("Connections");
+const QString listChangedKey = QStringLiteral("ListChanged");
+const QString neverUploadKey = QStringLiteral("NeverUpload");
 
 /// The key's text; nothing when it is missing or empty.
 std::optional<QString> stored(const IniAccess& settings, int number, const QString& key) {
@@ -38,7 +41,9 @@ FtpTlsChoice tlsChoice(const QString& value) {
 
 ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
     const ProjectFtpChoices fresh;
-    ProjectFtpChoices choices{false, FtpTlsChoice::Plain, fresh.timeoutSeconds};
+    ProjectFtpChoices choices = fresh;
+    choices.passive = false;
+    choices.tls = FtpTlsChoice::Plain;
     if (const auto passive = stored(settings, number, passiveKey)) {
         const std::optional<int> value = iniInteger(*passive);
         choices.passive = value ? *value != 0 : fresh.passive;
@@ -56,6 +61,13 @@ ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
                             .value_or(fresh.timeoutSeconds);
     if (timeout >= 0)
         choices.timeoutSeconds = std::min(timeout, ProjectFtpChoices::kMaxTimeoutSeconds);
+    choices.connections =
+        std::clamp(iniInteger(stored(settings, number, connectionsKey).value_or(QString()))
+                       .value_or(fresh.connections),
+                   1, ProjectFtpChoices::kMaxConnections);
+    if (const auto listChanged = stored(settings, number, listChangedKey))
+        choices.listChanged = iniInteger(*listChanged).value_or(1) != 0;
+    choices.neverUpload = stored(settings, number, neverUploadKey).value_or(QString());
     return choices;
 }
 
@@ -76,6 +88,9 @@ void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpCho
                              choices.protocol == UploadProtocol::Sftp ? QStringLiteral("sftp")
                              : choices.tls == FtpTlsChoice::Plain     ? QStringLiteral("ftp")
                                                                       : QStringLiteral("ftps"));
+    settings.writeInteger(section, connectionsKey, choices.connections);
+    settings.writeBool(section, listChangedKey, choices.listChanged);
+    settings.writeString(section, neverUploadKey, choices.neverUpload);
 }
 
 QString readTrustedCertificate(const IniAccess& settings, int number) {

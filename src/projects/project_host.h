@@ -36,6 +36,8 @@ public:
     virtual void KillChild(const QString& path) = 0;
     /// Shows a file or an address in the switched-on browsers.
     virtual void Test(QObject* sender, const QString& fileName) = 0;
+    /// A page was written to the file at path: the live preview reloads it where it shows it.
+    virtual void pageWritten(const QString& path) = 0;
 };
 
 } // namespace korvel

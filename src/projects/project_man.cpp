@@ -77,6 +77,19 @@ QSpinBox* newTimeoutSpin() {
     return spin;
 }
 
+QSpinBox* newConnectionsSpin() {
+    auto* spin = new QSpinBox;
+    spin->setObjectName(QStringLiteral("ConnectionsSpin"));
+    spin->setRange(1, ProjectFtpChoices::kMaxConnections);
+    return spin;
+}
+
+QCheckBox* newListChangedCheck() {
+    auto* check = new QCheckBox(QStringLiteral("List the files changed outside the editor too"));
+    check->setObjectName(QStringLiteral("ListChangedCheck"));
+    return check;
+}
+
 QPushButton* newButton(QHBoxLayout& row, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption);
     button->setObjectName(QString::fromLatin1(name));
@@ -107,6 +120,9 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     , FTPPassiveCheck(newPassiveCheck())
     , ProtocolCombo(newProtocolCombo())
     , FTPTimeoutSpin(newTimeoutSpin())
+    , ConnectionsSpin(newConnectionsSpin())
+    , ListChangedCheck(newListChangedCheck())
+    , NeverUploadEdit(newField("NeverUploadEdit"))
     , HTMLEdit(newField("HTMLEdit"))
     , ImagesEdit(newField("ImagesEdit")) {
     setObjectName(QStringLiteral("ProjectMan"));
@@ -130,7 +146,10 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
              {"FTP Directory:", FTPDirEdit},
              {nullptr, FTPPassiveCheck},
              {"Protocol:", ProtocolCombo},
-             {"Time-out in seconds:", FTPTimeoutSpin}});
+             {"Time-out in seconds:", FTPTimeoutSpin},
+             {"Files sent at once:", ConnectionsSpin},
+             {nullptr, ListChangedCheck},
+             {"Never list (such as *.psd; drafts\\*):", NeverUploadEdit}});
     newPage(
         *notebook, QStringLiteral("Advanced"),
         {{"Default HTML Directory:", HTMLEdit}, {"Default GIF and JPG Directory:", ImagesEdit}});
@@ -153,6 +172,8 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     connect(ComboBox1, &QComboBox::activated, this, &TProjectMan::ComboBox1Change);
     connect(ProtocolCombo, &QComboBox::currentIndexChanged, this,
             &TProjectMan::ProtocolComboChange);
+    // The patterns only keep files off the list of files changed outside the editor.
+    connect(ListChangedCheck, &QCheckBox::toggled, NeverUploadEdit, &QWidget::setEnabled);
 
     const IniFile settings(settingsPath_);
     const int current = readCurrentProject(settings);
@@ -190,14 +211,23 @@ void TProjectMan::showFtpChoices(const ProjectFtpChoices& choices) {
     ProtocolCombo->setCurrentIndex(ProtocolCombo->findData(
         choices.protocol == UploadProtocol::Sftp ? kSftpItem : int(choices.tls)));
     FTPTimeoutSpin->setValue(choices.timeoutSeconds);
+    ConnectionsSpin->setValue(choices.connections);
+    ListChangedCheck->setChecked(choices.listChanged);
+    NeverUploadEdit->setText(choices.neverUpload);
+    NeverUploadEdit->setEnabled(choices.listChanged);
     ProtocolComboChange();
 }
 
 ProjectFtpChoices TProjectMan::ftpChoices() const {
     const int item = ProtocolCombo->currentData().toInt();
     const bool sftp = item == kSftpItem;
-    return {FTPPassiveCheck->isChecked(), sftp ? shownTls_ : FtpTlsChoice(item),
-            FTPTimeoutSpin->value(), sftp ? UploadProtocol::Sftp : UploadProtocol::Ftp};
+    return {FTPPassiveCheck->isChecked(),
+            sftp ? shownTls_ : FtpTlsChoice(item),
+            FTPTimeoutSpin->value(),
+            ConnectionsSpin->value(),
+            ListChangedCheck->isChecked(),
+            NeverUploadEdit->text().trimmed(),
+            sftp ? UploadProtocol::Sftp : UploadProtocol::Ftp};
 }
 
 void TProjectMan::ProtocolComboChange() {

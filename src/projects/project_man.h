@@ -86,6 +86,11 @@ private:
     QComboBox* ProtocolCombo;
     /// Seconds; 0 shows as waiting for ever.
     QSpinBox* FTPTimeoutSpin;
+    /// Files that go at once.
+    QSpinBox* ConnectionsSpin;
+    QCheckBox* ListChangedCheck;
+    /// Patterns of files changed outside the editor never to list.
+    QLineEdit* NeverUploadEdit;
     QLineEdit* HTMLEdit;
     QLineEdit* ImagesEdit;
 };

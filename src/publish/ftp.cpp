@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "platform/regular_file.h"
 #include "publish/ftp_data.h"
 #include "publish/ftp_server_type.h"
+#include "publish/tls_channel.h"
 #include "publish/winsock_errors.h"
 
 namespace korvel {
@@ -29,15 +29,6 @@ const QRegularExpression extendedPassivePort(QStringLiteral("\\((.)\\1\\1(\\d{1,
 const QRegularExpression passivePortNumbers(
     QStringLiteral("(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3}),(\\d{1,3})"));
 
-/// A fingerprint as the user may have written it: pairs with or without
-/// colons, in either case.
-QString plainFingerprint(const QString& fingerprint) {
-    QString plain = fingerprint.toUpper();
-    plain.remove(QLatin1Char(':'));
-    plain.remove(QLatin1Char(' '));
-    return plain;
-}
-
 /// The data port a passive reply names; 0 when it names none.
 int passivePort(const QString& reply, const QRegularExpression& pattern) {
     const QRegularExpressionMatch match = pattern.match(reply);
@@ -53,17 +44,15 @@ int passivePort(const QString& reply, const QRegularExpression& pattern) {
 
 TFtp::TFtp(std::shared_ptr<const WinsockLibrary> library, TickClock clock, QObject* parent)
     : TDudeZazu(library, parent)
-    , clock_(std::move(clock))
-    , data_(new TFtpData(library, this)) {
+    , data_(library, std::move(clock), this,
+            {[this](FtpInfo kind, const QString& text) { dataInfo(kind, text); },
+             [this](FtpInfo kind) { dataEnded(kind); }}) {
     OnApplicationMessage = [this](const WindowMessage& message) { applicationMessage(message); };
-    data_->StartWinsock();
     watchdog_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this, &TFtp::timedOut);
 }
 
-TFtp::~TFtp() {
-    delete data_;
-}
+TFtp::~TFtp() = default;
 
 void TFtp::setFtpServer(const QString& server) {
     ftpServer_ = server;
@@ -141,7 +130,7 @@ void TFtp::AbortConnection(FtpInfo kind) {
     disarm();
     Close();
     connected_ = false;
-    stopTransfer();
+    data_.stop();
     RaiseFtpError(kind);
     success_ = false;
     PostReady();
@@ -165,9 +154,6 @@ void TFtp::applicationMessage(const WindowMessage& message) {
         info(fiAvailable, QStringLiteral("Available"));
         if (OnFtpQuit)
             OnFtpQuit(this);
-        break;
-    case WM_FTPSTARTDATA:
-        startData();
         break;
     case WM_FTPREADON:
         readOnPosted_ = false;
@@ -201,6 +187,12 @@ void TFtp::applicationMessage(const WindowMessage& message) {
         case Completion::FileStored:
             event = &OnFileStored;
             break;
+        case Completion::FileRenamed:
+            event = &OnFileRenamed;
+            break;
+        case Completion::FileDeleted:
+            event = &OnFileDeleted;
+            break;
         }
         if (event && *event)
             (*event)(this);
@@ -212,12 +204,20 @@ void TFtp::applicationMessage(const WindowMessage& message) {
 }
 
 bool TFtp::SendLine(const QString& text, const QString& reported) {
-    QByteArray bytes = text.toUtf8() + "\r\n";
+    return SendLines({{text, reported}});
+}
+
+bool TFtp::SendLines(const QList<std::pair<QString, QString>>& lines) {
+    QByteArray bytes;
+    for (const auto& [text, reported] : lines)
+        bytes += text.toUtf8() + "\r\n";
     QPointer<TFtp> alive(this);
     arm();
-    info(fiCommandSent, reported);
-    if (!alive)
-        return false;
+    for (const auto& [text, reported] : lines) {
+        info(fiCommandSent, reported);
+        if (!alive)
+            return false;
+    }
     for (;;) {
         try {
             socketObject().SendText(bytes);
@@ -226,7 +226,7 @@ bool TFtp::SendLine(const QString& text, const QString& reported) {
             clientState_ = ClientState::Failed;
             Close();
             connected_ = false;
-            stopTransfer();
+            data_.stop();
             PostMessage(notificationWindow(), WM_FTPENDED);
             return false;
         }
@@ -248,6 +248,11 @@ void TFtp::SendCommand(const QString& text, ReplyPhase phase) {
 
 void TFtp::SendCommand(const QString& text, ReplyPhase phase, const QString& reported) {
     if (SendLine(text, reported))
+        replyPhase_ = phase;
+}
+
+void TFtp::SendCommands(const QString& first, const QString& second, ReplyPhase phase) {
+    if (SendLines({{first, first}, {second, second}}))
         replyPhase_ = phase;
 }
 
@@ -277,12 +282,7 @@ void TFtp::Login() {
     setFtpServer(ftpServer_);
     if (FtpPort == 0)
         FtpPort = 21;
-    dataProtected_ = false;
-    sessionCertificate_.clear();
-    if (Security != FtpSecurity::Plain && !tls_)
-        tls_ = TlsContext::create();
-    if (tls_)
-        tls_->forgetSessions();
+    tls_.begin(Security);
     reader_.clear();
     replyPhase_ = ReplyPhase::Greeting;
     OnConnect = [this](QObject*) { controlConnected(); };
@@ -337,7 +337,21 @@ void TFtp::startSimple(const QString& verb, const QString& name, Completion comp
     }
     if (completion == Completion::DirectoryChanged)
         InitialDirectory = name;
-    SendCommand(verb + name, ReplyPhase::Simple);
+    // RNTO goes with RNFR: servers take commands in turn, and the round trip is saved.
+    if (completion == Completion::FileRenamed)
+        SendCommands(verb + name, QStringLiteral("RNTO ") + renameTo_, ReplyPhase::RenameFrom);
+    else
+        SendCommand(verb + name, ReplyPhase::Simple);
+}
+
+void TFtp::RenameFile(const QString& from, const QString& to) {
+    renameTo_ = to;
+    // A new name that would end the command early is refused before anything is sent.
+    startSimple(QStringLiteral("RNFR "), injects(to) ? to : from, Completion::FileRenamed);
+}
+
+void TFtp::DeleteFile(const QString& name) {
+    startSimple(QStringLiteral("DELE "), name, Completion::FileDeleted);
 }
 
 void TFtp::Quit() {
@@ -361,7 +375,7 @@ void TFtp::Abort() {
     disarm();
     Close();
     connected_ = false;
-    stopTransfer();
+    data_.stop();
     replyPhase_ = ReplyPhase::Done;
     pending_ = Completion::None;
     clientState_ = ClientState::Idle;
@@ -395,15 +409,19 @@ void TFtp::StoreFile() {
         PostReady();
         return;
     }
-    file_.close();
-    if (LocalFile.isEmpty() || !openRegularFile(file_, LocalFile)) {
+    if (!data_.open(LocalFile)) {
         RaiseFtpError(fiNoLocalFile);
         PostReady();
         return;
     }
-    SendCommand(TransferMode == BinaryTransfer ? QStringLiteral("TYPE I")
-                                               : QStringLiteral("TYPE A"),
-                ReplyPhase::Type);
+    const QString type =
+        TransferMode == BinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A");
+    // A passive store sends EPSV with TYPE, saving a round trip a file; an active one
+    // listens only once TYPE is answered.
+    if (Passive)
+        SendCommands(type, QStringLiteral("EPSV"), ReplyPhase::Type);
+    else
+        SendCommand(type, ReplyPhase::Type);
 }
 
 void TFtp::controlConnected() {
@@ -431,7 +449,7 @@ void TFtp::controlClosed() {
     // that checks LastError must not count a cut file as sent.
     if (awaitingServer())
         RaiseFtpError(fiDisconnected);
-    stopTransfer();
+    data_.stop();
     replyPhase_ = ReplyPhase::Done;
     PostReady();
     PostMessage(notificationWindow(), WM_FTPENDED);
@@ -530,30 +548,22 @@ void TFtp::actOnReply(const QString& line) {
         break;
     case ReplyPhase::Greeting:
         if (completion)
-            greeted();
+            follow(tls_.greeted(), ReplyPhase::Auth);
         else
             AbortConnection(fiNoGreeting);
         break;
     case ReplyPhase::Auth:
-        authReply(line);
+        follow(tls_.authAnswered(line, reader_.holdsBytes()), ReplyPhase::Handshake);
         break;
     case ReplyPhase::Handshake:
         // Nothing may come in the clear once TLS is under way.
-        wentOnInTheClear();
+        follow(tls_.wentOnInTheClear(), ReplyPhase::Done);
         break;
     case ReplyPhase::ProtectionBufferSize:
-        if (completion)
-            SendCommand(QStringLiteral("PROT P"), ReplyPhase::Protection);
-        else
-            protectionRefused(QStringLiteral("The server refused PBSZ: ") + line);
+        follow(tls_.bufferSizeAnswered(line), ReplyPhase::Protection);
         break;
     case ReplyPhase::Protection:
-        if (completion) {
-            dataProtected_ = true;
-            sendUser();
-        } else {
-            protectionRefused(QStringLiteral("The server refused PROT P: ") + line);
-        }
+        follow(tls_.protectionAnswered(line), ReplyPhase::Done);
         break;
     case ReplyPhase::User:
         if (completion)
@@ -589,7 +599,8 @@ void TFtp::actOnReply(const QString& line) {
         if (!completion)
             AbortConnection(fiRefused);
         else if (Passive)
-            SendCommand(QStringLiteral("EPSV"), ReplyPhase::ExtendedPassive);
+            // EPSV went with TYPE.
+            replyPhase_ = ReplyPhase::ExtendedPassive;
         else
             openDataListener();
         break;
@@ -610,7 +621,7 @@ void TFtp::actOnReply(const QString& line) {
         break;
     case ReplyPhase::Port:
         if (completion) {
-            armDataConnection();
+            SendCommand(QStringLiteral("STOR ") + RemoteFile, ReplyPhase::Store);
         } else {
             AbortConnection(fiRefused);
             success_ = false;
@@ -618,6 +629,19 @@ void TFtp::actOnReply(const QString& line) {
         break;
     case ReplyPhase::Store:
         storeReply(code);
+        break;
+    case ReplyPhase::RenameFrom:
+        // The answer to RNTO, sent already, follows either way.
+        renameRefused_ = !moreNeeded;
+        if (renameRefused_)
+            RaiseFtpError(fiCommandFailed);
+        replyPhase_ = ReplyPhase::RenameTo;
+        break;
+    case ReplyPhase::RenameTo:
+        if (!completion && !renameRefused_)
+            RaiseFtpError(fiCommandFailed);
+        replyPhase_ = ReplyPhase::Done;
+        PostReady();
         break;
     case ReplyPhase::Simple:
         if (!completion)
@@ -638,83 +662,52 @@ bool TFtp::Protected() const {
     return channel && channel->established();
 }
 
-void TFtp::greeted() {
-    if (Security == FtpSecurity::Plain)
-        sendUser();
-    else
-        SendCommand(QStringLiteral("AUTH TLS"), ReplyPhase::Auth);
-}
-
-void TFtp::authReply(const QString& line) {
-    if (!line.startsWith(QLatin1String("234"))) {
-        if (Security == FtpSecurity::Required) {
-            refuseSession(fiNoTls, QStringLiteral("The server does not offer TLS; nothing was "
-                                                  "sent."));
-            return;
+void TFtp::follow(const FtpTlsHandover::Step& step, ReplyPhase next) {
+    using Kind = FtpTlsHandover::Step::Kind;
+    switch (step.kind) {
+    case Kind::Command:
+        SendCommand(step.text, next);
+        break;
+    case Kind::Handshake:
+        replyPhase_ = ReplyPhase::Handshake;
+        try {
+            socketObject().StartTls(*tls_.context(), ftpServer_, nullptr);
+        } catch (const ESockError&) {
+            AbortConnection(fiTlsFailed);
         }
-        // Said before the login, which goes out in the clear.
-        info(fiNoTls, QStringLiteral("The server does not offer TLS: the password and the files "
-                                     "go in the clear."));
+        break;
+    case Kind::LogIn:
+        if (!step.text.isEmpty())
+            info(fiNoTls, step.text);
         sendUser();
-        return;
+        break;
+    case Kind::Refuse:
+        refuseSession(step.error, step.text);
+        break;
+    case Kind::Abort:
+        info(step.error, step.text);
+        AbortConnection(step.error);
+        break;
     }
-    // What came after the yes came in the clear, from the server or from
-    // someone between: it would be read as the start of the first protected
-    // reply.
-    if (reader_.holdsBytes()) {
-        wentOnInTheClear();
-        return;
-    }
-    if (!tls_) {
-        refuseSession(fiTlsFailed, QStringLiteral("TLS cannot be used on this computer."));
-        return;
-    }
-    replyPhase_ = ReplyPhase::Handshake;
-    try {
-        socketObject().StartTls(*tls_, ftpServer_, nullptr);
-    } catch (const ESockError&) {
-        AbortConnection(fiTlsFailed);
-    }
-}
-
-void TFtp::wentOnInTheClear() {
-    info(fiTlsFailed, QStringLiteral("TLS failed: the server went on in the clear."));
-    AbortConnection(fiTlsFailed);
 }
 
 void TFtp::controlTlsDone(bool established) {
     if (replyPhase_ != ReplyPhase::Handshake)
         return;
     const TlsChannel* channel = socketObject().Tls();
-    if (!established || !channel) {
-        info(fiTlsFailed, QStringLiteral("TLS failed: ") +
-                              (channel ? channel->errorText() : QStringLiteral("no connection")));
-        AbortConnection(fiTlsFailed);
-        return;
-    }
     QPointer<TFtp> alive(this);
-    const bool accepted = certificateAccepted(*channel);
+    const bool accepted = established && channel && certificateAccepted(*channel);
     if (!alive || !connected_ || replyPhase_ != ReplyPhase::Handshake)
         return;
-    if (!accepted) {
-        info(fiTlsFailed, QStringLiteral("The server's certificate was not accepted."));
-        AbortConnection(fiTlsFailed);
-        return;
-    }
-    sessionCertificate_ = channel->certificate().fingerprint;
-    SendCommand(QStringLiteral("PBSZ 0"), ReplyPhase::ProtectionBufferSize);
+    follow(tls_.handshakeEnded(established, channel, accepted, ftpServer_),
+           ReplyPhase::ProtectionBufferSize);
 }
 
 bool TFtp::certificateAccepted(const TlsChannel& channel) {
-    if (channel.trusted())
+    if (FtpTlsHandover::trusts(channel, TrustedCertificate))
         return true;
     const FtpCertificate certificate = channel.certificate();
-    if (certificate.fingerprint.isEmpty())
-        return false;
-    if (!TrustedCertificate.isEmpty() &&
-        plainFingerprint(certificate.fingerprint) == plainFingerprint(TrustedCertificate))
-        return true;
-    if (!OnCertificateCheck)
+    if (certificate.fingerprint.isEmpty() || !OnCertificateCheck)
         return false;
     // The user takes the time the question takes.
     disarm();
@@ -723,15 +716,6 @@ bool TFtp::certificateAccepted(const TlsChannel& channel) {
     if (alive)
         arm();
     return accepted;
-}
-
-void TFtp::protectionRefused(const QString& text) {
-    if (Security == FtpSecurity::Required) {
-        refuseSession(fiNoTls, text);
-        return;
-    }
-    info(fiNoTls, text + QStringLiteral(" The files go in the clear."));
-    sendUser();
 }
 
 void TFtp::sendUser() {
@@ -794,28 +778,13 @@ void TFtp::loggedIn() {
 void TFtp::prepareData() {
     dataDone_ = false;
     replyDone_ = false;
-    storeAnswered_ = false;
-    waitingSlot_ = 0;
-    data_->OnAccept = [this](QObject*, int slot) { dataConnected(slot); };
-    data_->OnConnect = [this](QObject*, int slot) { dataConnected(slot); };
-    data_->OnConnectError = [this](QObject*, int) {
-        connectingSlot_ = 0;
-        failTransfer(fiSocketError, QStringLiteral("No data connection"));
-    };
-    data_->OnClose = [this](QObject*, int slot) { dataClosed(slot); };
-    data_->OnTlsDone = [this](QObject*, int slot, bool established) {
-        dataTlsDone(slot, established);
-    };
-    data_->OnRead = [this](QObject*, int slot) { dataRead(slot); };
-    data_->OnWrite = nullptr;
+    data_.begin(tls_.dataProtection(), BlockSize);
 }
 
 void TFtp::connectData(int port) {
     prepareData();
     try {
-        connectingSlot_ = data_->Connect(socketObject().PeerAddress(), static_cast<quint16>(port));
-        if (connectingSlot_ == 0)
-            throw ESockError(QStringLiteral("Can't create new socket"));
+        data_.connectTo(socketObject().PeerAddress(), static_cast<quint16>(port));
     } catch (const ESockError& error) {
         info(fiSocketError, error.text());
         AbortConnection(fiSocketError);
@@ -826,102 +795,24 @@ void TFtp::connectData(int port) {
 
 void TFtp::openDataListener() {
     prepareData();
-    // Some servers connect as soon as they accept PORT: the listener takes
-    // a connection from the start and keeps it until STOR is answered. Only
-    // the server we are talking to may take the file.
-    data_->AllowedPeer = socketObject().PeerAddress();
-    data_->HostName.clear();
-    data_->AddressText = socketObject().LocalAddress();
-    data_->Port = 0;
+    QString argument;
     try {
-        data_->Listen();
+        argument = data_.listen(socketObject().LocalAddress(), socketObject().PeerAddress());
     } catch (const std::runtime_error& error) {
-        // Without a listener (every local port taken) the file cannot go out:
-        // the store fails, and says why.
+        // Without a listener (every local port taken) the file cannot go out: the store
+        // fails, and says why.
         info(fiSocketError, QString::fromStdString(error.what()));
         AbortConnection(fiSocketError);
         return;
     }
-    const QString address = data_->LocalAddress();
-    const int port = data_->LocalPort();
-    QString argument = address;
-    argument.replace(QLatin1Char('.'), QLatin1Char(','));
-    argument += QStringLiteral(",%1,%2").arg(port / 256).arg(port % 256);
     SendCommand(QStringLiteral("PORT ") + argument, ReplyPhase::Port);
 }
 
-void TFtp::armDataConnection() {
-    SendCommand(QStringLiteral("STOR ") + RemoteFile, ReplyPhase::Store);
-}
-
-void TFtp::protectData(int slot) {
-    // The handshake starts once the server has answered STOR, as the server
-    // expects it; until it ends no other connection may take the file.
-    dataSlot_ = slot;
-    try {
-        data_->slotSocket(slot)->StartTls(*tls_, ftpServer_, socketObject().Tls());
-    } catch (const ESockError&) {
-        failTransfer(fiTlsFailed, QStringLiteral("TLS failed on the data connection: it has "
-                                                 "closed."));
-    }
-}
-
-void TFtp::dataTlsDone(int slot, bool established) {
-    if (slot != dataSlot_)
-        return;
-    const TlsChannel* channel = data_->slotSocket(slot)->Tls();
-    // The data connection must reach the server the control connection
-    // reached: the same certificate.
-    if (established && channel && channel->certificate().fingerprint == sessionCertificate_) {
-        dataAccepted(slot);
-        return;
-    }
-    const QString why = !channel                          ? QStringLiteral("no connection")
-                        : !channel->errorText().isEmpty() ? channel->errorText()
-                                                          : QStringLiteral("another certificate");
-    failTransfer(fiTlsFailed, QStringLiteral("TLS failed on the data connection: ") + why);
-}
-
-void TFtp::dataRead(int slot) {
-    char scratch[4096];
-    try {
-        for (int reads = 0; reads < 16; ++reads) {
-            if (data_->ReceiveFromSlot(slot, scratch, sizeof scratch) == 0)
-                break;
-        }
-    } catch (const ESockError&) {
-        // The socket is closed: a transfer on it learns so from its next send.
-    }
-}
-
-void TFtp::dataConnected(int slot) {
-    // One data connection per transfer. Once the file is going out, any other
-    // is closed at once; before that, a newer one supersedes an earlier one,
-    // which is closed too (a server may try the port at PORT and connect
-    // again for STOR).
-    if (slot == connectingSlot_)
-        connectingSlot_ = 0;
-    if (dataSlot_ != 0) {
-        data_->CloseSlot(slot);
-        return;
-    }
-    if (waitingSlot_ != 0 && waitingSlot_ != slot)
-        data_->CloseSlot(waitingSlot_);
-    waitingSlot_ = slot;
-    if (storeAnswered_)
-        PostMessage(notificationWindow(), WM_FTPSTARTDATA);
-}
-
 void TFtp::storeReply(QChar code) {
-    // The file goes out once the server has answered STOR: data and its end
-    // sent earlier, on a connection made at PORT, may reach a server that is
-    // not yet ready to store them.
+    // The file goes out once the server has answered STOR: data and its end sent earlier,
+    // on a connection made at PORT, may reach a server that is not yet ready to store them.
     if (code == QLatin1Char('1') || code == QLatin1Char('2'))
-        storeAnswered_ = true;
-    // Started from the event loop, not inside this reply's handling, so that
-    // replies during the transfer are handled as they come.
-    if (storeAnswered_ && waitingSlot_ != 0)
-        PostMessage(notificationWindow(), WM_FTPSTARTDATA);
+        data_.storeAnswered();
     if (code == QLatin1Char('1'))
         return;
     if (code == QLatin1Char('2')) {
@@ -930,140 +821,31 @@ void TFtp::storeReply(QChar code) {
             storeFinished();
         return;
     }
-    stopTransfer();
+    data_.stop();
     RaiseFtpError(fiCommandFailed);
     success_ = false;
     storeFinished();
 }
 
 void TFtp::storeFinished() {
-    if (closingSlot_ != 0)
-        data_->CloseSlot(closingSlot_);
-    closingSlot_ = 0;
+    data_.release();
     replyPhase_ = ReplyPhase::Done;
     PostReady();
 }
 
-void TFtp::startData() {
-    if (!storeAnswered_ || dataSlot_ != 0)
-        return;
-    // Connections the server made before it answered STOR are all in by
-    // now; the newest of them takes the file.
-    data_->AcceptWaiting();
-    if (waitingSlot_ == 0 || dataSlot_ != 0)
-        return;
-    const int slot = waitingSlot_;
-    waitingSlot_ = 0;
-    if (dataProtected_)
-        protectData(slot);
-    else
-        dataAccepted(slot);
-}
-
-void TFtp::dataAccepted(int slot) {
-    if (slot == 0)
-        return;
-    bytesTransferred_ = 0;
-    startTick_ = clock_();
-    transferTime_ = 0;
-    dataSlot_ = slot;
-    const qint64 size = file_.size();
-    info(fiFileSize, QString::number(size));
-    const quint64 transfer = ++transferSerial_;
-    const int blockSize = qMax(1, BlockSize);
-    if (sendBuffer_.size() != blockSize)
-        sendBuffer_.resize(blockSize);
-    QPointer<TFtp> alive(this);
-    for (qint64 left = size; left > 0;) {
-        const int block = static_cast<int>(qMin<qint64>(blockSize, left));
-        if (file_.read(sendBuffer_.data(), block) != block) {
-            failTransfer(fiFileReadError, QStringLiteral("File read"));
-            return;
-        }
-        bytesTransferred_ += block;
-        try {
-            data_->SendAllToSlot(slot, sendBuffer_.constData(), block);
-        } catch (const ESockError&) {
-            if (alive && transfer == transferSerial_)
-                failTransfer(fiWriteError, QStringLiteral("Write error"));
-            return;
-        }
-        // The control connection or the data connection may have ended the
-        // transfer while the event loop ran.
-        if (!alive || transfer != transferSerial_)
-            return;
-        transferTime_ = clock_() - startTick_;
+void TFtp::dataInfo(FtpInfo kind, const QString& text) {
+    // Each block taken is progress: the server is still there.
+    if (kind == fiProgress)
         arm();
-        info(fiProgress, QString());
-        // The owner may have ended the session from its progress handler.
-        if (!alive || transfer != transferSerial_)
-            return;
-        left -= block;
-    }
-    finishData();
-}
-
-void TFtp::finishData() {
-    // A protected connection says goodbye and waits for the server to close
-    // it: closing at once may reset it before the server has read the end.
-    if (dataProtected_) {
-        data_->slotSocket(dataSlot_)->ShutdownTls();
-        closingSlot_ = dataSlot_;
-    } else {
-        data_->CloseSlot(dataSlot_);
-    }
-    data_->CloseListener();
-    dataSlot_ = 0;
-    file_.close();
-    transferTime_ = clock_() - startTick_;
-    info(fiTransferDone, QStringLiteral("Transfer done"));
-    dataDone_ = true;
-    if (replyDone_)
-        storeFinished();
-}
-
-void TFtp::dataClosed(int slot) {
-    if (slot == 0) {
-        data_->CloseListener();
-        return;
-    }
-    // The file is still going out while this runs, so the server has ended
-    // the data connection before the end of the file.
-    if (slot == dataSlot_)
-        failTransfer(fiWriteError, QStringLiteral("Write error"));
-    else if (slot == waitingSlot_)
-        waitingSlot_ = 0;
-    else if (slot == closingSlot_)
-        closingSlot_ = 0;
-}
-
-void TFtp::failTransfer(FtpInfo kind, const QString& text) {
-    stopTransfer();
-    transferTime_ = clock_() - startTick_;
     info(kind, text);
-    RaiseFtpError(kind);
+}
+
+void TFtp::dataEnded(FtpInfo kind) {
+    if (kind != fiNoError)
+        RaiseFtpError(kind);
     dataDone_ = true;
     if (replyDone_)
         storeFinished();
-}
-
-void TFtp::stopTransfer() {
-    ++transferSerial_;
-    storeAnswered_ = false;
-    if (dataSlot_ != 0)
-        data_->CloseSlot(dataSlot_);
-    if (waitingSlot_ != 0)
-        data_->CloseSlot(waitingSlot_);
-    if (closingSlot_ != 0)
-        data_->CloseSlot(closingSlot_);
-    if (connectingSlot_ != 0)
-        data_->CloseSlot(connectingSlot_);
-    waitingSlot_ = 0;
-    closingSlot_ = 0;
-    connectingSlot_ = 0;
-    data_->CloseListener();
-    dataSlot_ = 0;
-    file_.close();
 }
 
 } // namespace korvel

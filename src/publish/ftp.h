@@ -1,14 +1,14 @@
 /// @file TFtp: the FTP client session that the upload drives.
 #pragma once
 
-#include <QFile>
 #include <QTimer>
 
 #include "publish/dude_zazu.h"
+#include "publish/ftp_data_connection.h"
 #include "publish/ftp_reply_reader.h"
+#include "publish/ftp_tls_handover.h"
 #include "publish/ftp_types.h"
 #include "publish/tick_clock.h"
-#include "publish/tls_channel.h"
 
 namespace korvel {
 
@@ -18,8 +18,10 @@ class TFtpData;
 /// returns; replies move it on. Results come back as events: progress and
 /// protocol text at once through OnFtpInfo, errors, completion and the end of
 /// the connection through messages it posts to itself, so they reach the owner
-/// after the current handler has returned, in the order posted. Owns its data
-/// connection component and both sockets.
+/// after the current handler has returned, in the order posted. The session
+/// and its reply machine are here; the TLS hand-over decides what each answer
+/// to it leads to, and the data connection sends the files. Owns both, and the
+/// control socket.
 class TFtp : public TDudeZazu {
     Q_OBJECT
 public:
@@ -46,6 +48,12 @@ public:
     void ChangeDirectory(const QString& name);
     void MakeDirectory(const QString& name);
     void StoreFile();
+    /// Renames from to to in the current directory (RNFR, RNTO), replacing a
+    /// file named to where the server allows it; OnFileRenamed completes it.
+    void RenameFile(const QString& from, const QString& to);
+    /// Deletes name from the current directory (DELE); OnFileDeleted
+    /// completes it.
+    void DeleteFile(const QString& name);
     void Quit();
     /// Ends the session at once, as destroying the client would: both
     /// connections closed, a transfer under way stopped where it stands, and
@@ -111,11 +119,11 @@ public:
     /// Commands and replies go over TLS.
     bool Protected() const;
     /// The files go over TLS as well.
-    bool DataProtected() const { return dataProtected_; }
+    bool DataProtected() const { return tls_.dataProtected(); }
     TFTPServerType ServerType() const { return serverType_; }
-    qint64 BytesTransferred() const { return bytesTransferred_; }
-    qint64 TransferTime() const { return transferTime_; }
-    TFtpData& dataConnection() { return *data_; }
+    qint64 BytesTransferred() const { return data_.bytesTransferred(); }
+    qint64 TransferTime() const { return data_.transferTime(); }
+    TFtpData& dataConnection() { return data_.component(); }
 
 private:
     enum class ClientState { Idle, Busy, Ready, Failed };
@@ -136,10 +144,20 @@ private:
         ExtendedPassive,
         Passive,
         Store,
+        RenameFrom,
+        RenameTo,
         Simple,
         Quit,
     };
-    enum class Completion { None, LoggedIn, DirectoryChanged, DirectoryCreated, FileStored };
+    enum class Completion {
+        None,
+        LoggedIn,
+        DirectoryChanged,
+        DirectoryCreated,
+        FileStored,
+        FileRenamed,
+        FileDeleted,
+    };
 
     void RaiseFtpError(FtpInfo kind);
     /// Refuses an operation asked while another runs, leaving that one alone;
@@ -156,8 +174,13 @@ private:
     void applicationMessage(const WindowMessage& message);
 
     bool SendLine(const QString& text, const QString& reported);
+    /// Sends the lines (text, and how it is reported) in one go; false when
+    /// the connection failed.
+    bool SendLines(const QList<std::pair<QString, QString>>& lines);
     void SendCommand(const QString& text, ReplyPhase phase);
     void SendCommand(const QString& text, ReplyPhase phase, const QString& reported);
+    /// Sends two commands at once; phase is that of the first one's reply.
+    void SendCommands(const QString& first, const QString& second, ReplyPhase phase);
     void startSimple(const QString& verb, const QString& name, Completion completion);
 
     void controlConnected();
@@ -174,17 +197,11 @@ private:
     void openFailed(FtpInfo kind);
 
     void actOnReply(const QString& line);
-    /// After the greeting: TLS first, unless the session is plain.
-    void greeted();
-    void authReply(const QString& line);
-    /// Bytes came in the clear after the server agreed to TLS: the session
-    /// ends.
-    void wentOnInTheClear();
+    /// Takes the step of the TLS hand-over; a command sent there expects next.
+    void follow(const FtpTlsHandover::Step& step, ReplyPhase next);
     void controlTlsDone(bool established);
     /// The certificate is trusted, was accepted before, or the user accepts it.
     bool certificateAccepted(const TlsChannel& channel);
-    /// The server will not protect what the session needs protected.
-    void protectionRefused(const QString& text);
     void sendUser();
     void sendPassword();
     void sendAccount();
@@ -194,39 +211,19 @@ private:
     void refuseSession(FtpInfo kind, const QString& text);
     void loggedIn();
     void systemReply(const QString& line);
-    /// Ready for the data connection of a store: both halves open, the data
-    /// component's events taken.
+    /// Readies both halves of a store.
     void prepareData();
     void openDataListener();
     /// Connects to port of the server and sends STOR.
     void connectData(int port);
-    void armDataConnection();
     void storeReply(QChar code);
     /// Both halves of the store are done, or it has failed.
     void storeFinished();
+    void dataInfo(FtpInfo kind, const QString& text);
+    void dataEnded(FtpInfo kind);
 
-    void dataConnected(int slot);
-    /// Starts TLS on the data connection that is to take the file.
-    void protectData(int slot);
-    void dataTlsDone(int slot, bool established);
-    /// Reads what the server sends on a data connection (TLS messages) and
-    /// drops it, so that its end is seen.
-    void dataRead(int slot);
-    void startData();
-    void dataAccepted(int slot);
-    void dataClosed(int slot);
-    void finishData();
-    void failTransfer(FtpInfo kind, const QString& text);
-    void stopTransfer();
-
-    TickClock clock_;
-    TFtpData* data_;
-    /// Made when a session first wants TLS.
-    std::unique_ptr<TlsContext> tls_;
-    bool dataProtected_ = false;
-    /// The fingerprint of the certificate the control connection accepted;
-    /// data connections must show the same.
-    QString sessionCertificate_;
+    FtpTlsHandover tls_;
+    FtpDataConnection data_;
     QTimer watchdog_;
     QString ftpServer_;
     ClientState clientState_ = ClientState::Idle;
@@ -239,30 +236,15 @@ private:
     bool reading_ = false;
     /// The next turn of reading is posted; read notifications leave it to that.
     bool readOnPosted_ = false;
+    /// The two halves of a store: the data side has ended, the server's final
+    /// reply has come.
     bool dataDone_ = false;
     bool replyDone_ = false;
+    /// The new name of the rename under way.
+    QString renameTo_;
+    /// The server refused the RNFR of the rename under way.
+    bool renameRefused_ = false;
     TFTPServerType serverType_ = ftpstDefault;
-    qint64 bytesTransferred_ = 0;
-    qint64 transferTime_ = 0;
-    qint64 startTick_ = 0;
-    /// The data connection the file is going out on; 0 when none.
-    int dataSlot_ = 0;
-    /// The server has answered STOR: the data connection may take the file.
-    bool storeAnswered_ = false;
-    /// The data connection that will take the file once STOR is answered.
-    int waitingSlot_ = 0;
-    /// The passive data connection still being made; it ends with its
-    /// transfer, so that a connect the server never answers cannot end a
-    /// later one.
-    int connectingSlot_ = 0;
-    /// A protected data connection that has said goodbye and waits for the
-    /// server to close it.
-    int closingSlot_ = 0;
-    /// Changes whenever a transfer is ended, so a send loop further down the
-    /// stack sees that its transfer is over.
-    quint64 transferSerial_ = 0;
-    QFile file_;
-    QByteArray sendBuffer_;
 };
 
 } // namespace korvel

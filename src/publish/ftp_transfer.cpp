@@ -1,17 +1,15 @@
 #include "publish/ftp_transfer.h"
 
-#include <QTimer>
-
 #include "publish/ftp.h"
 
 namespace korvel {
 
 FtpTransfer::FtpTransfer(TFtp& client) : client_(client) {
     client_.OnFtpInfo = [this](QObject*, FtpInfo kind, const QString& text) {
+        // The password is needed for the login only.
         if (kind == fiLoggedIn)
             client_.UserPassword.clear();
-        // The end of the session comes as ended.
-        if (events.info && kind != fiAvailable)
+        if (kind != fiAvailable && events.info)
             events.info(kind, text);
     };
     client_.OnFtpError = [this](QObject*, FtpInfo kind, const QString&) {
@@ -49,22 +47,12 @@ void FtpTransfer::store(const QString& localPath, const QString& remoteName) {
     client_.StoreFile();
 }
 
-void FtpTransfer::rename(const QString&, const QString&) {
-    refuse();
+void FtpTransfer::rename(const QString& from, const QString& to) {
+    client_.RenameFile(from, to);
 }
 
-void FtpTransfer::remove(const QString&) {
-    refuse();
-}
-
-void FtpTransfer::refuse() {
-    // Posted, as every event of a session is.
-    QTimer::singleShot(0, client_.notificationWindow(), [this] {
-        if (events.error)
-            events.error(fiCommandFailed);
-        if (events.ready)
-            events.ready();
-    });
+void FtpTransfer::remove(const QString& name) {
+    client_.DeleteFile(name);
 }
 
 void FtpTransfer::quit() {
@@ -73,6 +61,7 @@ void FtpTransfer::quit() {
 
 void FtpTransfer::abort() {
     client_.Abort();
+    client_.UserPassword.clear();
 }
 
 bool FtpTransfer::connected() const {

@@ -7,9 +7,9 @@ namespace korvel {
 
 class TFtp;
 
-/// Drives the FTP client (plain FTP or FTP over TLS, as it is set up)
-/// through the transfer session's operations and reports its events as the
-/// session's. The client stays the caller's.
+/// Drives one FTP client (plain FTP or FTP over TLS, as the client is set up) through the
+/// transfer-session interface, and passes its events on as the interface's. Takes the
+/// client's events for its own; the client must outlive it.
 class FtpTransfer final : public TransferSession {
 public:
     explicit FtpTransfer(TFtp& client);
@@ -18,9 +18,7 @@ public:
     void changeFolder(const QString& name) override;
     void makeFolder(const QString& name) override;
     void store(const QString& localPath, const QString& remoteName) override;
-    /// RNFR and RNTO are not the client's: refused with fiCommandFailed.
     void rename(const QString& from, const QString& to) override;
-    /// DELE is not the client's: refused with fiCommandFailed.
     void remove(const QString& name) override;
     void quit() override;
     void abort() override;
@@ -31,9 +29,9 @@ public:
     qint64 transferTime() const override;
     QString protection() const override;
 
-private:
-    void refuse();
+    TFtp& client() { return client_; }
 
+private:
     TFtp& client_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <netinet/tcp.h>
 #include <system_error>
 #include <utility>
 
@@ -166,6 +167,7 @@ bool TStSocket::Accept(TStSocket& listener) {
         return false;
     socket_ = accepted;
     serial_ = nextSerial();
+    sendAtOnce();
     open_ = true;
     started_ = true;
     selectNotifications(listener.events_ & ~FD_ACCEPT, false);
@@ -363,6 +365,12 @@ void TStSocket::newSocket() {
     if (socket_ == -1)
         throw ESockError(QStringLiteral("Can't create new socket"));
     serial_ = nextSerial();
+    sendAtOnce();
+}
+
+void TStSocket::sendAtOnce() {
+    const int on = 1;
+    library_->api().setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 void TStSocket::selectNotifications(int events, bool connecting) {

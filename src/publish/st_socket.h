@@ -104,6 +104,10 @@ private:
     void createSocket(const QString& hostName, QString& addressText, quint16 port);
     /// A fresh non-blocking socket, with no address yet.
     void newSocket();
+    /// Small writes (a command, the TLS goodbye) go out at once rather than
+    /// wait for the peer's acknowledgement of the last, which a peer that
+    /// only reads delays by 40 ms.
+    void sendAtOnce();
     void lookUp(const QString& hostName, QString& addressText, quint16 port);
     void hostLookedUp(bool found, in_addr address);
     /// Connects to Address; the Winsock error when the connect failed at

@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
+#include <vector>
 
 #include "publish/winsock_library.h"
 
@@ -97,6 +98,18 @@ QString fingerprintOf(const X509* certificate) {
 
 } // namespace
 
+void TlsChannel::offerGroupOf(ssl_st* agreed) {
+    const int group = SSL_get_negotiated_group(agreed);
+    if (group <= 0)
+        return;
+    std::vector<int> groups{group};
+    for (const int other :
+         {NID_X25519, NID_X9_62_prime256v1, NID_X448, NID_secp384r1, NID_secp521r1})
+        if (other != group)
+            groups.push_back(other);
+    SSL_set1_groups(ssl_, groups.data(), static_cast<long>(groups.size()));
+}
+
 std::unique_ptr<TlsContext> TlsContext::create() {
     std::unique_ptr<TlsContext> context(new TlsContext);
     context->context_ = SSL_CTX_new(TLS_client_method());
@@ -177,6 +190,7 @@ TlsChannel::TlsChannel(TlsContext& context, const WinsockEntryPoints& api, int s
         X509_VERIFY_PARAM_set1_host(check, hostBytes.constData(), 0);
     }
     if (resume && resume->ssl_) {
+        offerGroupOf(resume->ssl_);
         SSL_SESSION* session = context.takeSession();
         if (!session)
             session = SSL_get1_session(resume->ssl_);

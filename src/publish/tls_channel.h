@@ -90,6 +90,10 @@ public:
 
 private:
     Wait fail(int result);
+    /// Offers first the key-exchange group that agreed settled on: a server
+    /// set on another than the one offered first asks again, a round trip
+    /// and a key more on every data connection.
+    void offerGroupOf(ssl_st* agreed);
 
     ssl_st* ssl_ = nullptr;
     std::unique_ptr<TlsEndpoint> endpoint_;

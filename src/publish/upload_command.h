@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "platform/paths.h"
+#include "publish/upload_form.h"
 
 class QWidget;
 
@@ -25,6 +28,8 @@ struct UploadContext {
     QString root;
     bool htmToHtml = true;
     PathPolicy paths;
+    /// What Upload runs first (see UploadSetup::beforeUpload).
+    std::function<UploadCheck(QWidget& manager)> beforeUpload = {};
 };
 
 /// Offers the entries of [NewHTML] in the Upload Manager, with the project's

@@ -1,14 +1,17 @@
 #include "publish/upload_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "common/ask/asker.h"
@@ -18,6 +21,7 @@
 #include "projects/root_paths.h"
 #include "publish/ftp_address.h"
 #include "publish/sftp/host_key_texts.h"
+#include "publish/winsock_library.h"
 
 namespace korvel {
 
@@ -95,6 +99,52 @@ QString connectionNote(const UploadSetup& setup) {
     return QStringLiteral("TLS required: this project uploads over TLS or not at all.");
 }
 
+/// Each line of the upload list with why its file is listed, in a paler colour at its right
+/// end; a line too long for both loses the middle of its name on screen. The line's text
+/// stays the entry or name alone.
+class ReasonDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString reason = index.data(Qt::AccessibleDescriptionRole).toString();
+        const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("  "));
+        const int reasonWidth = reason.isEmpty() ? 0 : item.fontMetrics.horizontalAdvance(reason);
+        item.text = item.fontMetrics.elidedText(item.text, Qt::ElideMiddle,
+                                                item.rect.width() - reasonWidth - 3 * gap);
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        if (reason.isEmpty())
+            return;
+        painter->save();
+        QColor colour = item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        colour.setAlphaF(0.6);
+        painter->setPen(colour);
+        painter->drawText(item.rect.adjusted(0, 0, -gap, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          reason);
+        painter->restore();
+    }
+};
+
+/// Sets a client up as the project asks.
+void setUp(TFtp& client, const UploadSetup& setup, const FtpAddress& address) {
+    client.FtpPort = address.port;
+    client.TransferMode = BinaryTransfer;
+    // Progress every 64 KiB, and the speed of a file copy on a fast line.
+    client.BlockSize = 64 * 1024;
+    client.UserName = setup.loginName;
+    client.Passive = setup.ftp.passive;
+    client.Timeout = setup.ftp.timeoutSeconds * 1000;
+    client.Security = security(setup.ftp.tls);
+    client.TrustedCertificate = setup.trustedCertificate;
+    client.setFtpServer(address.server);
+}
+
 /// Text from the server's certificate as one line: a line break in a name
 /// must not draw a line of its own in the question, such as a fingerprint
 /// that is not the certificate's.
@@ -114,13 +164,13 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
     , asker_(asker)
+    , beforeUpload_(setup.beforeUpload)
     , root_(setup.site.root)
     , paths_(setup.paths)
     , rememberCertificate_(setup.rememberCertificate)
-    , sftp_(setup.ftp.protocol == UploadProtocol::Sftp)
-    , Sftp1(WinsockLibrary::load())
-    , ftpTransfer_(Ftp1)
-    , walk_(sftp_ ? static_cast<TransferSession&>(Sftp1) : ftpTransfer_, lists_, *this, setup.site)
+    , helpers_(makeHelpers(setup))
+    , sftp_(makeSftpClients(setup))
+    , walk_(sessions(), lists_, *this, setup.site, setup.ledger)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
     , FileListBox1(newList("FileListBox1"))
@@ -159,37 +209,16 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     progressTimer_.setInterval(50);
     connect(&progressTimer_, &QTimer::timeout, this, &TUploadForm::showProgress);
 
-    const FtpAddress address = splitFtpAddress(setup.ftpAddress);
     // A child to be found by name; as a member it goes before the form does.
     Ftp1.setParent(this);
     Ftp1.setObjectName(QStringLiteral("Ftp1"));
-    Ftp1.FtpPort = address.port;
-    Ftp1.TransferMode = BinaryTransfer;
-    // Progress every 64 KiB, and the speed of a file copy on a fast line.
-    Ftp1.BlockSize = 64 * 1024;
-    Ftp1.UserName = setup.loginName;
-    Ftp1.Passive = setup.ftp.passive;
-    Ftp1.Timeout = setup.ftp.timeoutSeconds * 1000;
-    Ftp1.Security = security(setup.ftp.tls);
-    Ftp1.TrustedCertificate = setup.trustedCertificate;
+    setUp(Ftp1, setup, splitFtpAddress(setup.ftpAddress));
     Ftp1.OnCertificateCheck = [this](QObject*, const FtpCertificate& certificate) {
         return certificateCheck(certificate);
     };
-    Ftp1.setFtpServer(address.server);
-
-    const FtpAddress sshAddress = splitFtpAddress(setup.ftpAddress, 22);
-    Sftp1.setParent(this);
-    Sftp1.setObjectName(QStringLiteral("Sftp1"));
-    Sftp1.Server = sshAddress.server;
-    Sftp1.Port = sshAddress.port;
-    Sftp1.UserName = setup.loginName;
-    Sftp1.Timeout = setup.ftp.timeoutSeconds * 1000;
-    Sftp1.OnHostKeyCheck = [this](const QString& host, const HostKey& key) {
-        return hostKeyCheck(host, key);
-    };
-    Sftp1.OnSecretNeeded = [this](SftpSecret secret, const QString& subject) {
-        return secretNeeded(secret, subject);
-    };
+    Upload->setItemDelegate(new ReasonDelegate(Upload));
+    // One line each: the list need not measure thousands of lines as files leave it.
+    Upload->setUniformItemSizes(true);
 
     auto* files = new QGridLayout;
     files->addWidget(DirectoryLabel, 0, 0, 1, 2);
@@ -207,7 +236,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     files->addLayout(upload, 0, 3, 2, 1);
     files->setColumnStretch(0, 1);
     files->setColumnStretch(1, 1);
-    files->setColumnStretch(3, 1);
+    // The upload list has room for each file's reason beside its name.
+    files->setColumnStretch(3, 2);
 
     auto* gauges = new QHBoxLayout;
     gauges->addWidget(FileProgress, 1);
@@ -239,9 +269,69 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     connect(BitBtn2, &QPushButton::clicked, this, &TUploadForm::BitBtn2Click);
 
     Log->appendPlainText(connectionNote(setup));
-    lists_.fill(setup.entries);
+    if (!setup.listingNote.isEmpty())
+        Log->appendPlainText(setup.listingNote);
+    lists_.fill(setup.files);
     FormShow();
     openDirectory(root_);
+}
+
+std::vector<std::unique_ptr<TFtp>> TUploadForm::makeHelpers(const UploadSetup& setup) {
+    std::vector<std::unique_ptr<TFtp>> helpers;
+    if (setup.ftp.protocol == UploadProtocol::Sftp)
+        return helpers;
+    const FtpAddress address = splitFtpAddress(setup.ftpAddress);
+    for (int number = 2; number <= setup.ftp.connections; ++number) {
+        auto client = std::make_unique<TFtp>();
+        client->setParent(this);
+        client->setObjectName(QStringLiteral("Ftp%1").arg(number));
+        setUp(*client, setup, address);
+        // Asked at the first connection's login; these follow its answer.
+        client->OnCertificateCheck = nullptr;
+        helpers.push_back(std::move(client));
+    }
+    return helpers;
+}
+
+std::vector<std::unique_ptr<SftpClient>> TUploadForm::makeSftpClients(const UploadSetup& setup) {
+    std::vector<std::unique_ptr<SftpClient>> clients;
+    if (setup.ftp.protocol != UploadProtocol::Sftp)
+        return clients;
+    const FtpAddress address = splitFtpAddress(setup.ftpAddress, 22);
+    const std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load();
+    for (int number = 1; number <= setup.ftp.connections; ++number) {
+        // Each its own SSH connection, on a thread of its own.
+        auto client = std::make_unique<SftpClient>(library);
+        client->setParent(this);
+        client->setObjectName(QStringLiteral("Sftp%1").arg(number));
+        client->Server = address.server;
+        client->Port = address.port;
+        client->UserName = setup.loginName;
+        client->Timeout = setup.ftp.timeoutSeconds * 1000;
+        client->OnHostKeyCheck = [this](const QString& host, const HostKey& key) {
+            return hostKeyCheck(host, key);
+        };
+        client->OnSecretNeeded = [this](SftpSecret secret, const QString& subject) {
+            return secretNeeded(secret, subject);
+        };
+        clients.push_back(std::move(client));
+    }
+    return clients;
+}
+
+QList<TransferSession*> TUploadForm::sessions() {
+    QList<TransferSession*> sessions;
+    if (!sftp_.empty()) {
+        for (const std::unique_ptr<SftpClient>& client : sftp_)
+            sessions << client.get();
+        return sessions;
+    }
+    transfers_.push_back(std::make_unique<FtpTransfer>(Ftp1));
+    for (const std::unique_ptr<TFtp>& helper : helpers_)
+        transfers_.push_back(std::make_unique<FtpTransfer>(*helper));
+    for (const std::unique_ptr<FtpTransfer>& transfer : transfers_)
+        sessions << transfer.get();
+    return sessions;
 }
 
 void TUploadForm::FormShow() {
@@ -303,7 +393,19 @@ void TUploadForm::ComboBox1Change(int item) {
 }
 
 void TUploadForm::Button1Click() {
-    if (sftp_) {
+    switch (beforeUpload_ ? beforeUpload_(*this) : UploadCheck::Upload) {
+    case UploadCheck::Stay:
+        return;
+    case UploadCheck::Close:
+        reject();
+        return;
+    case UploadCheck::Upload:
+        break;
+    }
+    if (!sftp_.empty()) {
+        // Each connection asks what it needs as it logs in; the answers are given
+        // to the others of this upload.
+        loginAnswers_.forget();
         BitBtn1->setEnabled(false);
         walk_.start(QString());
         return;
@@ -336,28 +438,38 @@ bool TUploadForm::certificateCheck(const FtpCertificate& certificate) {
                  oneLine(certificate.fingerprint));
     if (asker_.message(MessageKind::Warning, question, Buttons::YesNo) != Answer::Yes)
         return false;
-    // Later sessions of this Upload Manager trust it too.
+    // Later sessions of this Upload Manager, and its other connections, trust it too.
     Ftp1.TrustedCertificate = certificate.fingerprint;
+    for (const std::unique_ptr<TFtp>& helper : helpers_)
+        helper->TrustedCertificate = certificate.fingerprint;
     if (rememberCertificate_)
         rememberCertificate_(certificate.fingerprint);
     return true;
 }
 
 bool TUploadForm::hostKeyCheck(const QString& host, const HostKey& key) {
+    const quint16 port = sftp_.front()->Port;
+    const QString knownHosts = QStringLiteral("~/.ssh/known_hosts");
     // The question comes after what led to it.
     flushLog();
-    const QString knownHosts = QStringLiteral("~/.ssh/known_hosts");
     if (key.state != HostKeyState::Unknown) {
-        asker_.message(MessageKind::Warning,
-                       changedHostKeyWarning(host, Sftp1.Port, key, knownHosts), Buttons::Ok);
+        asker_.message(MessageKind::Warning, changedHostKeyWarning(host, port, key, knownHosts),
+                       Buttons::Ok);
         return false;
     }
-    return asker_.message(MessageKind::Warning,
-                          unknownHostKeyQuestion(host, Sftp1.Port, key, knownHosts),
-                          Buttons::YesNo) == Answer::Yes;
+    // The other connections of the upload follow the first's answer.
+    if (loginAnswers_.accepted(host, key))
+        return true;
+    if (asker_.message(MessageKind::Warning, unknownHostKeyQuestion(host, port, key, knownHosts),
+                       Buttons::YesNo) != Answer::Yes)
+        return false;
+    loginAnswers_.accept(host, key);
+    return true;
 }
 
 std::optional<QString> TUploadForm::secretNeeded(SftpSecret secret, const QString& subject) {
+    if (const std::optional<SftpLoginAnswers::Answer> given = loginAnswers_.answer(secret, subject))
+        return *given;
     flushLog();
     TGetStringForm prompt(this);
     prompt.setWindowTitle(secret == SftpSecret::Password
@@ -366,9 +478,11 @@ std::optional<QString> TUploadForm::secretNeeded(SftpSecret secret, const QStrin
     prompt.setPasswordMode(true);
     prompt.setTextRequired(false);
     prompt.setOkEnabled(true);
-    if (!asker_.showForm(prompt))
-        return std::nullopt;
-    return prompt.result();
+    SftpLoginAnswers::Answer answer;
+    if (asker_.showForm(prompt))
+        answer = prompt.result();
+    loginAnswers_.keep(secret, subject, answer);
+    return answer;
 }
 
 void TUploadForm::reject() {
@@ -384,16 +498,29 @@ void TUploadForm::showLists() {
     }
     ComboBox1->setCurrentIndex(lists_.chosen());
     const QStringList& visible = lists_.visible();
-    // A file sent leaves the top of the list; nothing else changes.
-    bool topGone = Upload->count() == visible.size() + 1;
-    for (qsizetype row = 0; topGone && row < visible.size(); ++row)
-        topGone = Upload->item(static_cast<int>(row) + 1)->text() == visible.at(row);
-    if (topGone) {
-        delete Upload->takeItem(0);
+    // Files sent leave the list; nothing else changes, so only their lines go.
+    QList<int> gone;
+    qsizetype kept = 0;
+    for (int row = 0; row < Upload->count(); ++row) {
+        if (kept < visible.size() && Upload->item(row)->text() == visible.at(kept))
+            ++kept;
+        else
+            gone << row;
+    }
+    if (kept == visible.size() && !gone.isEmpty()) {
+        for (qsizetype i = gone.size() - 1; i >= 0; --i)
+            delete Upload->takeItem(gone.at(i));
         return;
     }
+    if (kept == visible.size() && Upload->count() == visible.size())
+        return;
     Upload->clear();
-    Upload->addItems(visible);
+    for (qsizetype row = 0; row < visible.size(); ++row) {
+        auto* item = new QListWidgetItem(visible.at(row), Upload);
+        const QString reason = reasonText(lists_.reasonOf(static_cast<int>(row)));
+        item->setData(Qt::AccessibleDescriptionRole, reason);
+        item->setToolTip(reason);
+    }
 }
 
 void TUploadForm::logLine(const QString& line) {
@@ -449,6 +576,7 @@ void TUploadForm::showProgress() {
 
 void TUploadForm::sessionRunning(bool running) {
     if (!running) {
+        loginAnswers_.forget();
         flushLog();
         showProgress();
     }

@@ -5,13 +5,17 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/paths.h"
 #include "projects/project_entry.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
 #include "publish/ftp_transfer.h"
+#include "publish/ledger/change_listing.h"
 #include "publish/sftp/sftp_client.h"
+#include "publish/sftp/sftp_login_answers.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -26,17 +30,23 @@ class QPushButton;
 namespace korvel {
 
 class Asker;
+class UploadLedger;
+
+/// What a look at the site before an upload decided: upload, do nothing yet, or close the
+/// Upload Manager (without erasing the list) for the user to see to the site.
+enum class UploadCheck { Upload, Stay, Close };
 
 /// What the Upload Manager is opened with.
 struct UploadSetup {
-    /// The files to offer.
-    QList<ProjectEntry> entries;
+    /// The files to offer, with why each is offered.
+    QList<ListedFile> files;
     QString loginName;
     /// The server, optionally followed by ":" and a port.
     QString ftpAddress;
     UploadSite site;
     PathPolicy paths;
-    /// The protocol, FTP's data connections and TLS, and the time-out.
+    /// The protocol, FTP's data connections and TLS, the time-out and the
+    /// connections at once.
     ProjectFtpChoices ftp;
     /// False for a project from before these choices: the Log says how it
     /// uploads (active, plain FTP) and where to change that.
@@ -46,20 +56,33 @@ struct UploadSetup {
     /// Keeps the fingerprint of a certificate the user has just trusted, for
     /// the uploads to come.
     std::function<void(const QString& fingerprint)> rememberCertificate{};
+    /// Where each file stored is recorded; nullptr when the project keeps no
+    /// record.
+    UploadLedger* ledger = nullptr;
+    /// A line for the Log on how the list was made; empty for none.
+    QString listingNote{};
+    /// Runs when Upload is pressed, before the password is asked for, over the Upload
+    /// Manager; none uploads at once.
+    std::function<UploadCheck(QWidget& manager)> beforeUpload{};
 };
 
-/// The Upload Manager: the files to upload with Add and Remove, the project's
-/// folders to add files from, the Log of the conversation with the server,
-/// and the progress of a running upload. Upload asks for the password and
-/// starts the walk (over SFTP the password is asked only where the server
-/// wants one, after the agent and the key files); while it runs, the lists stay as they are and
-/// Upload and OK are disabled. OK comes back once every file has been stored.
+/// The Upload Manager: the files to upload with Add and Remove, each marked
+/// with why it is listed, the project's folders to add files from, the Log of
+/// the conversation with the server, and the progress of a running upload.
+/// Upload asks for the password and starts the walk, over as many connections
+/// as the project sends files at once (Ftp1, then Ftp2 and on; over SFTP
+/// Sftp1, Sftp2 and on, the password asked only where the server wants one,
+/// after the agent and the key files, and once for all of them); while it
+/// runs, the lists stay as they are and Upload and OK are disabled. OK comes
+/// back once every file has been stored.
 class TUploadForm : public QDialog, private UploadView {
     Q_OBJECT
 public:
     TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent = nullptr);
 
     const UploadLists& lists() const { return lists_; }
+    /// The entries stored by the last upload.
+    const QList<ProjectEntry>& stored() const { return walk_.stored(); }
     /// Cancel, the close box and Escape: a running upload ends at once.
     void reject() override;
 
@@ -78,6 +101,11 @@ private:
     bool hostKeyCheck(const QString& host, const HostKey& key);
     /// The password prompt, for the SFTP password or a key's passphrase.
     std::optional<QString> secretNeeded(SftpSecret secret, const QString& subject);
+    /// The FTP clients beyond Ftp1, set up as it is.
+    std::vector<std::unique_ptr<TFtp>> makeHelpers(const UploadSetup& setup);
+    /// The SFTP clients, Sftp1 on; none for an FTP project.
+    std::vector<std::unique_ptr<SftpClient>> makeSftpClients(const UploadSetup& setup);
+    QList<TransferSession*> sessions();
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
     void flushLog();
@@ -93,15 +121,19 @@ private:
     void uploadDone() override;
 
     Asker& asker_;
+    const std::function<UploadCheck(QWidget&)> beforeUpload_;
     const QString root_;
     const PathPolicy paths_;
     const std::function<void(const QString&)> rememberCertificate_;
     QString directory_;
     UploadLists lists_;
-    const bool sftp_;
     TFtp Ftp1;
-    SftpClient Sftp1;
-    FtpTransfer ftpTransfer_;
+    std::vector<std::unique_ptr<TFtp>> helpers_;
+    std::vector<std::unique_ptr<FtpTransfer>> transfers_;
+    std::vector<std::unique_ptr<SftpClient>> sftp_;
+    /// What the SFTP connections of the running upload were told, so that each
+    /// question is asked once.
+    SftpLoginAnswers loginAnswers_;
     UploadWalk walk_;
     /// Lines for the Log, written a few times a second rather than one by
     /// one: thousands of lines a second would cost more than the upload.

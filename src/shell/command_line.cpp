@@ -51,6 +51,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& workin
     const QDir here(workingDirectory);
     CommandLine line;
     bool options = true;
+    bool checkSite = false;
     int nextLine = 0;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -65,6 +66,17 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& workin
                 return {CommandLine::Action::Version, {}, false, {}};
             if (argument == u"--new-window") {
                 line.newWindow = true;
+                continue;
+            }
+            if (argument == u"--check-site" || argument.startsWith(u"--check-site=")) {
+                const bool joined = argument.contains(u'=');
+                if (checkSite || (!joined && ++i >= arguments.size()))
+                    return refusal(QStringLiteral("--check-site takes one folder"));
+                const QString root = joined ? argument.section(u'=', 1) : arguments[i];
+                if (root.isEmpty())
+                    return refusal(QStringLiteral("--check-site takes one folder"));
+                checkSite = true;
+                line.siteRoot = QDir::cleanPath(here.absoluteFilePath(root));
                 continue;
             }
             const QString toolkit = toolkitOption(argument);
@@ -103,6 +115,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& workin
     }
     if (nextLine > 0)
         return refusal(QStringLiteral("'+%1' names no file to open at that line").arg(nextLine));
+    if (checkSite) {
+        if (!line.files.isEmpty())
+            return refusal(QStringLiteral("--check-site opens no file"));
+        line.action = CommandLine::Action::CheckSite;
+    }
     return line;
 }
 
@@ -116,10 +133,15 @@ QString usageText() {
         "whole name is FILE:LINE opens as that file). When an editor already runs on\n"
         "the same settings, the files open in its main window instead.\n"
         "\n"
-        "  --new-window  start another editor even when one already runs\n"
-        "  -h, --help    print this help and exit\n"
-        "      --version print the version and exit\n"
-        "  --            every argument after this is a file\n"
+        "  --new-window      start another editor even when one already runs\n"
+        "  --check-site DIR  check the site whose root is DIR and exit: each problem\n"
+        "                    as a line FILE:LINE:COLUMN: TEXT (FILE below DIR), and\n"
+        "                    external links, listed, never fetched; the project list\n"
+        "                    of the project whose root DIR is counts too. Exit status\n"
+        "                    0: no problem, 1: problems, 2: DIR is no folder\n"
+        "  -h, --help        print this help and exit\n"
+        "      --version     print the version and exit\n"
+        "  --                every argument after this is a file\n"
         "\n"
         "Settings are kept in KORVEL.INI in the editor directory: $KORVEL_HOME when it\n"
         "is set; else the program's own folder when it holds KORVEL.INI or is yours to\n"

@@ -21,10 +21,11 @@ struct FileToOpen {
 /// What the command line asks for.
 struct CommandLine {
     enum class Action {
-        Run,     ///< start the editor (or hand the files to the one running)
-        Help,    ///< print usage and stop
-        Version, ///< print the version and stop
-        Refuse   ///< print message and stop with status 2
+        Run,       ///< start the editor (or hand the files to the one running)
+        Help,      ///< print usage and stop
+        Version,   ///< print the version and stop
+        CheckSite, ///< check the site below siteRoot, print its problems and stop
+        Refuse     ///< print message and stop with status 2
     };
     Action action = Action::Run;
     /// Absolute paths, in the order given.
@@ -32,13 +33,16 @@ struct CommandLine {
     /// --new-window: start an editor of its own even when one runs.
     bool newWindow = false;
     QString message;
+    /// --check-site: the site's root, absolute.
+    QString siteRoot = {};
 };
 
 /// Reads the arguments after the program's name. Files are paths (relative
 /// ones from workingDirectory) or file:// addresses; "name:N" and "+N name"
 /// open at line N, unless a file with the whole name exists. The toolkit's
 /// own options (-platform, -style, ...) are passed over with their values.
-/// "--" ends the options.
+/// "--" ends the options. "--check-site DIR" (or "--check-site=DIR") checks the
+/// site whose root is DIR and names no file to open.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& workingDirectory,
                              const std::function<bool(const QString&)>& exists);
 

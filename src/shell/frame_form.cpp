@@ -1,6 +1,7 @@
 #include "shell/frame_form.h"
 
 #include <QCloseEvent>
+#include <QLocale>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -14,8 +15,10 @@
 #include "projects/project_files.h"
 #include "shell/cascade_place.h"
 #include "shell/client_area_drops.h"
+#include "shell/document_status.h"
 #include "shell/frame_search.h"
 #include "shell/outer_geometry.h"
+#include "shell/recent/recent_files.h"
 #include "shell/toolbar.h"
 
 namespace korvel {
@@ -27,14 +30,20 @@ TFrameForm::TFrameForm(const FrameContext& context)
     , asker_(context.asker)
     , paths_(context.paths)
     , browsers_(context.browsers)
+    , spellChecker_(context.dictionaryFolders, editorDirectory_ + u'/' + personalWordsFile,
+                    QLocale::system().name())
     , DdeClientConv1(services_)
+    , preview_(new LivePreview(temporaries_, paths_, context.previewBrowser, this))
     , outer_(new OuterGeometry(*this))
     , mdiArea_(new QMdiArea)
     , toolbar_(new Toolbar(*this))
-    , search_(new FrameSearch(*this)) {
+    , search_(new FrameSearch(*this))
+    , documentStatus_(new DocumentStatus(*statusBar())) {
     setObjectName(QStringLiteral("FrameForm"));
     setWindowTitle(QStringLiteral("Korvel "));
     mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,9 +73,16 @@ QString TFrameForm::settingsPath() const {
 void TFrameForm::readSettings() {
     IniFile file(settingsPath());
     settings_ = readProgramSettings(file, paths_);
+    search_->search().memory() = settings_.search;
+    recentFiles_ = readRecentFiles(file, paths_);
+    offerRecentFiles();
+    showTabs(settings_.tabs);
     outer_->place(settings_.placement);
     toolbar_->showUserTags(settings_.userTags);
     showToolbarIcons(settings_.options.toolbarIcons);
+    spellChecker_.setChecking(settings_.options.spellChecking);
+    spellChecker_.setLanguage(settings_.options.spellingLanguage);
+    checkSiteBeforeUpload(settings_.options.checkSiteBeforeUpload);
 
     const CurrentProject& project = settings_.project;
     if (project.number != 0) {
@@ -91,9 +107,11 @@ void TFrameForm::readSettings() {
 
 void TFrameForm::writeSettings() {
     settings_.placement = outer_->placement();
+    settings_.search = search_->search().memory();
     try {
         IniEdit file(settingsPath());
         const QList<IniNameError> refused = writeShutdownSettings(file, settings_);
+        writeRecentFiles(file, recentFiles_);
         file.commit();
         for (const IniNameError& name : refused)
             asker_.error(QString::fromUtf8(name.what()));
@@ -187,12 +205,18 @@ TEditForm* TFrameForm::createChild() {
                              child->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     connect(child, &QObject::destroyed, this, &TFrameForm::childGone, Qt::QueuedConnection);
     connect(child, &TEditForm::statusNoteChanged, this, &TFrameForm::showStatusNote);
+    connect(child, &TEditForm::fileWritten, this, &TFrameForm::noteRecentFile);
+    connect(child, &TEditForm::statusFieldsChanged, this, [this, child] {
+        if (child == activeChild())
+            documentStatus_->show(child);
+    });
     return child;
 }
 
 void TFrameForm::showStatusNote() {
     const TEditForm* child = activeChild();
     statusBar()->showMessage(child ? child->statusNote() : QString());
+    documentStatus_->show(child);
 }
 
 void TFrameForm::childGone() {
@@ -244,7 +268,8 @@ void TFrameForm::OpenChild() {
 void TFrameForm::openPlainFile(const QString& path) {
     if (children().isEmpty())
         EnableFile();
-    openIn(*createChild(), path);
+    if (openIn(*createChild(), path))
+        noteRecentFile(path);
 }
 
 TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
@@ -255,6 +280,7 @@ TEditForm* TFrameForm::OpenProjectFile(const QString& path) {
     if (!openIn(*child, path))
         return nullptr;
     settings_.retainedFiles.append(path);
+    noteRecentFile(path);
     return child;
 }
 
@@ -268,18 +294,10 @@ void TFrameForm::KillChild(const QString& path) {
 }
 
 TEditForm* TFrameForm::childShowing(const QString& path) const {
-    QList<TEditForm*> named = children();
-    named.removeIf([](const TEditForm* child) { return child->fileName().isEmpty(); });
-    if (named.isEmpty())
-        return nullptr;
-    const std::optional<FileStamp> wanted = fileStamp(path);
-    for (TEditForm* child : named) {
-        // One file may have many names (links, a root reached through a link): the disk
-        // tells. A name that leads to no file can only be compared as a name.
-        const std::optional<FileStamp> shown = wanted ? fileStamp(child->fileName()) : std::nullopt;
-        if (wanted && shown ? wanted->sameFileAs(*shown) : paths_.same(child->fileName(), path))
+    // One file may have many names (links, a root reached through a link): the disk tells.
+    for (TEditForm* child : children())
+        if (!child->fileName().isEmpty() && sameFile(path, child->fileName(), paths_))
             return child;
-    }
     return nullptr;
 }
 
@@ -335,6 +353,12 @@ void TFrameForm::run(FrameCommand command) {
         break;
     case FrameCommand::ToolbarIcons:
         showToolbarIcons(!settings_.options.toolbarIcons);
+        break;
+    case FrameCommand::CheckSite:
+        CheckSite1Click();
+        break;
+    case FrameCommand::CheckSiteBeforeUpload:
+        checkSiteBeforeUpload(!settings_.options.checkSiteBeforeUpload);
         break;
     }
 }

@@ -2,15 +2,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
 #include "browser/browser_detection.h"
 #include "browser/devtools_back_end.h"
+#include "browser/preview/live_preview.h"
 #include "editor/editor_host.h"
+#include "editor/spelling/spell_checker.h"
 #include "platform/conversation.h"
 #include "platform/paths.h"
+#include "platform/piped_program.h"
 #include "projects/project_host.h"
+#include "projects/site_check/site_check.h"
 #include "shell/program_settings.h"
 
 class QMdiArea;
@@ -19,10 +24,12 @@ class QMenu;
 namespace korvel {
 
 class Asker;
+class DocumentStatus;
 class FrameSearch;
 class OuterGeometry;
 class TemporaryFolder;
 class TEditForm;
+class TSiteCheckForm;
 class Toolbar;
 
 /// What the main window is given from outside: where its files live, where
@@ -40,6 +47,10 @@ struct FrameContext {
     /// Where the program's own files are when the editor directory lacks them (the manual of
     /// an installed editor); empty for none.
     QString dataDirectory = {};
+    /// How the live preview starts its browser.
+    PreviewStarter previewBrowser = startPipedProgram;
+    /// Where spelling dictionaries are looked for.
+    QStringList dictionaryFolders = systemDictionaryFolders();
 };
 
 /// The one main window of the editor. It owns the program-wide state that
@@ -104,12 +115,17 @@ public:
     bool ProjectIni(const QString& entry) override;
     void run(FrameCommand command) override;
     FindAndReplace& findAndReplace() override;
+    SpellChecker& spellChecker() override { return spellChecker_; }
     /// The buttons of ReplaceSection.
     void ReplaceSectionClick(QObject* sender);
 
     /// Shows fileName (a path or an address) in every switched-on browser.
     void Test(QObject* sender, const QString& fileName) override;
     const ConversationServices& conversations() const override { return services_; }
+    /// Shows fileName in the live preview; says once when no browser for it was found.
+    void preview(const QString& fileName) override;
+    void pageWritten(const QString& path) override;
+    LivePreview& livePreview() const { return *preview_; }
     /// Options > Browsers: the Test Preferences dialog.
     void Browsers1Click();
     // The project commands of the File menu.
@@ -121,6 +137,22 @@ public:
     void FileAssembly1Click();
     /// File > Upload: the Upload Manager over the files changed since the last upload.
     void Upload1Click();
+    /// Assistants > Check Site: the Check Site window over the current project's site.
+    void CheckSite1Click();
+    /// Opens the project file at path, or brings its window forward, with the caret at line
+    /// and column (both from 1).
+    void openAtPlace(const QString& path, int line, int column);
+
+    /// File > Recent Files: the files last opened or saved, newest first.
+    const QStringList& recentFiles() const { return recentFiles_; }
+    QMenu* recentFilesMenu() const override { return recentMenu_; }
+    /// Opens a file of Recent Files as Open File does, or as Open Project File does when the
+    /// root check takes it for a file of the current project; a window that shows it already
+    /// comes to the front.
+    void openRecentFile(const QString& path);
+    void ClearRecentFiles1Click();
+    /// Window > Tabs: the document windows as tabs, or as windows.
+    void showTabs(bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,7 +168,16 @@ private:
     void showAbout();
     /// Options > Toolbar Icons, in every Options menu.
     void showToolbarIcons(bool on);
+    /// Options > Check Site Before Upload, in every Options menu.
+    void checkSiteBeforeUpload(bool on);
+    /// What a check of the current project's site reads; nothing, after telling the user why,
+    /// without a project or its root.
+    std::optional<SiteCheckInput> siteCheckInput(bool tell);
+    /// The Check Site window, made when first needed, shown in front.
+    TSiteCheckForm& siteCheckForm();
     void Index1Click();
+    /// The main window's File > Preview: a page chosen with the file dialog.
+    void Preview1Click();
     void reopenRetainedFiles();
     /// The main window's file dialog; the chosen path as it returns it.
     std::optional<QString> askFileToOpen();
@@ -146,6 +187,11 @@ private:
     bool openIn(TEditForm& child, const QString& path);
     void childGone();
     void showStatusNote();
+    /// path was opened or saved: it becomes the newest of Recent Files.
+    void noteRecentFile(const QString& path);
+    /// Recent Files can be opened while it lists a file.
+    void offerRecentFiles();
+    void fillRecentMenu();
     /// The Project Manager's OK after the dialog: stores the choice, with the
     /// open files of the project it leaves, and makes the chosen project
     /// current. Throws IniWriteError, changing nothing, when the settings
@@ -163,14 +209,18 @@ private:
     const BrowserEnvironment browsers_;
     ProgramSettings settings_;
     AssistantResults assistantResults_;
+    SpellChecker spellChecker_;
     bool reopenPending_ = false;
     ConversationServices services_;
     DdeClientConv DdeClientConv1;
+    LivePreview* preview_;
+    bool toldNoPreviewBrowser_ = false;
 
     OuterGeometry* outer_;
     QMdiArea* mdiArea_;
     Toolbar* toolbar_;
     FrameSearch* search_;
+    DocumentStatus* documentStatus_;
     QList<QMenu*> ownMenus_; ///< File, Assistants, Options
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
@@ -178,6 +228,11 @@ private:
     QList<QAction*> projectItems_;
     QAction* removeFileItem_ = nullptr;
     QAction* toolbarIconsItem_ = nullptr;
+    QAction* checkSiteItem_ = nullptr;
+    QPointer<TSiteCheckForm> siteCheck_;
+    /// Read with the settings and written with them at shut-down, to Recent1 to Recent10.
+    QStringList recentFiles_;
+    QMenu* recentMenu_ = nullptr;
 };
 
 } // namespace korvel

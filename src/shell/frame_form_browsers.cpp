@@ -1,5 +1,7 @@
-// The main window's browser commands: showing pages and addresses, the help
-// page and the Test Preferences dialog.
+// The main window's browser commands: showing pages and addresses, the live preview, the
+// help page and the Test Preferences dialog.
+#include <QStatusBar>
+
 #include "browser/browser_form.h"
 #include "browser/page_test.h"
 #include "common/ask/asker.h"
@@ -16,6 +18,34 @@ void TFrameForm::Test(QObject*, const QString& fileName) {
                        const OverrideCursor hourglass(Qt::WaitCursor);
                        startProgram(program, address);
                    });
+}
+
+void TFrameForm::preview(const QString& fileName) {
+    const QString program = previewProgram(settings_.previewBrowser, browsers_);
+    switch (preview_->show(fileName, program)) {
+    case LivePreview::Outcome::Shown:
+        return;
+    case LivePreview::Outcome::NoBrowser: {
+        const QString none = QStringLiteral("No Chromium-family browser was found");
+        if (std::exchange(toldNoPreviewBrowser_, true))
+            statusBar()->showMessage(none, 10000);
+        else
+            asker_.inform(none);
+        return;
+    }
+    case LivePreview::Outcome::NotStarted:
+        asker_.error(QStringLiteral("%1 could not be started.").arg(program));
+        return;
+    }
+}
+
+void TFrameForm::Preview1Click() {
+    if (const std::optional<QString> path = askFileToOpen())
+        preview(*path);
+}
+
+void TFrameForm::pageWritten(const QString& path) {
+    preview_->pageWritten(path);
 }
 
 void TFrameForm::Browsers1Click() {

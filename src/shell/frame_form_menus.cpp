@@ -34,7 +34,11 @@ void TFrameForm::buildMenus() {
     file.addSeparator();
     const FileMenuItems items = addFileMenuItems(file);
     QAction* projectSeparator = file.addSeparator();
+    QAction* preview = addItem(file, "Preview1", QStringLiteral("Pr&eview..."));
     QAction* upload = addItem(file, "Upload1", QStringLiteral("&Upload..."));
+    file.addSeparator();
+    recentMenu_ = addSubmenu(file, "RecentFiles1", QStringLiteral("Recent &Files"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TFrameForm::fillRecentMenu);
     file.addSeparator();
     QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
     projectItems_ = {items.newProjectFile, items.openProjectFile, items.addFile, items.removeFile,
@@ -51,6 +55,7 @@ void TFrameForm::buildMenus() {
     connect(items.removeFile, &QAction::triggered, this, &TFrameForm::RemoveFile1Click);
     connect(items.newFile, &QAction::triggered, this, [this] { NewChild(nullptr); });
     connect(items.openFile, &QAction::triggered, this, &TFrameForm::OpenChild);
+    connect(preview, &QAction::triggered, this, &TFrameForm::Preview1Click);
     connect(upload, &QAction::triggered, this, &TFrameForm::Upload1Click);
     connect(exit, &QAction::triggered, this, &TFrameForm::close);
 
@@ -58,9 +63,16 @@ void TFrameForm::buildMenus() {
     connect(addItem(assistants, "FileAssembly1", QStringLiteral("File &Assembly"),
                     QKeySequence(Qt::Key_F4)),
             &QAction::triggered, this, &TFrameForm::FileAssembly1Click);
+    connect(addItem(assistants, "CheckSite1", QStringLiteral("Check &Site")), &QAction::triggered,
+            this, &TFrameForm::CheckSite1Click);
     QMenu& options = *newMenu(this, "Options1", tr("&Options"));
     connect(addItem(options, "Browsers1", QStringLiteral("&Browsers")), &QAction::triggered, this,
             &TFrameForm::Browsers1Click);
+    checkSiteItem_ =
+        addItem(options, "CheckSiteBeforeUpload1", QStringLiteral("Chec&k Site Before Upload"));
+    checkSiteItem_->setCheckable(true);
+    connect(checkSiteItem_, &QAction::triggered, this,
+            [this] { run(FrameCommand::CheckSiteBeforeUpload); });
     toolbarIconsItem_ = addItem(options, "ToolbarIcons1", QStringLiteral("Toolbar &Icons"));
     toolbarIconsItem_->setCheckable(true);
     connect(toolbarIconsItem_, &QAction::triggered, this,
@@ -106,12 +118,25 @@ void TFrameForm::updateMenuBar() {
 
 void TFrameForm::fillWindowMenu() {
     windowMenu_->clear();
-    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, mdiArea_,
-            &QMdiArea::tileSubWindows);
+    // Tiled or cascaded windows are what the user asks to see: tabs give way to them.
+    connect(addItem(*windowMenu_, "Tile1", QStringLiteral("&Tile")), &QAction::triggered, this,
+            [this] {
+                showTabs(false);
+                mdiArea_->tileSubWindows();
+            });
     connect(addItem(*windowMenu_, "Cascade1", QStringLiteral("&Cascade")), &QAction::triggered,
-            mdiArea_, &QMdiArea::cascadeSubWindows);
-    connect(addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons")),
-            &QAction::triggered, this, &TFrameForm::arrangeIcons);
+            this, [this] {
+                showTabs(false);
+                mdiArea_->cascadeSubWindows();
+            });
+    QAction* arrange = addItem(*windowMenu_, "ArrangeIcons1", QStringLiteral("&Arrange Icons"));
+    // Tabs have no icons to arrange.
+    arrange->setEnabled(!settings_.tabs);
+    connect(arrange, &QAction::triggered, this, &TFrameForm::arrangeIcons);
+    QAction* tabs = addItem(*windowMenu_, "Tabs1", QStringLiteral("&Tabs"));
+    tabs->setCheckable(true);
+    tabs->setChecked(settings_.tabs);
+    connect(tabs, &QAction::triggered, this, &TFrameForm::showTabs);
     const QList<TEditForm*> forms = children();
     if (!forms.isEmpty())
         windowMenu_->addSeparator();
@@ -126,6 +151,12 @@ void TFrameForm::fillWindowMenu() {
                 mdiArea_->setActiveSubWindow(form);
         });
     }
+}
+
+void TFrameForm::showTabs(bool on) {
+    // The Window menu shows the choice when it next opens: its items are made afresh then.
+    settings_.tabs = on;
+    mdiArea_->setViewMode(on ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
 }
 
 void TFrameForm::arrangeIcons() {
@@ -145,6 +176,13 @@ void TFrameForm::showToolbarIcons(bool on) {
     toolbarIconsItem_->setChecked(on);
     for (TEditForm* form : children())
         form->item(QStringLiteral("ToolbarIcons1"))->setChecked(on);
+}
+
+void TFrameForm::checkSiteBeforeUpload(bool on) {
+    settings_.options.checkSiteBeforeUpload = on;
+    checkSiteItem_->setChecked(on);
+    for (TEditForm* form : children())
+        form->item(QStringLiteral("CheckSiteBeforeUpload1"))->setChecked(on);
 }
 
 void TFrameForm::showAbout() {

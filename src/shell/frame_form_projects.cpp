@@ -10,6 +10,8 @@
 #include "projects/project_man.h"
 #include "projects/root_paths.h"
 #include "projects/select_file_form.h"
+#include "projects/site_check/site_check_form.h"
+#include "projects/site_check/upload_offer.h"
 #include "publish/upload_command.h"
 #include "shell/frame_form.h"
 
@@ -94,8 +96,36 @@ void TFrameForm::FileAssembly1Click() {
 }
 
 void TFrameForm::Upload1Click() {
-    korvel::Upload1Click({asker_, *this, settingsPath(), GetIniPathName(), settings_.project.number,
-                          settings_.project.root, settings_.options.htmToHtml, paths_});
+    UploadContext context{asker_,
+                          *this,
+                          settingsPath(),
+                          GetIniPathName(),
+                          settings_.project.number,
+                          settings_.project.root,
+                          settings_.options.htmToHtml,
+                          paths_};
+    std::optional<std::pair<SiteCheckInput, SiteReport>> problems;
+    if (settings_.options.checkSiteBeforeUpload)
+        context.beforeUpload = [this, &problems](QWidget& manager) {
+            // A project without a root uploads as it always has; the upload tells what fails.
+            const std::optional<SiteCheckInput> input = siteCheckInput(false);
+            if (!input)
+                return UploadCheck::Upload;
+            UploadOffer offer = offerSiteCheck(asker_, *input, &manager);
+            switch (offer.choice) {
+            case UploadOffer::Choice::Upload:
+                return UploadCheck::Upload;
+            case UploadOffer::Choice::Back:
+                return UploadCheck::Stay;
+            case UploadOffer::Choice::ShowProblems:
+                break;
+            }
+            problems.emplace(*input, std::move(offer.report));
+            return UploadCheck::Close;
+        };
+    korvel::Upload1Click(context);
+    if (problems)
+        siteCheckForm().showReport(problems->first, problems->second);
 }
 
 void TFrameForm::AddFile1Click() {

@@ -85,6 +85,10 @@ QString FrameSearch::pathOf(const QString& entry) const {
     return nativeBelowRoot(frame_.settings().project.root, entry);
 }
 
+void FrameSearch::pageWritten(const QString& path) {
+    frame_.pageWritten(path);
+}
+
 void FrameSearch::inform(const QString& text) {
     frame_.asker().inform(text);
 }

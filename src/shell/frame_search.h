@@ -49,6 +49,7 @@ private:
     int number() const override;
     QStringList entries() override;
     QString pathOf(const QString& entry) const override;
+    void pageWritten(const QString& path) override;
 
     void inform(const QString& text) override;
     void warn(const QString& text) override;

@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -15,6 +17,7 @@
 #include "shell/frame_form.h"
 #include "shell/hand_over.h"
 #include "shell/open_named_files.h"
+#include "shell/site_check_command.h"
 
 namespace {
 
@@ -46,6 +49,15 @@ int main(int argc, char* argv[]) {
     case korvel::CommandLine::Action::Refuse:
         say(stderr, line.message);
         return 2;
+    case korvel::CommandLine::Action::CheckSite: {
+        // A check from a script or a build job: no display, no window.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return korvel::checkSiteCommand(line.siteRoot,
+                                        korvel::ProgramLayout::current().editorDirectory,
+                                        korvel::PathPolicy(), out, err);
+    }
     case korvel::CommandLine::Action::Run:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 
+#include "common/memo/memo_place.h"
 #include "editor/edit_form.h"
 #include "platform/editor_instance.h"
 #include "shell/frame_form.h"
@@ -18,19 +19,6 @@ TEditForm* windowHolding(TFrameForm& frame, const QString& path) {
     return nullptr;
 }
 
-/// Where line (from 1) begins; the end of the text when it has fewer lines.
-qsizetype lineStart(const Memo& memo, int line) {
-    const QString text = memo.text();
-    qsizetype position = 0;
-    for (int passed = 1; passed < line; ++passed) {
-        const qsizetype lineBreak = text.indexOf(QStringLiteral("\r\n"), position);
-        if (lineBreak < 0)
-            return text.size();
-        position = lineBreak + 2;
-    }
-    return position;
-}
-
 } // namespace
 
 void openNamedFiles(TFrameForm& frame, const QList<FileToOpen>& files) {
@@ -44,7 +32,7 @@ void openNamedFiles(TFrameForm& frame, const QList<FileToOpen>& files) {
             continue;
         frame.clientArea().setActiveSubWindow(form);
         if (file.line > 0)
-            form->memo().setCaret(lineStart(form->memo(), file.line));
+            form->memo().setCaret(memoPlace(form->memo(), file.line));
     }
     frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
     frame.raise();

@@ -49,6 +49,17 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     o.wordWeb = file.readBool(p, QStringLiteral("WordWeb"), false);
     o.htmlColors = file.readBool(ini::korvel, QStringLiteral("HTMLColors"), true);
     o.toolbarIcons = file.readBool(ini::korvel, QStringLiteral("ToolbarIcons"), true);
+    o.tagCompletion = file.readBool(ini::korvel, QStringLiteral("TagCompletion"), true);
+    o.endTags = file.readBool(ini::korvel, QStringLiteral("EndTags"), false);
+    o.matchingTag = file.readBool(ini::korvel, QStringLiteral("MatchingTag"), true);
+    o.lineNumbers = file.readBool(ini::korvel, QStringLiteral("LineNumbers"), true);
+    o.folding = file.readBool(ini::korvel, QStringLiteral("Folding"), true);
+    o.spellChecking = file.readBool(ini::korvel, QStringLiteral("SpellChecking"), true);
+    o.spellingLanguage = file.readString(ini::korvel, QStringLiteral("SpellingLanguage"), none);
+    o.checkSiteBeforeUpload =
+        file.readBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"), true);
+    s.search = readSearchMemory(file);
+    s.tabs = file.readBool(ini::korvel, QStringLiteral("Tabs"), false);
 
     const std::array<UserTag, 4> defaults = defaultUserTags();
     for (int k = 1; k <= 4; ++k) {
@@ -71,6 +82,7 @@ ProgramSettings readProgramSettings(const IniAccess& file, const PathPolicy& pat
     }
 
     s.browsers = readBrowserSettings(file);
+    s.previewBrowser = file.readString(ini::korvel, QStringLiteral("PreviewBrowser"), none);
 
     if (o.retainOpenFiles)
         s.retainedFiles = file.readSection(ini::openFilesSection(project.number));
@@ -99,6 +111,17 @@ QList<IniNameError> writeShutdownSettings(IniAccess& file, const ProgramSettings
         writeOpenFiles(file, s.project.number, s.options.retainOpenFiles, s.retainedFiles);
     file.writeBool(ini::korvel, QStringLiteral("HTMLColors"), s.options.htmlColors);
     file.writeBool(ini::korvel, QStringLiteral("ToolbarIcons"), s.options.toolbarIcons);
+    file.writeBool(ini::korvel, QStringLiteral("TagCompletion"), s.options.tagCompletion);
+    file.writeBool(ini::korvel, QStringLiteral("EndTags"), s.options.endTags);
+    file.writeBool(ini::korvel, QStringLiteral("MatchingTag"), s.options.matchingTag);
+    file.writeBool(ini::korvel, QStringLiteral("LineNumbers"), s.options.lineNumbers);
+    file.writeBool(ini::korvel, QStringLiteral("Folding"), s.options.folding);
+    file.writeBool(ini::korvel, QStringLiteral("SpellChecking"), s.options.spellChecking);
+    file.writeString(ini::korvel, QStringLiteral("SpellingLanguage"), s.options.spellingLanguage);
+    file.writeBool(ini::korvel, QStringLiteral("CheckSiteBeforeUpload"),
+                   s.options.checkSiteBeforeUpload);
+    writeSearchMemory(file, s.search);
+    file.writeBool(ini::korvel, QStringLiteral("Tabs"), s.tabs);
     return refused;
 }
 

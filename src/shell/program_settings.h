@@ -9,6 +9,7 @@
 
 #include "browser/browser_settings.h"
 #include "editor/editor_settings.h"
+#include "editor/search/search_memory.h"
 #include "platform/ini_file.h"
 #include "projects/project_registry.h"
 
@@ -44,6 +45,11 @@ struct ProgramSettings {
     CurrentProject project;
     BrowserSettings browsers;
     QStringList retainedFiles;
+    /// The browser program of the live preview, [Korvel] PreviewBrowser; "None" to look for one.
+    QString previewBrowser = QStringLiteral("None");
+    SearchMemory search;
+    /// Window > Tabs: the document area shows its windows as tabs.
+    bool tabs = false;
 };
 
 namespace ini {

@@ -98,6 +98,8 @@ const ButtonEntry buttons[] = {
     {"UserSection", "UserButton2", 0, "U2", "Userdefined tag 2", nullptr, nullptr},
     {"UserSection", "UserButton3", 1, "U3", "Userdefined tag 3", nullptr, nullptr},
     {"UserSection", "UserButton4", 1, "U4", "Userdefined tag 4", nullptr, nullptr},
+
+    {"PreviewSection", "PreviewButton", 0, "Prv", "Preview", nullptr, "Preview1"},
 };
 
 // The bold Arial of the relative font-size buttons, in pixels.
@@ -128,8 +130,10 @@ Toolbar::Toolbar(TFrameForm& frame) : frame_(frame) {
     editSection_ = addSection("EditSection", 4, 111);
     tagSection_ = addSection("TagSection", 120, 481);
     userSection_ = addSection("UserSection", 604, 55);
+    // After the sections of old, whose places stay as they were.
+    previewSection_ = addSection("PreviewSection", 662, 31);
     replaceSection_ = addSection("ReplaceSection", 4, 111);
-    for (QFrame* section : {editSection_, tagSection_, userSection_})
+    for (QFrame* section : {editSection_, tagSection_, userSection_, previewSection_})
         addButtons(*section);
 
     replaceSection_->setAutoFillBackground(true);
@@ -208,7 +212,7 @@ void Toolbar::addButtons(QFrame& section) {
 }
 
 void Toolbar::showSections(bool visible) {
-    for (QFrame* section : {editSection_, tagSection_, userSection_})
+    for (QFrame* section : {editSection_, tagSection_, userSection_, previewSection_})
         section->setVisible(visible);
 }
 

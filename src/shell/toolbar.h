@@ -13,7 +13,7 @@ namespace korvel {
 class DecisionKeys;
 class TFrameForm;
 
-/// Four sections of speed buttons. The toolbar owns no editing logic: every
+/// Five sections of speed buttons. The toolbar owns no editing logic: every
 /// button calls the handler of the active document window that its menu
 /// item calls, with that menu item as Sender.
 class Toolbar : public QWidget {
@@ -21,7 +21,7 @@ class Toolbar : public QWidget {
 public:
     explicit Toolbar(TFrameForm& frame);
 
-    /// Shows or hides EditSection, TagSection and UserSection.
+    /// Shows or hides EditSection, TagSection, UserSection and PreviewSection.
     void showSections(bool visible);
     /// Shows ReplaceSection over EditSection while a replacement waits for a
     /// decision, which the keyboard can then give.
@@ -48,6 +48,7 @@ private:
     QFrame* editSection_;
     QFrame* tagSection_;
     QFrame* userSection_;
+    QFrame* previewSection_;
     QFrame* replaceSection_;
     DecisionKeys* decisionKeys_;
 };

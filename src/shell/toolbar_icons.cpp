@@ -13,7 +13,8 @@ QIcon toolbarIcon(const QString& buttonName) {
         {QStringLiteral("CopyButton"), QStringLiteral("edit-copy")},
         {QStringLiteral("PasteButton"), QStringLiteral("edit-paste")},
         {QStringLiteral("TestButton"), QStringLiteral("web-browser")},
-        {QStringLiteral("FTPButton"), QStringLiteral("document-send")}};
+        {QStringLiteral("FTPButton"), QStringLiteral("document-send")},
+        {QStringLiteral("PreviewButton"), QStringLiteral("document-print-preview")}};
     const QString name = names.value(buttonName);
     if (name.isEmpty())
         return {};

@@ -479,23 +479,38 @@ void TstEditForm::everyMenuKeyIsLeftToTheMenus() {
 
 void TstEditForm::largePageOpensUncolouredOrUnwrapped_data() {
     QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("lineLength");
     QTest::addColumn<bool>("coloured");
     QTest::addColumn<bool>("wrapped");
     QTest::addColumn<QString>("note");
-    QTest::newRow("small") << wrapLimit << true << true << QString();
+    const qsizetype lines = 100;
+    const qsizetype veryLong = 20000;
+    QTest::newRow("small") << wrapLimit << lines << true << true << QString();
     QTest::newRow("too large to wrap")
-        << wrapLimit + 1 << true << false
+        << wrapLimit + 1 << lines << true << false
         << u"page.htm is too large to wrap quickly: it is shown unwrapped."_qs;
     QTest::newRow("too large to colour")
-        << colourLimit + 1 << false << false
+        << colourLimit + 1 << lines << false << false
         << u"page.htm is too large to colour and wrap quickly: it is shown without HTML colors "
            "and unwrapped."_qs;
+    QTest::newRow("very long lines")
+        << 3 * veryLong << veryLong << true << true
+        << u"page.htm has very long lines: they are shown in pieces; the file keeps them "
+           "whole."_qs;
+    QTest::newRow("too large to wrap, with very long lines")
+        << wrapLimit + 1 << veryLong << true << false
+        << u"page.htm is too large to wrap quickly: it is shown unwrapped. Its very long lines "
+           "are shown in pieces; the file keeps them whole."_qs;
 }
 
 void TstEditForm::largePageOpensUncolouredOrUnwrapped() {
     QFETCH(qsizetype, size);
+    QFETCH(qsizetype, lineLength);
     EditorHome home;
-    home.writeFile(u"page.htm"_qs, QByteArray(size, 'x'));
+    QByteArray page(size, 'x');
+    for (qsizetype at = lineLength - 1; at < size; at += lineLength)
+        page[at] = '\n';
+    home.writeFile(u"page.htm"_qs, page);
     auto frame = home.startWithoutProject();
     TEditForm& form = *openPage(home, *frame, u"page.htm"_qs);
     QTEST(form.memoControl().isColoured(), "coloured");
@@ -507,7 +522,7 @@ void TstEditForm::largePageOpensUncolouredOrUnwrapped() {
     QVERIFY(frame->settings().options.wordWrap);
     QVERIFY(frame->settings().options.htmlColors);
     QVERIFY(form.Save1Click());
-    QCOMPARE(home.readFile(u"page.htm"_qs).size(), size);
+    QCOMPARE(home.readFile(u"page.htm"_qs), page);
 }
 
 void TstEditForm::htmlColorsItemSwitchesColours() {

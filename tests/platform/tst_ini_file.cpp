@@ -12,12 +12,14 @@
 
 #include "platform/ini_edit.h"
 #include "platform/ini_file.h"
+#include "platform/ini_text.h"
 #include "support/file_size_limit.h"
 
 using korvel::IniAccess;
 using korvel::IniEdit;
 using korvel::IniFile;
 using korvel::IniNameError;
+using korvel::IniText;
 using korvel::IniWriteError;
 
 namespace {
@@ -66,6 +68,8 @@ private slots:
     void readBool();
     void readSection_data();
     void readSection();
+    void keyLinesCountEveryLine_data();
+    void keyLinesCountEveryLine();
     void readsOfAFileThatCannotBeReadGiveDefaults();
     void everyReadSeesTheFileAfresh();
 
@@ -269,6 +273,28 @@ void TstIniFile::readSection() {
     QFETCH(QStringList, expected);
     store(iniPath(), file);
     QCOMPARE(IniFile(iniPath()).readSection(section), expected);
+}
+
+void TstIniFile::keyLinesCountEveryLine_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<qsizetype>>("lines");
+    QTest::newRow("blank, comment and other lines count")
+        << QByteArray("; list\n\n[AllHTML]\na.htm=\n;c=\nno key\n\nb.htm=\n")
+        << QList<qsizetype>{4, 8};
+    QTest::newRow("CR LF and lone CR breaks")
+        << QByteArray("[AllHTML]\r\na=\r\rb=\r") << QList<qsizetype>{2, 4};
+    QTest::newRow("byte order mark, the first section of the name")
+        << QByteArray("\xEF\xBB\xBF[allhtml]\na=\n[AllHTML]\nb=\n") << QList<qsizetype>{2};
+    QTest::newRow("missing section") << QByteArray("[NewHTML]\na=\n") << QList<qsizetype>{};
+}
+
+void TstIniFile::keyLinesCountEveryLine() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<qsizetype>, lines);
+    const IniText text(file);
+    QCOMPARE(text.keyLines(QStringLiteral("AllHTML")), lines);
+    QCOMPARE(text.keyLines(QStringLiteral("AllHTML")).size(),
+             text.keys(QStringLiteral("AllHTML")).size());
 }
 
 void TstIniFile::readsOfAFileThatCannotBeReadGiveDefaults() {

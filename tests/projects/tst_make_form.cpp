@@ -59,9 +59,12 @@ public:
                                                                           : QString());
     }
 
+    void pageWritten(const QString& path) override { written << path; }
+
     mutable ScriptedAsker asker_;
     QStringList recorded;
     QStringList tested;
+    QStringList written;
 
 private:
     QTemporaryDir dir_;
@@ -314,6 +317,8 @@ void TstMakeForm::runRecordsThePageAndRunAndTestShowsIt() {
     click(form, "TestButton");
     QCOMPARE(host.recorded, (QStringList{u"pages\\Index.htm"_qs, u"pages\\Index.htm"_qs}));
     QCOMPARE(host.tested, QStringList{page + u" (hourglass)"_qs});
+    // Both runs wrote the page: a preview that shows it reloads.
+    QCOMPARE(host.written, (QStringList{page, page}));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(test::readAll(host.path(u"site/pages/Index.BAK"_qs)), QByteArray("ab"));
 }
@@ -341,6 +346,7 @@ void TstMakeForm::failedRunReportsAndRestoresTheCursor() {
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(host.recorded.isEmpty());
     QVERIFY(host.tested.isEmpty());
+    QVERIFY(host.written.isEmpty());
 }
 
 QTEST_MAIN(TstMakeForm)

@@ -132,15 +132,32 @@ void TstProjectRegistry::uploadChoicesAsRead_data() {
     QTest::newRow("time-out beyond a day")
         << QByteArray("FTPTimeout=2147483647\n")
         << ProjectFtpChoices{false, FtpTlsChoice::Plain, 86400} << false;
+    const auto uploads = [&](int connections, bool listChanged, const QString& neverUpload) {
+        ProjectFtpChoices choices = before;
+        choices.connections = connections;
+        choices.listChanged = listChanged;
+        choices.neverUpload = neverUpload;
+        return choices;
+    };
+    QTest::newRow("connections, no listing of changes, patterns")
+        << QByteArray("Connections=2\nListChanged=0\nNeverUpload=*.psd; drafts\\*\n")
+        << uploads(2, false, u"*.psd; drafts\\*"_qs) << false;
+    QTest::newRow("no connection: one")
+        << QByteArray("Connections=0\n") << uploads(1, true, {}) << false;
+    QTest::newRow("more connections than servers take: ten")
+        << QByteArray("Connections=99\n") << uploads(10, true, {}) << false;
+    QTest::newRow("connections that are no number: four")
+        << QByteArray("Connections=many\nListChanged=maybe\n") << uploads(4, true, {}) << false;
+    const auto sftp = [](ProjectFtpChoices choices) {
+        choices.protocol = UploadProtocol::Sftp;
+        return choices;
+    };
     // Protocol: SFTP keeps the FTP choices beside it; "ftp" and "ftps" agree
     // with FTPTLS or overrule it.
     QTest::newRow("SFTP") << QByteArray("FTPPassive=1\nFTPTLS=1\nProtocol=sftp\n")
-                          << ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60,
-                                               UploadProtocol::Sftp}
-                          << true;
+                          << sftp({true, FtpTlsChoice::WhenOffered, 60}) << true;
     QTest::newRow("SFTP in capitals, alone")
-        << QByteArray("Protocol=SFTP\n")
-        << ProjectFtpChoices{false, FtpTlsChoice::Plain, 60, UploadProtocol::Sftp} << true;
+        << QByteArray("Protocol=SFTP\n") << sftp({false, FtpTlsChoice::Plain, 60}) << true;
     QTest::newRow("ftps without TLS: required")
         << QByteArray("FTPTLS=0\nProtocol=ftps\n")
         << ProjectFtpChoices{false, FtpTlsChoice::Required, 60} << true;

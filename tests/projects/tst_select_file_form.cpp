@@ -36,6 +36,7 @@ public:
     void OpenChildWith(const QString& entry) override { opened << entry; }
     void KillChild(const QString& path) override { killed << path; }
     void Test(QObject*, const QString&) override {}
+    void pageWritten(const QString&) override {}
 
     mutable ScriptedAsker asker_;
     QStringList opened;

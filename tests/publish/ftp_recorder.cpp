@@ -101,6 +101,8 @@ FtpRecorder::FtpRecorder(TFtp& client) : client_(client) {
     client.OnDirectoryChanged = [this](QObject*) { record(QStringLiteral("directoryChanged")); };
     client.OnDirectoryCreated = [this](QObject*) { record(QStringLiteral("directoryCreated")); };
     client.OnFileStored = [this](QObject*) { record(QStringLiteral("fileStored")); };
+    client.OnFileRenamed = [this](QObject*) { record(QStringLiteral("fileRenamed")); };
+    client.OnFileDeleted = [this](QObject*) { record(QStringLiteral("fileDeleted")); };
     client.OnFtpQuit = [this](QObject*) { record(QStringLiteral("quit")); };
 }
 

@@ -13,7 +13,8 @@ QString ftpInfoName(korvel::FtpInfo kind);
 /// Hooks every event of a client and keeps, in order of arrival:
 ///   events: "info <kind> <text>" (but for reply lines, commands and
 ///           progress), "error <kind>", "ready", "loggedIn",
-///           "directoryChanged", "directoryCreated", "fileStored", "quit";
+///           "directoryChanged", "directoryCreated", "fileStored", "fileRenamed",
+///           "fileDeleted", "quit";
 ///   sent:   the command texts as reported; replies: the reply lines;
 ///   progress: BytesTransferred at each fiProgress.
 /// Operations queued with then() run one by one, each from a ready event.

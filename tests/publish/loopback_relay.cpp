@@ -112,6 +112,12 @@ void LoopbackRelay::run() {
                 const ssize_t count = ::read(link.fd[side], buffer, sizeof buffer);
                 if (count > 0) {
                     keep(link.connection, side, buffer, count);
+                    if (side == Client && dueForCut(link.connection)) {
+                        link.close();
+                        link.ended[Client] = link.ended[Server] = true;
+                        link.passedOn[Client] = link.passedOn[Server] = true;
+                        break;
+                    }
                     link.pending[side].append(buffer, count);
                     if (side == Server)
                         inject(link.pending[side]);
@@ -120,6 +126,8 @@ void LoopbackRelay::run() {
                 }
             }
             for (const Side from : {Client, Server}) {
+                if (link.done())
+                    break;
                 const Side to = from == Client ? Server : Client;
                 QByteArray& pending = link.pending[from];
                 if (!pending.isEmpty()) {
@@ -204,6 +212,25 @@ void LoopbackRelay::inject(QByteArray& toClient) {
         return;
     toClient.insert(end + 2, injected_);
     injectAfter_.clear();
+}
+
+void LoopbackRelay::cutAt(int connection, const QByteArray& lineStart, int count) {
+    const std::lock_guard lock(mutex_);
+    cutConnection_ = connection;
+    cutLine_ = lineStart;
+    cutCount_ = count;
+}
+
+bool LoopbackRelay::dueForCut(int connection) const {
+    const std::lock_guard lock(mutex_);
+    if (connection != cutConnection_)
+        return false;
+    const QByteArray& sent = kept_[Client].at(connection);
+    int seen = sent.startsWith(cutLine_) ? 1 : 0;
+    for (qsizetype at = sent.indexOf("\n" + cutLine_); at >= 0;
+         at = sent.indexOf("\n" + cutLine_, at + 1))
+        ++seen;
+    return seen >= cutCount_;
 }
 
 int LoopbackRelay::connections() const {

@@ -33,6 +33,11 @@ public:
     /// middle adds. Kept apart from what the server sent.
     void injectAfterLine(const QByteArray& lineStart, const QByteArray& extra);
 
+    /// Once the client of connection (counted from 0) has sent a line beginning with
+    /// lineStart for the count-th time, drops that connection both ways at once without
+    /// passing the line on: a connection lost in the middle of an upload.
+    void cutAt(int connection, const QByteArray& lineStart, int count);
+
     /// The port clients connect to; 0 when the relay could not listen.
     quint16 port() const { return port_; }
     /// Connections taken so far.
@@ -53,6 +58,8 @@ private:
     void keep(int connection, Side from, const char* bytes, qsizetype count);
     /// Adds the injected bytes to what goes to a client, once.
     void inject(QByteArray& toClient);
+    /// The client of connection has sent the line it is to be dropped at.
+    bool dueForCut(int connection) const;
     QByteArray kept(int connection, Side from) const;
 
     quint16 targetPort_;
@@ -64,6 +71,9 @@ private:
     bool truncated_ = false;
     QByteArray injectAfter_;
     QByteArray injected_;
+    int cutConnection_ = -1;
+    QByteArray cutLine_;
+    int cutCount_ = 0;
     std::thread thread_;
 };
 

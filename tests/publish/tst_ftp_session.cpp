@@ -192,7 +192,8 @@ struct Session {
     }
 
     /// Queues an operation written as "cwd NAME", "mkd NAME", "store SIZE",
-    /// "store-as NAME", "store-missing", "store-pipe" (a named pipe) or "quit".
+    /// "store-as NAME", "store-missing", "store-pipe" (a named pipe),
+    /// "rename FROM TO", "dele NAME" or "quit".
     void queue(const QString& operation) {
         const QString verb = operation.section(QLatin1Char(' '), 0, 0);
         const QString argument = operation.section(QLatin1Char(' '), 1);
@@ -229,6 +230,12 @@ struct Session {
             recorder.then([this, argument] { client.ChangeDirectory(argument); });
         } else if (verb == QLatin1String("mkd")) {
             recorder.then([this, argument] { client.MakeDirectory(argument); });
+        } else if (verb == QLatin1String("rename")) {
+            recorder.then([this, argument] {
+                client.RenameFile(argument.section(u' ', 0, 0), argument.section(u' ', 1));
+            });
+        } else if (verb == QLatin1String("dele")) {
+            recorder.then([this, argument] { client.DeleteFile(argument); });
         } else if (verb == QLatin1String("quit")) {
             recorder.then([this] { client.Quit(); });
         }
@@ -360,6 +367,31 @@ void TstFtpSession::scriptedConversation_data() {
         << QStringList{"mkd www", "cwd www", "quit"}
         << kLoginCommands + QStringList{"MKD www", "CWD www", "QUIT"}
         << kLoginEvents + QStringList{"ready", "directoryCreated", "ready", "directoryChanged"} +
+               kQuitEvents;
+    QTest::newRow("rename accepted")
+        << kLogin + Script{"?", "350 ready for RNTO\r\n", "?", "250 renamed\r\n"} + kQuit
+        << QStringList{"rename .a.htm.part a.htm", "quit"}
+        << kLoginCommands + QStringList{"RNFR .a.htm.part", "RNTO a.htm", "QUIT"}
+        << kLoginEvents + QStringList{"ready", "fileRenamed"} + kQuitEvents;
+    QTest::newRow("RNFR refused: the answer to RNTO, sent with it, is passed over")
+        << kLogin + Script{"?", "550 no such file\r\n", "?", "503 RNFR first\r\n"} + kQuit
+        << QStringList{"rename x y", "quit"}
+        << kLoginCommands + QStringList{"RNFR x", "RNTO y", "QUIT"}
+        << kLoginEvents + QStringList{"error fiCommandFailed", "ready", "fileRenamed"} +
+               kQuitEvents;
+    QTest::newRow("RNTO refused")
+        << kLogin + Script{"?", "350 go on\r\n", "?", "553 not allowed\r\n"} + kQuit
+        << QStringList{"rename x y", "quit"}
+        << kLoginCommands + QStringList{"RNFR x", "RNTO y", "QUIT"}
+        << kLoginEvents + QStringList{"error fiCommandFailed", "ready", "fileRenamed"} +
+               kQuitEvents;
+    QTest::newRow("DELE accepted, then refused")
+        << kLogin + Script{"?", "250 deleted\r\n", "?", "550 gone already\r\n"} + kQuit
+        << QStringList{"dele x", "dele x", "quit"}
+        << kLoginCommands + QStringList{"DELE x", "DELE x", "QUIT"}
+        << kLoginEvents +
+               QStringList{"ready", "fileDeleted", "error fiCommandFailed", "ready",
+                           "fileDeleted"} +
                kQuitEvents;
     QTest::newRow("store 5000 bytes, 226 after the data")
         << kLogin + kStore + kQuit << QStringList{"store 5000", "quit"}
@@ -627,6 +659,15 @@ void TstFtpSession::nulInArgumentsIsRefused_data() {
     QTest::newRow("directory to make")
         << kLogin + kQuit << QString() << QStringList{"mkd " + nul, "quit"} << withQuit
         << kLoginEvents + refused + QStringList{"directoryCreated"} + kQuitEvents;
+    QTest::newRow("old name of a rename")
+        << kLogin + kQuit << QString() << QStringList{"rename " + nul + " b", "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"fileRenamed"} + kQuitEvents;
+    QTest::newRow("new name of a rename")
+        << kLogin + kQuit << QString() << QStringList{"rename a " + nul, "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"fileRenamed"} + kQuitEvents;
+    QTest::newRow("file to delete")
+        << kLogin + kQuit << QString() << QStringList{"dele " + nul, "quit"} << withQuit
+        << kLoginEvents + refused + QStringList{"fileDeleted"} + kQuitEvents;
     QTest::newRow("initial directory")
         << kLogin + kQuit << QStringLiteral("InitialDirectory") << QStringList{"quit"} << withQuit
         << QStringList{"info fiConnected 127.0.0.1", "info fiLoggedIn Logged in",

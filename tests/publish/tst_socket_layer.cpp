@@ -2,12 +2,14 @@
 #include <QTest>
 
 #include <cerrno>
+#include <netinet/tcp.h>
 
 #include "fake_winsock.h"
 #include "publish/dude_zazu.h"
 #include "publish/serv_sock.h"
 #include "publish/window_messages.h"
 #include "publish/winsock_errors.h"
+#include "tls_test_server.h"
 
 using namespace korvel;
 
@@ -49,6 +51,8 @@ private slots:
     void addressFailures();
     void bindFailures();
     void connectReadCloseCycle();
+    void connectionsSendAtOnce();
+    void resumingConnectionOffersTheGroupAgreed();
     void reopenedSocketDropsItsEarlierLookup();
     void refusedConnectIsReported();
     void sendAllToSlotWaitsForRoom();
@@ -215,6 +219,59 @@ void TstSocketLayer::connectReadCloseCycle() {
     QVERIFY(!socket.IsOpen());
     QCOMPARE(failureText<ESockError>([&] { socket.SendText("x"); }), QStringLiteral("Send error"));
     QCOMPARE(failureText<ESockError>([&] { socket.ReceiveText(); }), QStringLiteral("Recv error"));
+}
+
+/// Small writes go out at once: a TLS goodbye or a command held back until
+/// the peer's delayed acknowledgement costs 40 ms a file.
+void TstSocketLayer::connectionsSendAtOnce() {
+    LocalListener listener;
+    int slot = 0;
+    listener.server.OnAccept = [&](QObject*, int accepted) { slot = accepted; };
+    TDudeZazu client(WinsockLibrary::load());
+    client.socketObject().StartWinsock();
+    client.AddressText = QStringLiteral("127.0.0.1");
+    client.socketObject().Open({}, client.AddressText,
+                               static_cast<quint16>(listener.server.LocalPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(slot != 0, kWaitMs);
+    for (const TStSocket* socket : {&client.socketObject(), listener.server.slotSocket(slot)}) {
+        int noDelay = 0;
+        socklen_t length = sizeof noDelay;
+        QCOMPARE(::getsockopt(socket->Socket(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+        QCOMPARE(noDelay, 1);
+    }
+}
+
+/// A connection that resumes another's session offers the key-exchange group
+/// that one agreed on, so that a server keen on another group (vsftpd wants
+/// P-256) need not ask again on every data connection.
+void TstSocketLayer::resumingConnectionOffersTheGroupAgreed() {
+    test::TlsTestServer server("P-256");
+    QVERIFY(server.port() != 0);
+    const std::unique_ptr<TlsContext> tls = TlsContext::create();
+    QVERIFY(tls);
+    TDudeZazu first(WinsockLibrary::load());
+    TDudeZazu second(WinsockLibrary::load());
+    for (TDudeZazu* client : {&first, &second}) {
+        const TlsChannel* resume = client == &second ? first.socketObject().Tls() : nullptr;
+        bool done = false;
+        client->OnConnect = [&, client](QObject*) {
+            client->socketObject().StartTls(*tls, QStringLiteral("127.0.0.1"), resume);
+        };
+        client->OnTlsDone = [&](QObject*, bool established) { done = established; };
+        // Reading takes in the server's session tickets.
+        client->OnRead = [client](QObject*) { client->socketObject().ReceiveText(); };
+        client->socketObject().StartWinsock();
+        client->AddressText = QStringLiteral("127.0.0.1");
+        client->socketObject().Open({}, client->AddressText, server.port());
+        QTRY_VERIFY_WITH_TIMEOUT(done, kWaitMs);
+        if (client == &first)
+            QTest::qWait(100);
+    }
+    first.Close();
+    second.Close();
+    // The first connection was asked again; the second offered P-256 at once.
+    QTRY_COMPARE_WITH_TIMEOUT(server.clientHellos(), (QList<int>{2, 1}), kWaitMs);
+    QCOMPARE(server.resumed(), (QList<bool>{false, true}));
 }
 
 void TstSocketLayer::reopenedSocketDropsItsEarlierLookup() {

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,8 @@
 #include "projects/project_files.h"
 #include "projects/project_ftp.h"
 #include "publish/ftp.h"
+#include "publish/ledger/file_digest.h"
+#include "publish/ledger/upload_ledger.h"
 #include "publish/sftp/sftp_client.h"
 #include "real_ftp_server.h"
 #include "ssh_test_home.h"
@@ -28,12 +31,19 @@ namespace {
 
 constexpr int kUploadMs = 60000;
 
-/// Project 1 with its FTP account and the list of its changed files.
+/// Project 1 with its FTP account and the list of its changed files. Unless ftp says
+/// otherwise, the project uploads as it always has: one connection, and only the files
+/// saved in the editor offered.
 struct UploadHome : ProjectHome {
-    explicit UploadHome(const QString& ftp, const QStringList& changed = {},
+    explicit UploadHome(QString ftp, const QStringList& changed = {},
                         const QByteArray& login = "ftptest") {
-        writeFile(u"KORVEL.INI"_qs,
-                  readFile(u"KORVEL.INI"_qs) + "LoginName=" + login + "\n" + ftp.toUtf8() + "\n");
+        if (!ftp.contains(u"Connections="))
+            ftp += u"\nConnections=1"_qs;
+        if (!ftp.contains(u"ListChanged="))
+            ftp += u"\nListChanged=0"_qs;
+        // The upload itself: the site check offered before it is the shell's to test.
+        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "LoginName=" + login + "\n" +
+                                        ftp.toUtf8() + "\n[Korvel]\nCheckSiteBeforeUpload=0\n");
         QByteArray list = "[AllHTML]\n";
         for (const QString& entry : changed)
             list += entry.toUtf8() + "=\n";
@@ -97,6 +107,28 @@ void openUploadManager(TFrameForm& frame) {
     frame.findChild<QAction*>(u"Upload1"_qs)->trigger();
 }
 
+/// The ledger of project 1 of home, for uploads as ftptest to address.
+UploadLedger ledgerOf(const ProjectHome& home, const QString& address) {
+    return UploadLedger(UploadLedger::pathFor(home.path({}), 1),
+                        UploadLedger::destinationOf(u"ftptest"_qs, address, {}));
+}
+
+/// Each line of the upload list with why it is listed, as a screen reader hears it.
+QStringList linesWithWhy(QListWidget* list) {
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text() + u" ("_qs +
+                     list->item(row)->data(Qt::AccessibleDescriptionRole).toString() + u')';
+    return texts;
+}
+
+const QString firstRecord =
+    u"The Upload Manager now also lists the files changed outside the editor, such as pictures, "
+    u"style sheets and pages from other programs, by keeping a record of what it uploads.\n\n"
+    u"This project has no record yet. Are its files on the server as they are on disk now?\n\n"
+    u"Yes: they are counted as uploaded, and from now on every change is listed.\n"
+    u"No: every file of the project is listed now, to be uploaded once."_qs;
+
 } // namespace
 
 class TstUploadForm : public QObject {
@@ -116,7 +148,12 @@ private slots:
     void certificateQuestion_data();
     void certificateQuestion();
     void protectedUploadAsksOnceForTheCertificate();
-    void sftpUploadAsksForTheHostKeyThenThePassword();
+    void filesChangedOutsideTheEditorAreListedWithWhy();
+    void firstListingAsksOnceHowToBegin_data();
+    void firstListingAsksOnceHowToBegin();
+    void cancelAfterAnUploadKeepsWhatWasNotStored_data();
+    void cancelAfterAnUploadKeepsWhatWasNotStored();
+    void sftpUploadAsksOnceForTheHostKeyAndThePassword();
 };
 
 void TstUploadForm::commandNeedsAProjectAndAnAddress_data() {
@@ -285,7 +322,8 @@ void TstUploadForm::uploadShowsProgressAndOkErasesTheList() {
     QVERIFY(frame->isVisible());
     QVERIFY2(
         log.startsWith(u"Log\nPlain FTP: the password and the files go in the clear.\n220"_qs) &&
-            log.contains(u"\nSTOR news.html\n"_qs) && log.contains(u"\nPASS ******\n"_qs) &&
+            log.contains(u"\nSTOR .news.html.korvel-part\n"_qs) &&
+            log.contains(u"\nRNTO news.html\n"_qs) && log.contains(u"\nPASS ******\n"_qs) &&
             log.contains(u"\nEPSV\n"_qs) && !log.contains(u"PORT "_qs),
         qPrintable(log));
     QVERIFY(!log.contains(QLatin1String(RealFtpServer::kPassword)));
@@ -489,25 +527,149 @@ void TstUploadForm::protectedUploadAsksOnceForTheCertificate() {
     QCOMPARE(stored.readAll(), QByteArray("index.htm"));
 }
 
-// Over SFTP, Upload asks nothing at first: the unknown host key comes
-// first, then the password, which the server wants as no key is offered.
-void TstUploadForm::sftpUploadAsksForTheHostKeyThenThePassword() {
+/// With a record of what was uploaded, the files changed outside the editor are listed after
+/// those saved in it, each with why; backups, hidden files and the project's patterns stay off.
+void TstUploadForm::filesChangedOutsideTheEditorAreListedWithWhy() {
+    UploadHome home(u"FTPAddress=127.0.0.1\nListChanged=1\nNeverUpload=*.psd"_qs,
+                    {u"pages\\news.htm"_qs});
+    home.writeFile(u"site/index.htm"_qs, "<p>index</p>");
+    home.writeFile(u"site/style.css"_qs, "p { }");
+    UploadLedger ledger = ledgerOf(home, u"127.0.0.1"_qs);
+    for (const QString& entry : {u"index.htm"_qs, u"style.css"_qs})
+        ledger.record(entry, *digestOf(home.sitePath(entry)));
+    QVERIFY(ledger.save());
+    // Changed by another program, and added: a picture, a backup, a hidden file, a drawing.
+    home.writeFile(u"site/style.css"_qs, "p { color: navy }");
+    for (const char* folder : {"site/pics", "site/art"})
+        QVERIFY(QDir().mkpath(home.path(QString::fromLatin1(folder))));
+    home.writeFile(u"site/pics/new.gif"_qs, "GIF89a");
+    home.writeFile(u"site/index.BAK"_qs, "old");
+    home.writeFile(u"site/.htaccess"_qs, "deny");
+    home.writeFile(u"site/art/logo.psd"_qs, "8BPS");
+    auto frame = home.start();
+    QStringList shown;
+    QString log;
+    home.asker.fillForm([&](QDialog& form) {
+        shown = linesWithWhy(control<QListWidget>(form, "Upload"));
+        log = control<QPlainTextEdit>(form, "Log")->toPlainText();
+        return false;
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+    QCOMPARE(shown, (QStringList{u"pages\\news.htm (saved here)"_qs,
+                                 u"style.css (changed on disk)"_qs, u"pics\\new.gif (new)"_qs}));
+    QVERIFY2(log.endsWith(u"\nListed: 1 saved here, 1 changed on disk, 1 new. 3 left out as never "
+                          u"to be uploaded."_qs),
+             qPrintable(log));
+}
+
+void TstUploadForm::firstListingAsksOnceHowToBegin_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("yes: the files are counted as uploaded")
+        << Answer::Yes << QStringList{u"index.htm (saved here)"_qs};
+    QTest::newRow("no: every file is listed")
+        << Answer::No
+        << QStringList{u"index.htm (saved here)"_qs, u"logo.gif (new)"_qs, u"style.css (new)"_qs};
+}
+
+void TstUploadForm::firstListingAsksOnceHowToBegin() {
+    QFETCH(Answer, answer);
+    UploadHome home(u"FTPAddress=127.0.0.1\nListChanged=1"_qs, {u"index.htm"_qs});
+    home.writeFile(u"site/style.css"_qs, "p { }");
+    home.writeFile(u"site/logo.gif"_qs, "GIF89a");
+    auto frame = home.start();
+    QList<QStringList> openings;
+    for (int opening = 0; opening < 2; ++opening) {
+        if (opening == 0)
+            home.asker.expect(firstRecord, answer);
+        home.asker.fillForm([&](QDialog& form) {
+            openings << linesWithWhy(control<QListWidget>(form, "Upload"));
+            return false;
+        });
+        openUploadManager(*frame);
+    }
+    QVERIFY(home.asker.allAnswersUsed());
+    QCOMPARE(home.asker.questions().first().messageKind, MessageKind::Confirmation);
+    QCOMPARE(home.asker.questions().first().buttons, Buttons::YesNo);
+    QFETCH(QStringList, shown);
+    QCOMPARE(openings, (QList<QStringList>{shown, shown}));
+    UploadLedger ledger = ledgerOf(home, u"127.0.0.1"_qs);
+    QVERIFY(ledger.load());
+    // The file saved in the editor waits for its upload either way.
+    QCOMPARE(ledger.size(), answer == Answer::Yes ? 2 : 0);
+    QVERIFY(!ledger.find(u"index.htm"_qs));
+}
+
+void TstUploadForm::cancelAfterAnUploadKeepsWhatWasNotStored_data() {
+    QTest::addColumn<bool>("listChanged");
+    QTest::addColumn<QStringList>("changedAfter");
+    QTest::newRow("with the record: the files stored leave the list of changed files")
+        << true << QStringList();
+    QTest::newRow("without it, the list stays until OK, as it always has")
+        << false << QStringList{u"index.htm"_qs, u"pages\\news.htm"_qs};
+}
+
+void TstUploadForm::cancelAfterAnUploadKeepsWhatWasNotStored() {
+    if (geteuid() != 0)
+        QSKIP("vsftpd needs root for its private mount namespace and local user");
+    QFETCH(bool, listChanged);
+    RealFtpServer server(u"vsftpd"_qs);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const QString address = u"127.0.0.1:%1"_qs.arg(server.port());
+    UploadHome home(
+        u"FTPAddress=%1\nFTPPassive=1\nConnections=2\nListChanged=%2"_qs.arg(address).arg(
+            int(listChanged)),
+        {u"index.htm"_qs, u"pages\\news.htm"_qs});
+    if (listChanged) {
+        UploadLedger ledger = ledgerOf(home, address);
+        QVERIFY(ledger.save());
+    }
+    auto frame = home.start();
+    home.asker.fillForm([&](QDialog& form) {
+        auto* ok = control<QPushButton>(form, "BitBtn1");
+        answerPassword(home.asker, QString::fromLatin1(RealFtpServer::kPassword));
+        home.asker.expect(u"Permission denied while trying to change to \"pages\" . Directory "
+                          u"wil be created."_qs);
+        home.asker.expect(u"Now logging out."_qs);
+        control<QPushButton>(form, "Button1")->click();
+        // Cancel, not OK, once the upload is done.
+        return !QTest::qWaitFor([ok] { return ok->isEnabled(); }, kUploadMs);
+    });
+    openUploadManager(*frame);
+    QVERIFY(home.asker.allAnswersUsed());
+    QTEST(home.changed(), "changedAfter");
+    QCOMPARE(ledgerOf(home, address).load(), listChanged);
+    QCOMPARE(QFile::exists(server.home() + u"/pages/news.html"_qs), true);
+}
+
+// Over SFTP, Upload asks nothing at first: the unknown host key comes first,
+// then the password, which the server wants as no key is offered; each is
+// asked once for the four connections.
+void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
     if (geteuid() != 0)
         QSKIP("sshd needs root for its private mount namespace and its user");
     SshTestHome ssh;
     SshTestServer server(SshTestServer::Kind::OpenSsh);
     QVERIFY2(server.start(), qPrintable(server.error()));
-    const QStringList changed{u"index.htm"_qs, u"pages\\news.htm"_qs};
+    QStringList changed{u"index.htm"_qs};
+    for (int i = 0; i < 12; ++i)
+        changed << u"pages\\news%1.htm"_qs.arg(i);
     UploadHome home(
-        u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nProtocol=sftp"_qs.arg(server.port()), changed,
-        SshTestServer::kUser);
+        u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nProtocol=sftp\nConnections=4"_qs.arg(
+            server.port()),
+        changed, SshTestServer::kUser);
     auto frame = home.start();
     QString log;
-    bool clientSetUp = false;
+    bool clientsSetUp = false;
     home.asker.fillForm([&](QDialog& form) {
-        const auto* sftp = control<SftpClient>(form, "Sftp1");
-        clientSetUp = sftp->Port == server.port() && sftp->UserName == u"sshtest" &&
-                      sftp->Timeout == 60000 && sftp->Server == u"127.0.0.1";
+        clientsSetUp = !form.findChild<SftpClient*>(u"Sftp5"_qs);
+        for (const char* name : {"Sftp1", "Sftp4"}) {
+            const auto* sftp = control<SftpClient>(form, name);
+            clientsSetUp = clientsSetUp && sftp->Port == server.port() &&
+                           sftp->UserName == u"sshtest" && sftp->Timeout == 60000 &&
+                           sftp->Server == u"127.0.0.1";
+        }
         auto* ok = control<QPushButton>(form, "BitBtn1");
         home.asker.answer(Answer::Yes);
         answerPassword(home.asker, QString::fromLatin1(SshTestServer::kPassword));
@@ -520,11 +682,12 @@ void TstUploadForm::sftpUploadAsksForTheHostKeyThenThePassword() {
         if (!QTest::qWaitFor([ok] { return ok->isEnabled(); }, kUploadMs))
             return false;
         log = control<QPlainTextEdit>(form, "Log")->toPlainText();
-        return control<QProgressBar>(form, "TotalProgress")->text() == u"2 of 2 files";
+        return control<QProgressBar>(form, "TotalProgress")->text() == u"13 of 13 files";
     });
     openUploadManager(*frame);
-    QVERIFY(clientSetUp);
-    QVERIFY(home.asker.allAnswersUsed());
+    QVERIFY(clientsSetUp);
+    QVERIFY2(home.asker.allAnswersUsed(), qPrintable(log));
+    QCOMPARE(home.asker.questions().size(), 6);
     const test::Question& hostKey = home.asker.questions().at(1);
     QCOMPARE(hostKey.buttons, Buttons::YesNo);
     QVERIFY2(hostKey.text.startsWith(
@@ -534,15 +697,17 @@ void TstUploadForm::sftpUploadAsksForTheHostKeyThenThePassword() {
              qPrintable(hostKey.text));
     QVERIFY(ssh.readKnownHosts().contains(u"[127.0.0.1]:%1 ssh-ed25519 "_qs.arg(server.port())));
     QVERIFY2(log.startsWith(u"Log\nSFTP: the login and the files go over SSH"_qs) &&
-                 log.contains(u"\nput news.html\n"_qs) && log.contains(u"\nmkdir pages\n"_qs),
+                 log.contains(u"] mkdir pages\n"_qs) && log.contains(u"\n[4] "_qs),
              qPrintable(log));
     QVERIFY(!log.contains(QLatin1String(SshTestServer::kPassword)));
     QCOMPARE(home.changed(), QStringList());
-    QFile stored(server.home() + u"/www/pages/news.html"_qs);
+    QFile stored(server.home() + u"/www/pages/news7.html"_qs);
     QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QByteArray("pages\\news.htm"));
+    QCOMPARE(stored.readAll(), QByteArray("pages\\news7.htm"));
     QCOMPARE(QDir(server.home() + u"/www"_qs).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"index.html"_qs});
+    QCOMPARE(QDir(server.home() + u"/www/pages"_qs).entryList(QDir::Files | QDir::Hidden).size(),
+             12);
 }
 
 QTEST_MAIN(TstUploadForm)

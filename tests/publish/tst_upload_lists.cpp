@@ -11,7 +11,8 @@ using korvel::test::textsOf;
 namespace {
 
 /// Runs one step on the lists: "choose N", "show N", "add ENTRY", "remove ROW",
-/// "refuse ROW" (a remove that finds no such line) or "takeFirst".
+/// "refuse ROW" (a remove that finds no such line), "stored ENTRY" or "drop"
+/// (the items left without files).
 void run(UploadLists& lists, const QString& step) {
     const QString word = step.section(u' ', 0, 0);
     const QString argument = step.section(u' ', 1);
@@ -25,8 +26,10 @@ void run(UploadLists& lists, const QString& step) {
         QVERIFY(lists.remove(argument.toInt()));
     else if (word == u"refuse")
         QVERIFY(!lists.remove(argument.toInt()));
-    else if (word == u"takeFirst")
-        lists.takeFirst();
+    else if (word == u"stored")
+        lists.takeStored(entriesOf({argument}).first());
+    else if (word == u"drop")
+        lists.dropEmptyItems();
     else
         QFAIL(qPrintable(step));
 }
@@ -38,6 +41,7 @@ class TstUploadLists : public QObject {
 private slots:
     void listsFollowTheirRules_data();
     void listsFollowTheirRules();
+    void reasonsGoWithTheirFiles();
     void ftpAddressNamesItsPort_data();
     void ftpAddressNamesItsPort();
 };
@@ -63,12 +67,25 @@ void TstUploadLists::listsFollowTheirRules_data() {
     QTest::newRow("the root item shows the root's files")
         << site << QStringList{u"choose 1"_qs} << allItems << 1 << QStringList{u"index.htm"_qs}
         << site;
-    QTest::newRow("choosing the item shown does not rebuild the list")
-        << site << QStringList{u"choose 2"_qs, u"takeFirst"_qs, u"choose 2"_qs} << allItems << 2
-        << QStringList{u"a.htm"_qs} << site;
-    QTest::newRow("showing it again does")
-        << site << QStringList{u"choose 2"_qs, u"takeFirst"_qs, u"show 2"_qs} << allItems << 2
-        << QStringList{u"news.htm"_qs, u"a.htm"_qs} << site;
+    QTest::newRow("a file stored leaves both lists; its item stays")
+        << site << QStringList{u"choose 4"_qs, u"stored a\\b\\y.htm"_qs, u"stored index.htm"_qs}
+        << allItems << 4 << QStringList()
+        << QStringList{u"pages\\news.htm"_qs, u"pages\\a.htm"_qs, u"img\\x.gif"_qs};
+    QTest::newRow("a file stored leaves the visible line that shows it")
+        << site << QStringList{u"stored pages\\a.htm"_qs} << allItems << 0
+        << QStringList{u"index.htm"_qs, u"pages\\news.htm"_qs, u"img\\x.gif"_qs, u"a\\b\\y.htm"_qs}
+        << QStringList{u"index.htm"_qs, u"pages\\news.htm"_qs, u"img\\x.gif"_qs, u"a\\b\\y.htm"_qs};
+    QTest::newRow("items left without files go; all files is shown when the shown one goes")
+        << site
+        << QStringList{u"choose 4"_qs, u"stored a\\b\\y.htm"_qs, u"stored index.htm"_qs, u"drop"_qs}
+        << QStringList{u"all files"_qs, u"root:\\pages\\"_qs, u"root:\\img\\"_qs} << 0
+        << QStringList{u"pages\\news.htm"_qs, u"pages\\a.htm"_qs, u"img\\x.gif"_qs}
+        << QStringList{u"pages\\news.htm"_qs, u"pages\\a.htm"_qs, u"img\\x.gif"_qs};
+    QTest::newRow("the item shown stays when others go")
+        << site << QStringList{u"choose 3"_qs, u"stored index.htm"_qs, u"drop"_qs}
+        << QStringList{u"all files"_qs, u"root:\\pages\\"_qs, u"root:\\img\\"_qs,
+                       u"root:\\a\\b\\"_qs}
+        << 2 << QStringList{u"x.gif"_qs} << site.mid(1);
     QTest::newRow("add into a known directory shows that directory")
         << site << QStringList{u"add pages\\b.htm"_qs} << allItems << 2
         << QStringList{u"news.htm"_qs, u"a.htm"_qs, u"b.htm"_qs}
@@ -131,6 +148,24 @@ void TstUploadLists::listsFollowTheirRules() {
     QTEST(lists.chosen(), "chosen");
     QTEST(lists.visible(), "visible");
     QTEST(textsOf(lists.full()), "full");
+}
+
+void TstUploadLists::reasonsGoWithTheirFiles() {
+    const QList<ProjectEntry> entries = entriesOf({u"a.htm"_qs, u"pics\\b.gif"_qs, u"c.css"_qs});
+    UploadLists lists;
+    lists.fill(QList<ListedFile>{{entries[0], UploadReason::SavedHere},
+                                 {entries[1], UploadReason::ChangedOnDisk},
+                                 {entries[2], UploadReason::New}});
+    lists.add(entriesOf({u"d.htm"_qs}).first());
+    lists.choose(0);
+    QList<UploadReason> reasons;
+    for (int row = 0; row < lists.visible().size(); ++row)
+        reasons << lists.reasonOf(row);
+    QCOMPARE(reasons, (QList<UploadReason>{UploadReason::SavedHere, UploadReason::ChangedOnDisk,
+                                           UploadReason::New, UploadReason::AddedHere}));
+    lists.choose(2);
+    QCOMPARE(lists.visible(), QStringList{u"b.gif"_qs});
+    QCOMPARE(lists.reasonOf(0), UploadReason::ChangedOnDisk);
 }
 
 void TstUploadLists::ftpAddressNamesItsPort_data() {

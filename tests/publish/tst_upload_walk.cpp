@@ -12,10 +12,17 @@
 #include "entry_texts.h"
 #include "fake_winsock.h"
 #include "loopback_port.h"
+#include "loopback_relay.h"
 #include "publish/ftp.h"
+#include "publish/ftp_transfer.h"
+#include "publish/ledger/change_listing.h"
+#include "publish/ledger/upload_exclusions.h"
+#include "publish/ledger/upload_ledger.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 #include "real_ftp_server.h"
+#include "scripted_ftp_server.h"
+#include "support/file_bytes.h"
 
 using namespace korvel;
 
@@ -59,11 +66,36 @@ public:
     bool done = false;
 };
 
-/// A site on disk and a walk of its files to a server.
-class SiteUpload {
+/// The clients of an upload: made before the walk over them, gone after it.
+struct UploadClients {
+    UploadClients(const std::shared_ptr<const WinsockLibrary>& library, int connections) {
+        for (int i = 0; i < connections; ++i) {
+            clients.push_back(std::make_unique<TFtp>(library));
+            transfers.push_back(std::make_unique<FtpTransfer>(*clients.back()));
+        }
+    }
+    QList<TransferSession*> sessions() const {
+        QList<TransferSession*> list;
+        for (const auto& transfer : transfers)
+            list << transfer.get();
+        return list;
+    }
+
+    std::vector<std::unique_ptr<TFtp>> clients;
+    std::vector<std::unique_ptr<FtpTransfer>> transfers;
+};
+
+/// A site on disk and a walk of its files to a server, over one connection or more, with a
+/// ledger beside the site when asked for.
+class SiteUpload : private UploadClients {
 public:
-    explicit SiteUpload(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load())
-        : client(std::move(library)) {}
+    explicit SiteUpload(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
+                        int connections = 1)
+        : UploadClients(library, connections)
+        , client(*clients.front())
+        , ledger(ledgerDir_.filePath(u"P1.LEDGER"_qs), u"ftptest@127.0.0.1/"_qs) {}
+
+    QString root() const { return site_.path(); }
 
     void write(const QString& entry, const QByteArray& bytes) {
         const QString path = site_.path() + u'/' + QString(entry).replace(u'\\', u'/');
@@ -83,14 +115,14 @@ public:
     bool run(const QString& address, quint16 port, const QStringList& entries,
              const QString& base = {}, bool htmToHtml = true,
              const QString& password = QString::fromLatin1(RealFtpServer::kPassword)) {
-        client.setFtpServer(address);
-        client.FtpPort = port;
-        client.UserName = QString::fromLatin1(RealFtpServer::kUser);
-        client.BlockSize = kBlock;
         lists.fill(test::entriesOf(entries));
-        walk = std::make_unique<UploadWalk>(client, lists, view,
-                                            UploadSite{site_.path(), base, htmToHtml});
-        return again(password);
+        return runListed(address, port, base, htmToHtml, password);
+    }
+
+    /// Lists what the ledger does not hold as it is below the root, and walks it.
+    bool runChanged(const QString& address, quint16 port) {
+        lists.fill(listChanges(root(), {}, ledger, UploadExclusions(), PathPolicy()).files);
+        return runListed(address, port, {}, true, QString::fromLatin1(RealFtpServer::kPassword));
     }
 
     /// Starts the same walk once more.
@@ -100,23 +132,58 @@ public:
         return QTest::qWaitFor([&] { return view.ended > ended; }, kWalkMs);
     }
 
-    /// The directory and file commands in the Log.
-    QStringList conversation() const {
+    /// The directory, file and rename commands in the Log; with whole, a file stored whole
+    /// (STOR of its temporary name, RNFR, RNTO) as one "STOR name".
+    QStringList conversation(bool whole = true) const {
         QStringList commands;
         for (const QString& line : view.log)
-            for (const char* verb : {"CWD ", "MKD ", "STOR ", "QUIT"})
+            for (const char* verb : {"CWD ", "MKD ", "STOR ", "RNFR ", "RNTO ", "DELE ", "QUIT"})
                 if (line.startsWith(QLatin1String(verb)))
                     commands << line;
+        for (qsizetype i = 0; whole && i + 2 < commands.size(); ++i) {
+            const QString name = commands.at(i + 2).mid(5);
+            const QString temporary = UploadWalk::temporaryName(name);
+            if (commands.at(i) == u"STOR "_qs + temporary &&
+                commands.at(i + 1) == u"RNFR "_qs + temporary &&
+                commands.at(i + 2) == u"RNTO "_qs + name) {
+                commands[i] = u"STOR "_qs + name;
+                commands.remove(i + 1, 2);
+            }
+        }
         return commands;
     }
 
-    TFtp client;
+    void setPassive(bool passive) {
+        for (const auto& each : clients)
+            each->Passive = passive;
+    }
+
+    TFtp& client;
     UploadLists lists;
     RecordingView view;
     std::unique_ptr<UploadWalk> walk;
 
 private:
+    bool runListed(const QString& address, quint16 port, const QString& base, bool htmToHtml,
+                   const QString& password) {
+        for (const auto& each : clients) {
+            each->setFtpServer(address);
+            each->FtpPort = port;
+            each->UserName = QString::fromLatin1(RealFtpServer::kUser);
+            each->BlockSize = kBlock;
+        }
+        // The walk before lets go of the sessions first.
+        walk.reset();
+        walk = std::make_unique<UploadWalk>(sessions(), lists, view,
+                                            UploadSite{site_.path(), base, htmToHtml}, &ledger);
+        return again(password);
+    }
+
     QTemporaryDir site_;
+    QTemporaryDir ledgerDir_;
+
+public:
+    UploadLedger ledger;
 };
 
 /// Files below the server home, as "dir/name=bytes", sorted.
@@ -174,6 +241,14 @@ private slots:
     void cancelEndsATransferAtOnce();
     void connectionFailuresStopTheWalk();
     void plainFallbackIsSaidBeforeThePassword();
+    void wholeFilesReplaceTheOldOnes_data();
+    void wholeFilesReplaceTheOldOnes();
+    void cancelledUploadLeavesTheOldFile();
+    void refusedTemporaryOrRenameStoresDirectly_data();
+    void refusedTemporaryOrRenameStoresDirectly();
+    void parallelUploadMakesEachFolderOnce_data();
+    void parallelUploadMakesEachFolderOnce();
+    void lostConnectionEndsTheUploadAndTheNextSendsTheRest();
 };
 
 void TstUploadWalk::initTestCase() {
@@ -425,6 +500,221 @@ void TstUploadWalk::plainFallbackIsSaidBeforeThePassword() {
     QVERIFY2(log.indexOf(said) > log.indexOf(u"AUTH TLS"_qs) &&
                  log.indexOf(said) < log.indexOf(u"USER ftptest"_qs),
              qPrintable(log.join(u'\n')));
+}
+
+void TstUploadWalk::wholeFilesReplaceTheOldOnes_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("vsftpd") << u"vsftpd"_qs;
+    QTest::newRow("pyftpdlib") << u"pyftpdlib"_qs;
+}
+
+/// Each file goes under a hidden name in its folder and is renamed over the old one.
+void TstUploadWalk::wholeFilesReplaceTheOldOnes() {
+    QFETCH(QString, kind);
+    RealFtpServer server(kind);
+    QVERIFY(startServer(server));
+    makeRemoteDirectory(server, u"pages"_qs);
+    for (const auto& [name, bytes] : {std::pair(u"index.html"_qs, QByteArray("old")),
+                                      std::pair(u"pages/news.html"_qs, QByteArray("old news"))})
+        QVERIFY(test::writeAll(server.home() + u'/' + name, bytes));
+    SiteUpload upload;
+    upload.write(u"index.htm"_qs, "new");
+    upload.write(u"pages\\news.htm"_qs, "new news");
+    QVERIFY(upload.run(server, {u"index.htm"_qs, u"pages\\news.htm"_qs}));
+    QVERIFY(upload.view.done);
+    QStringList renames;
+    for (const QString& line : upload.view.log)
+        if (line.startsWith(u"STOR ") || line.startsWith(u"RNFR ") || line.startsWith(u"RNTO "))
+            renames << line;
+    QCOMPARE(renames,
+             (QStringList{u"STOR .index.html.korvel-part"_qs, u"RNFR .index.html.korvel-part"_qs,
+                          u"RNTO index.html"_qs, u"STOR .news.html.korvel-part"_qs,
+                          u"RNFR .news.html.korvel-part"_qs, u"RNTO news.html"_qs}));
+    QCOMPARE(serverTree(server),
+             (QStringList{u"index.html=new"_qs, u"pages/news.html=new news"_qs}));
+}
+
+/// A visitor loads the old page, whole, until the new one is there: an upload cut short
+/// leaves the old file as it was.
+void TstUploadWalk::cancelledUploadLeavesTheOldFile() {
+    RealFtpServer server(u"vsftpd"_qs);
+    QVERIFY(startServer(server));
+    QVERIFY(test::writeAll(server.home() + u"/huge.bin"_qs, "old"));
+    SiteUpload upload;
+    upload.write(u"huge.bin"_qs, QByteArray(256 * 1024 * 1024, 'h'));
+    upload.view.onProgress = [&](const UploadProgress& progress) {
+        if (progress.fileBytes > 0)
+            upload.walk->cancel();
+    };
+    QVERIFY(upload.run(server, {u"huge.bin"_qs}));
+    QVERIFY(!upload.view.done);
+    QCOMPARE(test::readAll(server.home() + u"/huge.bin"_qs), QByteArray("old"));
+    QVERIFY(upload.walk->stored().isEmpty());
+    QCOMPARE(upload.ledger.size(), 0);
+}
+
+void TstUploadWalk::refusedTemporaryOrRenameStoresDirectly_data() {
+    QTest::addColumn<QList<QByteArray>>("refusal");
+    QTest::addColumn<QStringList>("conversation");
+    QTest::addColumn<QString>("note");
+    const QList<QByteArray> login{"220 ready\r\n", "?", "331 password\r\n",     "?",
+                                  "230 in\r\n",    "?", "215 UNIX Type: L8\r\n"};
+    const QList<QByteArray> store{"?",          "200 type\r\n", "?",      "200 port\r\n", "?",
+                                  "150 go\r\n", "!connect",     "!drain", "226 done\r\n"};
+    const QString direct =
+        u", so each file is now stored directly under its name: a visitor may load a page while "
+        u"it is being replaced."_qs;
+    QTest::newRow("the rename refused: the temporary file goes, and every file is stored "
+                  "directly")
+        << login + store +
+               QList<QByteArray>{"?", "350 go on\r\n",  "?", "553 Rename not allowed\r\n",
+                                 "?", "250 deleted\r\n"} +
+               store + store + QList<QByteArray>{"?", "221 bye\r\n", "!close"}
+        << QStringList{u"STOR .a.html.korvel-part"_qs,
+                       u"RNFR .a.html.korvel-part"_qs,
+                       u"RNTO a.html"_qs,
+                       u"DELE .a.html.korvel-part"_qs,
+                       u"STOR a.html"_qs,
+                       u"STOR b.html"_qs,
+                       u"QUIT"_qs}
+        << u"The server refused to rename .a.html.korvel-part"_qs + direct;
+    QTest::newRow("the temporary name refused")
+        << login + QList<QByteArray>{"?", "200 type\r\n",
+                                     "?", "200 port\r\n",
+                                     "?", "553 Could not create file.\r\n"} +
+               store + store + QList<QByteArray>{"?", "221 bye\r\n", "!close"}
+        << QStringList{u"STOR .a.html.korvel-part"_qs, u"STOR a.html"_qs, u"STOR b.html"_qs,
+                       u"QUIT"_qs}
+        << u"The server refused to store .a.html.korvel-part"_qs + direct;
+}
+
+void TstUploadWalk::refusedTemporaryOrRenameStoresDirectly() {
+    QFETCH(QList<QByteArray>, refusal);
+    ScriptedFtpServer server(refusal);
+    SiteUpload upload;
+    upload.write(u"a.htm"_qs, "a");
+    upload.write(u"b.htm"_qs, "b");
+    QVERIFY(upload.run(u"127.0.0.1"_qs, server.port(), {u"a.htm"_qs, u"b.htm"_qs}));
+    QCOMPARE(server.failure(), QString());
+    QTEST(upload.conversation(false), "conversation");
+    QFETCH(QString, note);
+    QCOMPARE(upload.view.log.count(note), 1);
+    QVERIFY(upload.view.done);
+    QCOMPARE(upload.ledger.size(), 2);
+}
+
+void TstUploadWalk::parallelUploadMakesEachFolderOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("passive");
+    QTest::newRow("vsftpd, active") << u"vsftpd"_qs << false;
+    // pyftpdlib 1.5.7 loses track of active data connections of sessions side by side (lftp
+    // mirror --parallel stalls there as well): passive only.
+    QTest::newRow("pyftpdlib, passive") << u"pyftpdlib"_qs << true;
+}
+
+/// Four connections: the folders made first, by the first connection, each once; then the
+/// files shared out; every file stored whole and recorded.
+void TstUploadWalk::parallelUploadMakesEachFolderOnce() {
+    QFETCH(QString, kind);
+    QFETCH(bool, passive);
+    RealFtpServer server(kind);
+    QVERIFY(startServer(server));
+    SiteUpload upload(WinsockLibrary::load(), 4);
+    upload.setPassive(passive);
+    QStringList entries;
+    QStringList expected;
+    for (const QString& folder : {QString(), u"a\\"_qs, u"b\\"_qs, u"c\\d\\"_qs})
+        for (int i = 0; i < 6; ++i) {
+            const QString entry = folder + u"f%1.htm"_qs.arg(i);
+            entries << entry;
+            upload.write(entry, entry.toLatin1());
+            expected << u"www/"_qs + QString(folder).replace(u'\\', u'/') + u"f%1.html="_qs.arg(i) +
+                            entry;
+        }
+    expected.sort();
+    QVERIFY2(upload.run(server, entries, u"www"_qs), qPrintable(upload.view.log.join(u'\n')));
+    QVERIFY2(upload.view.done, qPrintable(upload.view.log.join(u'\n')));
+    QCOMPARE(serverTree(server), expected);
+    QCOMPARE(upload.view.log.filter(QRegularExpression(u"^\\[\\d\\] MKD "_qs)),
+             (QStringList{u"[1] MKD www"_qs, u"[1] MKD a"_qs, u"[1] MKD b"_qs, u"[1] MKD c"_qs,
+                          u"[1] MKD d"_qs}));
+    // The folders were all made before any file went.
+    const QStringList log = upload.view.log;
+    QVERIFY(log.indexOf(u"[1] MKD d"_qs) <
+            log.indexOf(QRegularExpression(u"\\[\\d\\] STOR .*"_qs)));
+    int connectionsUsed = 0;
+    for (int lane = 1; lane <= 4; ++lane)
+        connectionsUsed += log.indexOf(QRegularExpression(u"\\[%1\\] RNTO .*"_qs.arg(lane))) >= 0;
+    QVERIFY2(connectionsUsed >= 3, qPrintable(log.join(u'\n')));
+    QCOMPARE(upload.view.notes.count(loggingOut), 1);
+    QCOMPARE(upload.view.notes.size(), 6);
+    QCOMPARE(upload.view.reports.last().filesDone, 24);
+    QVERIFY(upload.lists.full().isEmpty());
+    QCOMPARE(upload.ledger.size(), 24);
+    QVERIFY(!upload.view.log.join(u'\n').contains(QLatin1String(RealFtpServer::kPassword)));
+    for (const auto& client : {&upload.client})
+        QVERIFY(client->UserPassword.isEmpty());
+    // Nothing is left to upload.
+    QCOMPARE(listChanges(upload.root(), {}, upload.ledger, UploadExclusions(), PathPolicy())
+                 .files.size(),
+             0);
+}
+
+/// One of four connections is lost in the middle: the upload stops with a clear line, the
+/// ledger holds exactly the files stored whole, and the next upload sends the rest and
+/// nothing twice.
+void TstUploadWalk::lostConnectionEndsTheUploadAndTheNextSendsTheRest() {
+    RealFtpServer server(u"vsftpd"_qs);
+    QVERIFY(startServer(server));
+    test::LoopbackRelay relay(server.port());
+    QVERIFY(relay.port() != 0);
+    // The third control connection goes at its fourth file.
+    relay.cutAt(2, "STOR ", 4);
+    SiteUpload upload(WinsockLibrary::load(), 4);
+    QStringList entries;
+    for (const QString& folder : {u"a\\"_qs, u"b\\"_qs})
+        for (int i = 0; i < 20; ++i) {
+            entries << folder + u"f%1.gif"_qs.arg(i);
+            upload.write(entries.last(), entries.last().toLatin1());
+        }
+    QVERIFY(upload.run(u"127.0.0.1"_qs, relay.port(), entries));
+    const QStringList& log = upload.view.log;
+    QVERIFY2(!upload.view.done, qPrintable(log.join(u'\n')));
+    QCOMPARE(
+        log.filter(QRegularExpression(
+                       u"^Upload stopped: connection \\d: the server closed the connection\\.$"_qs))
+            .size(),
+        1);
+    const qsizetype stored = upload.walk->stored().size();
+    QVERIFY2(stored > 0 && stored < entries.size(), qPrintable(QString::number(stored)));
+    QVERIFY(log.contains(u"%1 of 40 files were stored; Upload sends the rest."_qs.arg(stored)));
+    QCOMPARE(upload.ledger.size(), stored);
+    // Every file recorded is on the server whole; no other has its own name there.
+    QStringList recorded;
+    for (const ProjectEntry& entry : upload.walk->stored())
+        recorded << QString(entry.text()).replace(u'\\', u'/') + u'=' + entry.text();
+    recorded.sort();
+    QStringList whole = serverTree(server).filter(QRegularExpression(u"/f\\d+\\.gif="_qs));
+    QCOMPARE(whole, recorded);
+    QCOMPARE(upload.lists.full().size(), entries.size() - stored);
+    // The ledger on disk says the same.
+    UploadLedger reread(upload.ledger.path(), u"ftptest@127.0.0.1/"_qs);
+    QVERIFY(reread.load());
+    QCOMPARE(reread.size(), stored);
+
+    const QList<ProjectEntry> first = upload.walk->stored();
+    relay.cutAt(-1, {}, 0);
+    upload.view.log.clear();
+    upload.view.done = false;
+    QVERIFY2(upload.runChanged(u"127.0.0.1"_qs, relay.port()),
+             qPrintable(upload.view.log.join(u'\n')));
+    QVERIFY2(upload.view.done, qPrintable(upload.view.log.join(u'\n')));
+    for (const ProjectEntry& entry : upload.walk->stored())
+        QVERIFY2(!first.contains(entry), qPrintable(entry.text()));
+    QCOMPARE(upload.walk->stored().size() + first.size(), entries.size());
+    QCOMPARE(serverTree(server).filter(QRegularExpression(u"/f\\d+\\.gif="_qs)).size(),
+             entries.size());
+    QCOMPARE(upload.ledger.size(), entries.size());
 }
 
 QTEST_GUILESS_MAIN(TstUploadWalk)

@@ -23,6 +23,8 @@ class TstCommandLine : public QObject {
 private slots:
     void filesToOpen_data();
     void filesToOpen();
+    void checkSite_data();
+    void checkSite();
     void helpAndVersionStop_data();
     void helpAndVersionStop();
     void refusals_data();
@@ -79,6 +81,27 @@ void TstCommandLine::filesToOpen() {
     QCOMPARE(line.newWindow, newWindow);
 }
 
+void TstCommandLine::checkSite_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("relative folder")
+        << QStringList{u"--check-site"_qs, u"site"_qs} << u"/work/site"_qs;
+    QTest::newRow("joined, with a trailing slash")
+        << QStringList{u"--check-site=/srv/site/"_qs} << u"/srv/site"_qs;
+    QTest::newRow("beside toolkit options")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--check-site"_qs, u"."_qs}
+        << u"/work"_qs;
+}
+
+void TstCommandLine::checkSite() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, root);
+    const CommandLine line = parsed(arguments);
+    QCOMPARE(line.action, CommandLine::Action::CheckSite);
+    QCOMPARE(line.siteRoot, root);
+    QVERIFY(line.files.isEmpty());
+}
+
 void TstCommandLine::helpAndVersionStop_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("action");
@@ -113,6 +136,16 @@ void TstCommandLine::refusals_data() {
         << QStringList{u"-style"_qs} << u"korvel: option '-style' needs a value"_qs;
     QTest::newRow("+line at the end") << QStringList{u"a.htm"_qs, u"+3"_qs}
                                       << u"korvel: '+3' names no file to open at that line"_qs;
+    QTest::newRow("site check without a folder")
+        << QStringList{u"--check-site"_qs} << u"korvel: --check-site takes one folder"_qs;
+    QTest::newRow("site check with an empty folder")
+        << QStringList{u"--check-site="_qs} << u"korvel: --check-site takes one folder"_qs;
+    QTest::newRow("two site checks")
+        << QStringList{u"--check-site"_qs, u"a"_qs, u"--check-site=b"_qs}
+        << u"korvel: --check-site takes one folder"_qs;
+    QTest::newRow("site check and a file to open")
+        << QStringList{u"--check-site"_qs, u"site"_qs, u"a.htm"_qs}
+        << u"korvel: --check-site opens no file"_qs;
 }
 
 void TstCommandLine::refusals() {

@@ -35,6 +35,8 @@ private slots:
     void retainedFilesFollowTheOption();
     void optionValuesAreNormalised();
     void htmlColorsPersist();
+    void editingOptionsPersist();
+    void spellingOptionsPersist();
     void retainedFileThatCannotBeAKeyIsReported();
     void unclosedHeaderNamesTheProgramSection();
     void lineWithoutEqualsIsNoRetainedFile();
@@ -127,7 +129,10 @@ void TstProgramSettings::firstShutdownWritesOwnKeysInOrder() {
                         "Hint4=Link attribute: mouse-over event, click right to customize\n"
                         "OpenTag4=onMouseOver=\"window.status='Korvel says hello!'; return "
                         "true\"\nCloseTag4=\n[OpenProject0Files]\n/site/a.htm=\n"
-                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"));
+                        "/site/b.htm=\n[Korvel]\nHTMLColors=1\nToolbarIcons=1\n"
+                        "TagCompletion=1\nEndTags=0\nMatchingTag=1\nLineNumbers=1\nFolding=1\n"
+                        "SpellChecking=1\nSpellingLanguage=None\nCheckSiteBeforeUpload=1\n"
+                        "RegularExpression=0\nWholeWords=0\nTabs=0\n"));
     QCOMPARE(readProgramSettings(file, PathPolicy()).userTags, defaultUserTags());
 }
 
@@ -172,6 +177,37 @@ void TstProgramSettings::htmlColorsPersist() {
     s.options.htmlColors = false;
     QVERIFY(writeShutdownSettings(file, s).isEmpty());
     QVERIFY(!readProgramSettings(file, PathPolicy()).options.htmlColors);
+}
+
+void TstProgramSettings::editingOptionsPersist() {
+    QTemporaryDir dir;
+    const QString path = writeIni(dir, "");
+    IniFile file(path);
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    EditorOptions& o = s.options;
+    QCOMPARE((QList<bool>{o.tagCompletion, o.endTags, o.matchingTag, o.lineNumbers, o.folding}),
+             (QList<bool>{true, false, true, true, true}));
+    for (bool* option : {&o.tagCompletion, &o.endTags, &o.matchingTag, &o.lineNumbers, &o.folding})
+        *option = !*option;
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
+    const EditorOptions read = readProgramSettings(file, PathPolicy()).options;
+    QCOMPARE((QList<bool>{read.tagCompletion, read.endTags, read.matchingTag, read.lineNumbers,
+                          read.folding}),
+             (QList<bool>{false, true, false, false, false}));
+}
+
+void TstProgramSettings::spellingOptionsPersist() {
+    QTemporaryDir dir;
+    IniFile file(writeIni(dir, ""));
+    ProgramSettings s = readProgramSettings(file, PathPolicy());
+    QVERIFY(s.options.spellChecking);
+    QCOMPARE(s.options.spellingLanguage, u"None"_qs);
+    s.options.spellChecking = false;
+    s.options.spellingLanguage = u"de_DE"_qs;
+    QVERIFY(writeShutdownSettings(file, s).isEmpty());
+    const EditorOptions read = readProgramSettings(file, PathPolicy()).options;
+    QVERIFY(!read.spellChecking);
+    QCOMPARE(read.spellingLanguage, u"de_DE"_qs);
 }
 
 void TstProgramSettings::retainedFileThatCannotBeAKeyIsReported() {

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -32,15 +33,19 @@ struct Fill {
     bool caseSensitive = false;
     QString replacement = {};
     bool prompt = true;
+    bool regularExpression = false;
+    bool wholeWords = false;
 };
 
 test::ScriptedAsker::FormFiller filling(const Fill& fill) {
     return [fill](QDialog& form) {
-        form.findChild<QLineEdit*>(u"FindEdit"_qs)->setText(fill.text);
+        form.findChild<QComboBox*>(u"FindEdit"_qs)->setEditText(fill.text);
         const char* scopes[] = {"ThisFileButton", "OpenFilesButton", "ProjectFilesButton"};
         form.findChild<QRadioButton*>(QString::fromLatin1(scopes[fill.scope]))->setChecked(true);
         form.findChild<QCheckBox*>(u"FromTopBox"_qs)->setChecked(fill.fromTop);
         form.findChild<QCheckBox*>(u"CaseSensitiveBox"_qs)->setChecked(fill.caseSensitive);
+        form.findChild<QCheckBox*>(u"RegularExpressionBox"_qs)->setChecked(fill.regularExpression);
+        form.findChild<QCheckBox*>(u"WholeWordsBox"_qs)->setChecked(fill.wholeWords);
         if (auto* replace = form.findChild<QLineEdit*>(u"ReplaceEdit"_qs)) {
             replace->setText(fill.replacement);
             form.findChild<QCheckBox*>(u"PromptBox"_qs)->setChecked(fill.prompt);
@@ -57,16 +62,30 @@ void verifyDefaults(QDialog& dialog, bool replace) {
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(dialog.findChild<QPushButton*>(u"OKButton"_qs)->text(),
              replace ? u"&Replace"_qs : u"&Find"_qs);
-    QCOMPARE(dialog.findChild<QLineEdit*>(u"FindEdit"_qs)->text(), QString());
+    QCOMPARE(dialog.findChild<QComboBox*>(u"FindEdit"_qs)->currentText(), QString());
     QVERIFY(dialog.findChild<QRadioButton*>(u"ThisFileButton"_qs)->isChecked());
     QVERIFY(!dialog.findChild<QCheckBox*>(u"CaseSensitiveBox"_qs)->isChecked());
     QVERIFY(!dialog.findChild<QCheckBox*>(u"FromTopBox"_qs)->isChecked());
+    QVERIFY(!dialog.findChild<QCheckBox*>(u"RegularExpressionBox"_qs)->isChecked());
+    QVERIFY(!dialog.findChild<QCheckBox*>(u"WholeWordsBox"_qs)->isChecked());
     auto* prompt = dialog.findChild<QCheckBox*>(u"PromptBox"_qs);
     QCOMPARE(prompt != nullptr, replace);
     if (prompt) {
         QVERIFY(prompt->isChecked());
         QCOMPARE(dialog.findChild<QLineEdit*>(u"ReplaceEdit"_qs)->text(), QString());
     }
+}
+
+/// Checks what the Find box offers and how the two remembered choices stand.
+void verifyRemembered(QDialog& dialog, const QStringList& history, bool ticked) {
+    auto* box = dialog.findChild<QComboBox*>(u"FindEdit"_qs);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    QCOMPARE(items, history);
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(dialog.findChild<QCheckBox*>(u"RegularExpressionBox"_qs)->isChecked(), ticked);
+    QCOMPARE(dialog.findChild<QCheckBox*>(u"WholeWordsBox"_qs)->isChecked(), ticked);
 }
 
 TEditForm& window(TFrameForm& frame, const QString& text) {
@@ -186,6 +205,10 @@ private slots:
     void closingTheSearchedWindowWhileADecisionWaits();
     void closingTheMainWindowWhileADecisionWaits();
     void keyboardAnswersTheDecision();
+    void findBoxKeepsItsHistoryAcrossRestarts();
+    void typingInTheFindBoxIsNotCompleted();
+    void invalidExpressionIsAnError();
+    void projectReplaceByExpressionWritesFilesWithBackups();
 };
 
 void TstSearchCommands::searchItemsAndKeys() {
@@ -540,6 +563,104 @@ void TstSearchCommands::keyboardAnswersTheDecision() {
     QCOMPARE(form.memo().text(), u"b a a a b b"_qs);
     QVERIFY(!frame->findAndReplace().state().replaceMode);
     QCOMPARE(QApplication::focusWidget(), &form.memoControl());
+}
+
+void TstSearchCommands::findBoxKeepsItsHistoryAcrossRestarts() {
+    EditorHome home;
+    {
+        auto frame = home.startWithoutProject();
+        TEditForm& form = window(*frame, u"plain a+b aab"_qs);
+        home.asker.fillForm(filling({u"plain"_qs, 0, true}));
+        command(form, "Find1");
+        Fill expression{u"a+b"_qs, 0, true};
+        expression.regularExpression = expression.wholeWords = true;
+        home.asker.fillForm(filling(expression));
+        command(form, "Find1");
+        QCOMPARE(selectionOf(form), u"10+3"_qs);
+        home.asker.fillForm([](QDialog& dialog) {
+            verifyRemembered(dialog, {u"a+b"_qs, u"plain"_qs}, true);
+            return false;
+        });
+        command(form, "Replace1");
+        QVERIFY(frame->close());
+    }
+    QVERIFY(home.readFile(u"KORVEL.INI"_qs)
+                .contains("RegularExpression=1\nWholeWords=1\nFindHistory1=\"a+b\"\n"
+                          "FindHistory2=\"plain\"\n"));
+    auto frame = home.startWithoutProject();
+    TEditForm& form = window(*frame, u"x"_qs);
+    home.asker.fillForm([](QDialog& dialog) {
+        verifyRemembered(dialog, {u"a+b"_qs, u"plain"_qs}, true);
+        return false;
+    });
+    command(form, "Find1");
+}
+
+void TstSearchCommands::typingInTheFindBoxIsNotCompleted() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = window(*frame, u"plain pl"_qs);
+    home.asker.fillForm(filling({u"plain"_qs, 0, true}));
+    command(form, "Find1");
+    // Typed with "plain" in the history, Enter pressing the dialog's default button.
+    home.asker.fillForm([](QDialog& dialog) {
+        dialog.show();
+        QLineEdit* edit = dialog.findChild<QComboBox*>(u"FindEdit"_qs)->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, u"pl"_qs);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return dialog.result() == QDialog::Accepted;
+    });
+    command(form, "Find1");
+    QCOMPARE(selectionOf(form), u"6+2"_qs);
+    // Chosen from the history.
+    home.asker.fillForm([](QDialog& dialog) {
+        auto* box = dialog.findChild<QComboBox*>(u"FindEdit"_qs);
+        box->setCurrentIndex(box->findText(u"plain"_qs));
+        dialog.findChild<QCheckBox*>(u"FromTopBox"_qs)->setChecked(true);
+        return true;
+    });
+    command(form, "Find1");
+    QCOMPARE(selectionOf(form), u"0+5"_qs);
+}
+
+void TstSearchCommands::invalidExpressionIsAnError() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = window(*frame, u"a(b"_qs);
+    Fill fill{u"a(b"_qs, 0, true};
+    fill.regularExpression = true;
+    home.asker.fillForm(filling(fill));
+    home.asker.expect(
+        u"Invalid regular expression \"a(b\": missing closing parenthesis at offset 3"_qs);
+    command(form, "Find1");
+    QCOMPARE(home.asker.questions().last().messageKind, MessageKind::Error);
+    QCOMPARE(selectionOf(form), u"0+0"_qs);
+}
+
+void TstSearchCommands::projectReplaceByExpressionWritesFilesWithBackups() {
+    ProjectHome home;
+    const QByteArray a = "<IMG SRC=\"one.gif\">\r\n<img\r\nsrc=\"two.gif\">\r\n";
+    const QByteArray b = "caf\xE9 <IMG SRC=\"three.gif\">\n";
+    home.addFile(u"a.htm"_qs, a);
+    home.addFile(u"pages\\b.htm"_qs, b);
+    home.addFile(u"pages\\none.htm"_qs, "<I>");
+    auto frame = home.start();
+    TEditForm& start = window(*frame, u"plain"_qs);
+    Fill fill{u"<img\\s+src=\"(\\w+)\\.gif\">"_qs, 2,    false, false,
+              u"<IMG SRC=\"$1.png\">"_qs,          false};
+    fill.regularExpression = true;
+    home.asker.fillForm(filling(fill));
+    home.asker.expect(u"Finished last file: Searchstring "_qs + fill.text + u" was not found"_qs);
+    command(start, "Replace1");
+    QCOMPARE(home.readFile(u"site/a.htm"_qs),
+             QByteArray("<IMG SRC=\"one.png\">\r\n<IMG SRC=\"two.png\">\r\n"));
+    QCOMPARE(home.readFile(u"site/a.BAK"_qs), a);
+    QCOMPARE(home.readFile(u"site/pages/b.htm"_qs),
+             QByteArray("caf\xE9 <IMG SRC=\"three.png\">\n"));
+    QCOMPARE(home.readFile(u"site/pages/b.BAK"_qs), b);
+    QVERIFY(!QFile::exists(home.sitePath(u"pages/none.BAK"_qs)));
+    QCOMPARE(frame->children().size(), 1);
 }
 
 QTEST_MAIN(TstSearchCommands)

@@ -84,8 +84,8 @@ const char* const replaceButtons[][2] = {
     {"AbortButton", "A&bort"},
 };
 
-/// Buttons whose commands tst_page_testing follows to the browser.
-const char* const browserButtons[] = {"TestButton"};
+/// Buttons whose commands tst_page_testing and tst_preview_command follow to the browser.
+const char* const browserButtons[] = {"TestButton", "PreviewButton"};
 
 const char* const reservedButtons[] = {"LinkButton6", "UserDefButton"};
 const char* const userButtons[] = {"UserButton1", "UserButton2", "UserButton3", "UserButton4"};
@@ -335,9 +335,9 @@ void TstToolbar::popupMenuOffersTheSameCommands() {
 // Options > Toolbar Icons, in the main window's menu and in a document window's, switches them
 // for the whole toolbar, and the choice is kept.
 void TstToolbar::iconsShowWhereUsersKnowOne() {
-    const QStringList pictured{u"FileButton1"_qs, u"FileButton2"_qs, u"CutButton"_qs,
-                               u"CopyButton"_qs,  u"PasteButton"_qs, u"TestButton"_qs,
-                               u"FTPButton"_qs};
+    const QStringList pictured{u"FileButton1"_qs, u"FileButton2"_qs,  u"CutButton"_qs,
+                               u"CopyButton"_qs,  u"PasteButton"_qs,  u"TestButton"_qs,
+                               u"FTPButton"_qs,   u"PreviewButton"_qs};
     EditorHome home;
     {
         auto frame = home.startWithoutProject();

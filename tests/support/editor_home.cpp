@@ -52,8 +52,10 @@ void EditorHome::serveRecorder(ConversationServices& services) {
 }
 
 std::unique_ptr<TFrameForm> EditorHome::start(CaseRule rule) {
-    auto frame = std::make_unique<TFrameForm>(
-        FrameContext{dir_.path(), temporaries_, asker, PathPolicy(rule), browsers, services});
+    FrameContext context{dir_.path(), temporaries_, asker, PathPolicy(rule), browsers, services};
+    context.previewBrowser = previewBrowser;
+    context.dictionaryFolders = dictionaryFolders;
+    auto frame = std::make_unique<TFrameForm>(context);
     frame->show();
     return frame;
 }

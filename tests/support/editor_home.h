@@ -46,6 +46,10 @@ public:
     /// three browsers.
     std::function<void(ConversationServices&, const BrowserSettings&)> services =
         [this](ConversationServices& served, const BrowserSettings&) { serveRecorder(served); };
+    /// How the live preview starts its browser (which it finds nowhere unless told).
+    PreviewStarter previewBrowser = startPipedProgram;
+    /// Where the main window looks for spelling dictionaries.
+    QStringList dictionaryFolders = systemDictionaryFolders();
 
 private:
     void serveRecorder(ConversationServices& services);

@@ -74,6 +74,8 @@ Answer ScriptedAsker::message(MessageKind kind, const QString& text, Buttons but
     case Buttons::OkCancel:
     case Buttons::YesNoCancel:
         return Answer::Cancel;
+    case Buttons::UploadAnywayShowProblems:
+        return Answer::ShowProblems;
     }
     return Answer::Cancel;
 }

@@ -25,7 +25,7 @@ struct Question {
 /// A test queues one answer for each question it expects, in the order the
 /// program asks them. A question whose kind (or text, where the test gave one)
 /// differs from the next queued answer fails the running test and gets the
-/// cautious reply (Cancel, No, Ok or none); answers still queued when the
+/// cautious reply (Cancel, No, Ok, Show problems or none); answers still queued when the
 /// asker goes fail the test too, as the questions they stood for never came.
 class ScriptedAsker final : public Asker {
 public:

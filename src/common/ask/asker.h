@@ -12,8 +12,15 @@ class QDialog;
 namespace korvel {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    /// "Upload anyway" and "Show problems": the site check found problems before an upload.
+    UploadAnywayShowProblems
+};
+enum class Answer { Ok, Cancel, Yes, No, UploadAnyway, ShowProblems };
 
 /// What a file dialog is asked to show. The filter keeps the program's own
 /// form: pairs of description and patterns joined by "|".

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace korvel {
@@ -84,9 +85,14 @@ QMessageBox::StandardButtons buttonsOf(Buttons buttons) {
         return QMessageBox::Yes | QMessageBox::No;
     case Buttons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::UploadAnywayShowProblems:
+        break; // buttons of their own
     }
-    return QMessageBox::Ok;
+    return QMessageBox::NoButton;
 }
+
+/// The answer a button of our own stands for.
+const char* const answerProperty = "korvelAnswer";
 
 Answer answerOf(int button) {
     switch (button) {
@@ -131,6 +137,16 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
                                              parent);
     box->setTextFormat(Qt::PlainText);
     keepRoomForCaption(*box);
+    if (buttons == Buttons::UploadAnywayShowProblems) {
+        QPushButton* upload =
+            box->addButton(QObject::tr("&Upload anyway"), QMessageBox::AcceptRole);
+        upload->setProperty(answerProperty, int(Answer::UploadAnyway));
+        QPushButton* show = box->addButton(QObject::tr("&Show problems"), QMessageBox::RejectRole);
+        show->setProperty(answerProperty, int(Answer::ShowProblems));
+        // Enter and Escape both keep the files where they are.
+        box->setDefaultButton(show);
+        box->setEscapeButton(show);
+    }
     if (buttons == Buttons::YesNoCancel)
         box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons == Buttons::YesNo)
@@ -138,8 +154,20 @@ std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, B
     return box;
 }
 
+Answer boxAnswer(const QMessageBox& box, int result, Buttons buttons) {
+    if (const QAbstractButton* clicked = box.clickedButton();
+        clicked && clicked->property(answerProperty).isValid())
+        return Answer(clicked->property(answerProperty).toInt());
+    // The close box of a box with buttons of its own is its escape button.
+    if (buttons == Buttons::UploadAnywayShowProblems)
+        return Answer::ShowProblems;
+    return answerOf(result);
+}
+
 Answer DialogAsker::message(MessageKind kind, const QString& text, Buttons buttons) {
-    return answerOf(messageBox(kind, text, buttons, parent_)->exec());
+    const std::unique_ptr<QMessageBox> box = messageBox(kind, text, buttons, parent_);
+    const int result = box->exec();
+    return boxAnswer(*box, result, buttons);
 }
 
 namespace {

@@ -34,6 +34,9 @@ private:
 std::unique_ptr<QMessageBox> messageBox(MessageKind kind, const QString& text, Buttons buttons,
                                         QWidget* parent);
 
+/// What the user answered in box, shown by messageBox with buttons, which ended with result.
+Answer boxAnswer(const QMessageBox& box, int result, Buttons buttons);
+
 /// The font the font dialog starts on to show font: named by the style the
 /// font engine chose for it, so that the dialog selects that very style
 /// ("Book") rather than guessing one ("Oblique") for a font without a name.

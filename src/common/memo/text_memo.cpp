@@ -8,17 +8,28 @@ namespace korvel {
 
 namespace {
 
-/// Whether text holds a "\r" or "\n" that is not part of a "\r\n". Scans with
-/// indexOf so that text already in memo form costs little more than a read.
+/// Whether text holds a "\r" or "\n" that is not part of a "\r\n": somewhere a line feed
+/// follows no carriage return, or a carriage return comes before no line feed. Looked for
+/// without a branch, so that text already in memo form costs little more than a read.
 bool hasLoneBreak(QStringView text) {
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
-        if (i == 0 || text[i - 1] != u'\r')
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    if (n == 0)
+        return false;
+    if (p[0] == u'\n' || p[n - 1] == u'\r')
+        return true;
+    constexpr qsizetype block = 64;
+    qsizetype i = 1;
+    for (; i + block <= n; i += block) {
+        unsigned lone = 0;
+        for (qsizetype j = 0; j < block; ++j)
+            lone |= unsigned(p[i + j] == u'\n') ^ unsigned(p[i + j - 1] == u'\r');
+        if (lone)
             return true;
     }
-    for (qsizetype i = text.indexOf(u'\r'); i >= 0; i = text.indexOf(u'\r', i + 1)) {
-        if (i + 1 == text.size() || text[i + 1] != u'\n')
+    for (; i < n; ++i)
+        if ((p[i] == u'\n') != (p[i - 1] == u'\r'))
             return true;
-    }
     return false;
 }
 

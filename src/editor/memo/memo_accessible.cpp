@@ -4,7 +4,6 @@
 #include <QTextBoundaryFinder>
 
 #include "editor/memo/memo_editor.h"
-#include "editor/page/page_codec.h"
 
 namespace korvel {
 
@@ -28,7 +27,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value && editor().length() <= valueLimit)
-            return windowText(editor().bytes(0, editor().length()));
+            return editor().text(0, editor().length());
         return QAccessibleWidget::text(t);
     }
 
@@ -48,7 +47,7 @@ public:
     int cursorPosition() const override { return offset(editor().send(Sci::SCI_GETCURRENTPOS)); }
     void setCursorPosition(int at) override { editor().send(Sci::SCI_GOTOPOS, position(at)); }
     QString text(int start, int end) const override {
-        return windowText(editor().bytes(position(start), position(end)));
+        return editor().text(position(start), position(end));
     }
     int characterCount() const override { return offset(editor().length()); }
 
@@ -113,7 +112,7 @@ private:
         const long from = editor().send(Sci::SCI_POSITIONFROMLINE, line);
         const long to = editor().send(Sci::SCI_GETLINEENDPOSITION, line);
         const int base = offset(from);
-        const QString lineText = windowText(editor().bytes(from, to));
+        const QString lineText = editor().text(from, to);
         QTextBoundaryFinder::BoundaryType finderType = QTextBoundaryFinder::Grapheme;
         if (type == QAccessible::WordBoundary)
             finderType = QTextBoundaryFinder::Word;
@@ -162,8 +161,7 @@ void MemoAnnouncer::beforeChange(qsizetype position, int type, qsizetype length)
     if (type & Sci::SC_MOD_BEFOREINSERT)
         change_ = Change{offset(position), position, length, {}};
     else if (type & Sci::SC_MOD_BEFOREDELETE)
-        change_ = Change{offset(position), position, 0,
-                         windowText(editor_.bytes(position, position + length))};
+        change_ = Change{offset(position), position, 0, editor_.text(position, position + length)};
 }
 
 void MemoAnnouncer::updated() {
@@ -202,8 +200,7 @@ void MemoAnnouncer::tellChange() {
     const Change change = std::move(*change_);
     change_.reset();
     if (change.inserted > 0) {
-        const QString text =
-            windowText(editor_.bytes(change.position, change.position + change.inserted));
+        const QString text = editor_.text(change.position, change.position + change.inserted);
         QAccessibleTextInsertEvent inserted(&editor_, change.offset, text);
         QAccessible::updateAccessibility(&inserted);
     } else {

@@ -1,8 +1,11 @@
 #include "editor/memo/memo_editor.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerhtml.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/memo/memo.h"
 #include "editor/memo/memo_accessible.h"
 #include "editor/page/page_codec.h"
 
@@ -62,6 +66,7 @@ MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new Qsci
     connect(this, &Sci::SCN_UPDATEUI, this, [this] { announcer_.updated(); });
     connect(this, &Sci::SCN_SAVEPOINTLEFT, this, [this] { noteModified(true); });
     connect(this, &Sci::SCN_SAVEPOINTREACHED, this, [this] { noteModified(false); });
+    applyColours();
 }
 
 void MemoEditor::beforeChange(qsizetype position, int type, qsizetype length) {
@@ -72,9 +77,12 @@ void MemoEditor::beforeChange(qsizetype position, int type, qsizetype length) {
     if (type & Sci::SC_MOD_BEFOREINSERT) {
         inserted_ = Insertion{position, length, send(Sci::SCI_LINEFROMPOSITION, position),
                               send(Sci::SCI_GETLINECOUNT), replay};
+        soft_.inserting(position, length);
+        ++insertions_;
     } else if (type & Sci::SC_MOD_BEFOREDELETE) {
         marks_.deleting(send(Sci::SCI_LINEFROMPOSITION, position),
                         send(Sci::SCI_LINEFROMPOSITION, position + length), replay);
+        soft_.deleting(position, length);
     } else {
         return;
     }
@@ -94,8 +102,21 @@ void MemoEditor::settle() const {
     const Insertion inserted = *inserted_;
     inserted_.reset();
     const qsizetype end = std::min(inserted.position + inserted.length, length());
-    if (ascii_ && !allAscii(bytes(inserted.position, end)))
+    const QByteArrayView added = bytes(inserted.position, end);
+    if (ascii_ && !allAscii(added))
         ascii_ = false;
+    // Every line break of the text is CR LF: an LF without its CR is a soft
+    // break, one the insertion brought or one undo brings back.
+    std::vector<qsizetype> soft;
+    for (qsizetype at = added.indexOf('\n'); at >= 0; at = added.indexOf('\n', at + 1)) {
+        const char before = at > 0 ? added[at - 1]
+                            : inserted.position > 0
+                                ? char(send(Sci::SCI_GETCHARAT, inserted.position - 1))
+                                : '\0';
+        if (before != '\r')
+            soft.push_back(inserted.position + at);
+    }
+    soft_.inserted(soft);
     marks_.inserted(inserted.line, send(Sci::SCI_GETLINECOUNT) - inserted.lines, inserted.replay);
 }
 
@@ -104,7 +125,8 @@ std::optional<OddBreak> MemoEditor::nextOddBreak(qsizetype line) const {
     return marks_.next(line);
 }
 
-void MemoEditor::adoptDocument(void* document, bool ascii, std::vector<OddBreak> odd) {
+void MemoEditor::adoptDocument(void* document, bool ascii, std::vector<OddBreak> odd,
+                               std::vector<qsizetype> soft) {
     send(Sci::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     send(Sci::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
     // Code page and line-break mode belong to the document; the loader's
@@ -119,6 +141,7 @@ void MemoEditor::adoptDocument(void* document, bool ascii, std::vector<OddBreak>
     ascii_ = ascii;
     utf16Index_ = false;
     marks_.mark(std::move(odd));
+    soft_.reset(std::move(soft));
     noteModified(false);
 }
 
@@ -139,6 +162,96 @@ std::array<QByteArrayView, 2> MemoEditor::pieces() const {
     return {bytes(0, gap), bytes(gap, length())};
 }
 
+bool MemoEditor::forEachPiece(qsizetype from, qsizetype to, qsizetype most,
+                              const std::function<bool(QByteArrayView)>& fn) const {
+    settle();
+    const auto [first, second] = pieces();
+    const qsizetype gap = first.size();
+    const std::vector<qsizetype>& soft = soft_.positions();
+    auto next = std::lower_bound(soft.begin(), soft.end(), from);
+    to = std::min(to, length());
+    while (from < to) {
+        qsizetype end = std::min(to, from + most);
+        if (from < gap && end > gap)
+            end = gap;
+        if (next != soft.end() && *next < end)
+            end = *next;
+        if (end > from && !fn(from < gap ? first.sliced(from, end - from)
+                                         : second.sliced(from - gap, end - from)))
+            return false;
+        from = end;
+        if (next != soft.end() && *next == from) {
+            ++from;
+            ++next;
+        }
+    }
+    return true;
+}
+
+QString MemoEditor::text(qsizetype from, qsizetype to) const {
+    QString text;
+    forEachPiece(from, to, maxLength, [&](QByteArrayView piece) {
+        text += windowText(piece);
+        return true;
+    });
+    return text;
+}
+
+QByteArray MemoEditor::copyBytes(qsizetype from, qsizetype to) const {
+    settle();
+    const auto [first, second] = pieces();
+    const qsizetype gap = first.size();
+    from = std::clamp<qsizetype>(from, 0, length());
+    to = std::clamp<qsizetype>(to, from, length());
+    QByteArray copy;
+    copy.reserve(to - from);
+    if (from < gap)
+        copy.append(first.sliced(from, std::min(to, gap) - from));
+    if (to > gap) {
+        const qsizetype start = std::max(from, gap);
+        copy.append(second.sliced(start - gap, to - start));
+    }
+    return copy;
+}
+
+void MemoEditor::replaceTarget(QByteArray bytes) {
+    settle();
+    long from = send(Sci::SCI_GETTARGETSTART);
+    long to = send(Sci::SCI_GETTARGETEND);
+    // A soft break that would end up beside a line break or at an end of the
+    // text would show as an empty line: the replacement takes it.
+    auto endsLine = [&](long at) {
+        return at == length() || send(Sci::SCI_GETCHARAT, at) == '\r' || soft_.at(at);
+    };
+    auto startsLine = [&](long at) { return at == 0 || send(Sci::SCI_GETCHARAT, at - 1) == '\n'; };
+    if (from > 0 && soft_.at(from - 1) &&
+        (bytes.startsWith('\r') || (bytes.isEmpty() && endsLine(to))))
+        --from;
+    else if (soft_.at(to) && (bytes.endsWith('\n') || (bytes.isEmpty() && startsLine(from))))
+        ++to;
+    send(Sci::SCI_SETTARGETRANGE, from, to);
+    const long head = from - send(Sci::SCI_POSITIONFROMLINE, send(Sci::SCI_LINEFROMPOSITION, from));
+    const long tail = send(Sci::SCI_GETLINEENDPOSITION, send(Sci::SCI_LINEFROMPOSITION, to)) - to;
+    bytes = withSoftBreaks(std::move(bytes), cut_, head, tail);
+    SendScintilla(Sci::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+}
+
+void MemoEditor::cutLongLines(qsizetype from, qsizetype to) {
+    long last = send(Sci::SCI_LINEFROMPOSITION, to);
+    for (long line = send(Sci::SCI_LINEFROMPOSITION, from); line <= last; ++line) {
+        const long start = send(Sci::SCI_POSITIONFROMLINE, line);
+        const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
+        if (end - start <= cut_.longest)
+            continue;
+        const QByteArray cut = withSoftBreaks(bytes(start, end).toByteArray(), cut_);
+        send(Sci::SCI_SETTARGETRANGE, start, end);
+        SendScintilla(Sci::SCI_REPLACETARGET, cut.size(), cut.constData());
+        const long pieces = long(cut.count('\n'));
+        line += pieces;
+        last += pieces;
+    }
+}
+
 void MemoEditor::useUtf16Index() const {
     if (utf16Index_)
         return;
@@ -146,9 +259,7 @@ void MemoEditor::useUtf16Index() const {
     utf16Index_ = true;
 }
 
-qsizetype MemoEditor::utf16Position(qsizetype byte) const {
-    settle();
-    byte = std::clamp<qsizetype>(byte, 0, length());
+qsizetype MemoEditor::componentUtf16(qsizetype byte) const {
     if (ascii_)
         return byte;
     useUtf16Index();
@@ -158,18 +269,41 @@ qsizetype MemoEditor::utf16Position(qsizetype byte) const {
            send(Sci::SCI_COUNTCODEUNITS, start, byte);
 }
 
-qsizetype MemoEditor::bytePosition(qsizetype utf16) const {
-    settle();
+qsizetype MemoEditor::componentByte(qsizetype utf16) const {
     const qsizetype end = length();
     if (ascii_)
         return std::clamp<qsizetype>(utf16, 0, end);
-    if (utf16 >= utf16Position(end))
+    if (utf16 >= componentUtf16(end))
         return end;
     if (utf16 <= 0)
         return 0;
     const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, utf16, utf16Index);
     const long start = send(Sci::SCI_POSITIONFROMLINE, line);
     return afterCodeUnits(start, utf16 - send(Sci::SCI_INDEXPOSITIONFROMLINE, line, utf16Index));
+}
+
+qsizetype MemoEditor::utf16Position(qsizetype byte) const {
+    settle();
+    byte = std::clamp<qsizetype>(byte, 0, length());
+    return componentUtf16(byte) - soft_.before(byte);
+}
+
+qsizetype MemoEditor::bytePosition(qsizetype utf16, bool after) const {
+    settle();
+    // The soft breaks before the place: those whose position in the text,
+    // the component's less the soft breaks before them, comes before it.
+    const std::vector<qsizetype>& soft = soft_.positions();
+    qsizetype low = 0;
+    qsizetype high = qsizetype(soft.size());
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        const qsizetype at = componentUtf16(soft[std::size_t(middle)]) - middle;
+        if (at < utf16 || (after && at == utf16))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return componentByte(utf16 + low);
 }
 
 qsizetype MemoEditor::afterCodeUnits(qsizetype from, qsizetype units) const {
@@ -228,12 +362,14 @@ bool MemoEditor::isWrapped() const {
 bool MemoEditor::setColoured(bool coloured) {
     if (!coloured) {
         setLexer(nullptr);
+        applyColours();
         applyFont();
         return true;
     }
     if (send(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE)
         return false;
     setLexer(lexer_);
+    applyColours();
     applyFont();
     return true;
 }
@@ -272,17 +408,95 @@ void MemoEditor::applyFont() {
 void MemoEditor::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     constexpr auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (text.size() < 2 || !text.front().isHighSurrogate() || (event->modifiers() & commands) ||
-        !QChar::isPrint(text.toUcs4().front())) {
-        QsciScintilla::keyPressEvent(event);
+    if (text.size() >= 2 && text.front().isHighSurrogate() && !(event->modifiers() & commands) &&
+        QChar::isPrint(text.toUcs4().front())) {
+        // Typed as an input method commits it, which the component takes a
+        // character at a time, whatever its size.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        inputMethodEvent(&commit);
+        event->accept();
         return;
     }
-    // Typed as an input method commits it, which the component takes a
-    // character at a time, whatever its size.
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    inputMethodEvent(&commit);
-    event->accept();
+    const auto modifiers = event->modifiers() & (Qt::ShiftModifier | commands);
+    if (const QsciCommand* command = standardCommands()->boundTo(event->key() | int(modifiers))) {
+        if (command->command() == QsciCommand::Paste) {
+            paste();
+            event->accept();
+            return;
+        }
+        stepOverSoftBreaks(command->command());
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void MemoEditor::stepOverSoftBreaks(int command) {
+    if (soft_.empty() || send(Sci::SCI_GETSELECTIONS) != 1 || !send(Sci::SCI_GETSELECTIONEMPTY))
+        return;
+    settle();
+    long caret = send(Sci::SCI_GETCURRENTPOS);
+    switch (command) {
+    case QsciCommand::DeleteBack:
+    case QsciCommand::DeleteBackNotLine:
+    case QsciCommand::DeleteWordLeft:
+        while (caret > 0 && soft_.at(caret - 1))
+            --caret;
+        send(Sci::SCI_SETEMPTYSELECTION, caret);
+        break;
+    case QsciCommand::Delete:
+    case QsciCommand::DeleteWordRight:
+    case QsciCommand::DeleteWordRightEnd:
+        while (soft_.at(caret))
+            ++caret;
+        send(Sci::SCI_SETEMPTYSELECTION, caret);
+        break;
+    case QsciCommand::Newline:
+        // The line break takes the soft break's place.
+        if (soft_.at(caret))
+            send(Sci::SCI_SETSEL, caret, caret + 1);
+        else if (caret > 0 && soft_.at(caret - 1))
+            send(Sci::SCI_SETSEL, caret - 1, caret);
+        break;
+    default:
+        break;
+    }
+}
+
+void MemoEditor::paste() {
+    const QMimeData* source = QGuiApplication::clipboard()->mimeData();
+    if (!source || !canInsertFromMimeData(source))
+        return;
+    bool rectangular = false;
+    const QByteArray text = fromMimeData(source, rectangular);
+    if (rectangular || send(Sci::SCI_GETSELECTIONS) != 1 || send(Sci::SCI_SELECTIONISRECTANGLE)) {
+        QsciScintilla::paste();
+        return;
+    }
+    send(Sci::SCI_BEGINUNDOACTION);
+    send(Sci::SCI_TARGETFROMSELECTION);
+    replaceTarget(withCrLf(QString::fromUtf8(text)).toUtf8());
+    send(Sci::SCI_SETEMPTYSELECTION, send(Sci::SCI_GETTARGETEND));
+    send(Sci::SCI_ENDUNDOACTION);
+    send(Sci::SCI_SCROLLCARET);
+}
+
+QMimeData* MemoEditor::toMimeData(const QByteArray& text, bool rectangular) const {
+    return QsciScintilla::toMimeData(withoutSoftBreaks(text), rectangular);
+}
+
+void MemoEditor::dropEvent(QDropEvent* event) {
+    const quint64 insertions = insertions_;
+    send(Sci::SCI_BEGINUNDOACTION);
+    QsciScintilla::dropEvent(event);
+    if (insertions_ != insertions) {
+        // The dropped text is selected; it stays so.
+        const qsizetype anchor = utf16Position(send(Sci::SCI_GETANCHOR));
+        const qsizetype caret = utf16Position(send(Sci::SCI_GETCURRENTPOS));
+        cutLongLines(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND));
+        send(Sci::SCI_SETSEL, bytePosition(anchor, anchor < caret),
+             bytePosition(caret, caret < anchor));
+    }
+    send(Sci::SCI_ENDUNDOACTION);
 }
 
 qsizetype MemoEditor::characterStart(qsizetype byte) const {

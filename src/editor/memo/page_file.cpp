@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
+#include "editor/page/soft_breaks.h"
 #include "platform/regular_file.h"
 
 /// The loader the component hands out for SCI_CREATELOADER: a document
@@ -37,10 +37,11 @@ constexpr qsizetype pieceSize = 1 << 20;
 
 enum class Loading { Loaded, OtherEncoding, TooLarge, Failed };
 
-// Loads the file in one encoding. OtherEncoding when its bytes are not in it; TooLarge when its
-// text would pass limit; Failed, with the reason, when it cannot be read or held.
+// Loads the file in one encoding, its long lines in pieces. OtherEncoding when its bytes are not
+// in it; TooLarge when its text would pass limit; Failed, with the reason, when it cannot be read
+// or held.
 Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
-               qsizetype limit, TextFormat& format, QString& reason) {
+               qsizetype limit, LoadResult& result, QString& reason) {
     if (!file.seek(0)) {
         reason = file.errorString();
         return Loading::Failed;
@@ -64,17 +65,19 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
         return how;
     };
     PageDecoder decoder(encoding);
+    SoftBreaker breaker(editor.lineCut());
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray text;
     qsizetype handed = 0;
-    // What handing the decoded text on failed of, or Loaded.
-    auto hand = [&] {
-        handed += text.size();
+    Loading handing = Loading::Loaded;
+    // Hands text shown as the window shows it to the loader; handing tells what it failed of.
+    auto hand = [&](QByteArrayView shown) {
+        handed += shown.size();
         if (handed > limit)
-            return Loading::TooLarge;
-        return loader->AddData(text.constData(), text.size()) == Sci::SC_STATUS_OK
-                   ? Loading::Loaded
-                   : Loading::Failed;
+            handing = Loading::TooLarge;
+        else if (loader->AddData(shown.data(), shown.size()) != Sci::SC_STATUS_OK)
+            handing = Loading::Failed;
+        return handing == Loading::Loaded;
     };
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
@@ -85,33 +88,18 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
             break;
         if (!decoder.add(QByteArrayView(piece.constData(), read), text))
             return fail(Loading::OtherEncoding, {});
-        if (const Loading handing = hand(); handing != Loading::Loaded)
+        if (!breaker.add(text, hand))
             return fail(handing, noRoom);
     }
     if (!decoder.finish(text))
         return fail(Loading::OtherEncoding, {});
-    if (const Loading handing = hand(); handing != Loading::Loaded)
+    if (!breaker.add(text, hand) || !breaker.finish(hand))
         return fail(handing, noRoom);
+    result.longLinesInPieces = !breaker.positions().empty();
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),
-                         decoder.lineBreaks().oddBreaks());
-    format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
+                         breaker.shownLines(decoder.lineBreaks().oddBreaks()), breaker.positions());
+    result.format = {encoding, decoder.byteOrderMark(), decoder.lineBreaks().usual()};
     return Loading::Loaded;
-}
-
-// Hands fn the bytes [from, to) in pieces of at most pieceSize, never across
-// the gap of the component's buffer, so that reading moves nothing.
-bool forEachPiece(const MemoEditor& editor, qsizetype from, qsizetype to,
-                  const std::function<bool(QByteArrayView)>& fn) {
-    const qsizetype gap = editor.send(Sci::SCI_GETGAPPOSITION);
-    while (from < to) {
-        qsizetype end = std::min(to, from + pieceSize);
-        if (from < gap && end > gap)
-            end = gap;
-        if (!fn(editor.bytes(from, end)))
-            return false;
-        from = end;
-    }
-    return true;
 }
 
 } // namespace
@@ -130,8 +118,7 @@ LoadResult loadPage(MemoEditor& editor, const QString& path, bool coloured, qsiz
     // Every byte is a character in Windows-1252: the second encoding always holds the page.
     QString reason;
     for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
-        const Loading loading =
-            loadAs(editor, file, encoding, coloured, limit, result.format, reason);
+        const Loading loading = loadAs(editor, file, encoding, coloured, limit, result, reason);
         if (loading == Loading::Loaded) {
             result.ok = true;
             result.stamp = opened.stamp;
@@ -151,18 +138,16 @@ bool canStore(const MemoEditor& editor, const TextFormat& format) {
         return true;
     PageEncoder encoder(format);
     QByteArray scratch;
-    return forEachPiece(editor, 0, editor.length(),
-                        [&](QByteArrayView piece) {
-                            scratch.clear();
-                            return encoder.add(piece, scratch);
-                        }) &&
-           encoder.finish(scratch);
+    return editor.forEachPiece(0, editor.length(), pieceSize, [&](QByteArrayView piece) {
+        scratch.clear();
+        return encoder.add(piece, scratch);
+    }) && encoder.finish(scratch);
 }
 
 bool writePage(const MemoEditor& editor, PageWriter& writer) {
     auto write = [&](qsizetype from, qsizetype to) {
-        return forEachPiece(editor, from, to,
-                            [&](QByteArrayView piece) { return writer.add(piece); });
+        return editor.forEachPiece(from, to, pieceSize,
+                                   [&](QByteArrayView piece) { return writer.add(piece); });
     };
     qsizetype at = 0;
     for (auto odd = editor.nextOddBreak(0); odd; odd = editor.nextOddBreak(odd->line + 1)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "editor/memo/memo_editor.h"
-#include "editor/page/page_codec.h"
 
 namespace korvel {
 
@@ -14,16 +13,15 @@ using Sci = QsciScintillaBase;
 ScintillaMemo::ScintillaMemo(MemoEditor& editor) : editor_(editor) {}
 
 QString ScintillaMemo::text() const {
-    const auto [first, second] = editor_.pieces();
-    return windowText(first, second);
+    return editor_.text(0, editor_.length());
 }
 
 qsizetype ScintillaMemo::textLength() const {
     return editor_.utf16Position(editor_.length());
 }
 
-qsizetype ScintillaMemo::bytePosition(qsizetype position) const {
-    const qsizetype at = editor_.bytePosition(position);
+qsizetype ScintillaMemo::bytePosition(qsizetype position, bool after) const {
+    const qsizetype at = editor_.bytePosition(position, after);
     if (at > 0 && editor_.send(Sci::SCI_GETCHARAT, at - 1) == '\r' &&
         editor_.send(Sci::SCI_GETCHARAT, at) == '\n')
         return at - 1;
@@ -31,8 +29,8 @@ qsizetype ScintillaMemo::bytePosition(qsizetype position) const {
 }
 
 QString ScintillaMemo::textRange(qsizetype start, qsizetype length) const {
-    return windowText(
-        editor_.bytes(bytePosition(start), bytePosition(start + std::max<qsizetype>(length, 0))));
+    const Range range = byteRange(start, length);
+    return editor_.text(range.from, range.to);
 }
 
 void ScintillaMemo::setText(const QString& text) {
@@ -50,31 +48,34 @@ qsizetype ScintillaMemo::selLength() const {
     return editor_.utf16Position(editor_.send(Sci::SCI_GETSELECTIONEND)) - selStart();
 }
 
+ScintillaMemo::Range ScintillaMemo::byteRange(qsizetype start, qsizetype length) const {
+    // A range that starts at a soft break starts after it, so that replacing
+    // the range leaves it.
+    const qsizetype from = bytePosition(start, length > 0);
+    return {from, std::max(from, bytePosition(start + std::max<qsizetype>(length, 0)))};
+}
+
 void ScintillaMemo::setSelection(qsizetype start, qsizetype length) {
-    const qsizetype from = bytePosition(start);
-    const qsizetype to = std::max(from, bytePosition(start + std::max<qsizetype>(length, 0)));
-    editor_.send(Sci::SCI_SETSEL, from, to);
+    const Range range = byteRange(start, length);
+    editor_.send(Sci::SCI_SETSEL, range.from, range.to);
 }
 
 QString ScintillaMemo::selectedText() const {
-    return windowText(editor_.bytes(editor_.send(Sci::SCI_GETSELECTIONSTART),
-                                    editor_.send(Sci::SCI_GETSELECTIONEND)));
+    return editor_.text(editor_.send(Sci::SCI_GETSELECTIONSTART),
+                        editor_.send(Sci::SCI_GETSELECTIONEND));
 }
 
 void ScintillaMemo::replaceSelection(const QString& text) {
-    const QByteArray bytes = withCrLf(text).toUtf8();
     editor_.send(Sci::SCI_TARGETFROMSELECTION);
-    editor_.SendScintilla(Sci::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    editor_.replaceTarget(withCrLf(text).toUtf8());
     const long end = editor_.send(Sci::SCI_GETTARGETEND);
     editor_.send(Sci::SCI_SETSEL, end, end);
 }
 
 void ScintillaMemo::replaceRange(qsizetype start, qsizetype length, const QString& text) {
-    const QByteArray bytes = withCrLf(text).toUtf8();
-    const qsizetype from = bytePosition(start);
-    const qsizetype to = std::max(from, bytePosition(start + std::max<qsizetype>(length, 0)));
-    editor_.send(Sci::SCI_SETTARGETRANGE, from, to);
-    editor_.SendScintilla(Sci::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    const Range range = byteRange(start, length);
+    editor_.send(Sci::SCI_SETTARGETRANGE, range.from, range.to);
+    editor_.replaceTarget(withCrLf(text).toUtf8());
     // Unlike SCI_SETSEL, this leaves the view alone: no line is laid out to show the caret.
     editor_.send(Sci::SCI_SETEMPTYSELECTION, editor_.send(Sci::SCI_GETTARGETEND));
 }

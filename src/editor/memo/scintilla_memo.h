@@ -9,7 +9,7 @@ class MemoEditor;
 
 /// Speaks the memo's position model over the document window's text
 /// control. The control keeps every line break as CR LF, so a memo position
-/// is the UTF-16 position of the control's text.
+/// is the UTF-16 position of the control's text, soft breaks left out.
 class ScintillaMemo final : public Memo {
 public:
     explicit ScintillaMemo(MemoEditor& editor);
@@ -33,9 +33,17 @@ public:
     void endEdit() override;
 
 private:
+    struct Range {
+        qsizetype from;
+        qsizetype to;
+    };
+
     /// The byte position of a memo position; between CR and LF it moves
-    /// before the CR, inside a surrogate pair before the pair.
-    qsizetype bytePosition(qsizetype position) const;
+    /// before the CR, inside a surrogate pair before the pair, and at a soft
+    /// break before it or, with after, after it.
+    qsizetype bytePosition(qsizetype position, bool after = false) const;
+    /// The bytes of the memo range [start, start + length).
+    Range byteRange(qsizetype start, qsizetype length) const;
 
     MemoEditor& editor_;
     int depth_ = 0;

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "editor/search/text_search.h"
 #include "platform/file_replacement.h"
 #include "platform/paths.h"
 
@@ -67,16 +66,38 @@ void FindAndReplace::Replace(const FindRequest& request, Memo& caller) {
     state_.replaceMode = true;
     state_.promptOnReplace = request.prompt;
     take(request, caller);
+    replacement_ =
+        request.regularExpression
+            ? ReplacementTemplate::withReferences(request.replacement, pattern_.captureCount())
+            : ReplacementTemplate::plain(request.replacement);
 }
 
 void FindAndReplace::take(const FindRequest& request, Memo& caller) {
     state_.caseSensitive = request.caseSensitive;
-    state_.searchText =
-        request.caseSensitive ? request.searchText : lowerAsciiLetters(request.searchText);
+    state_.searchText = request.caseSensitive || request.regularExpression
+                            ? request.searchText
+                            : lowerAsciiLetters(request.searchText);
+    pattern_ = SearchPattern(request.searchText, request.caseSensitive, request.regularExpression,
+                             request.wholeWords);
     state_.scope = request.scope;
     if (request.scope != SearchScope::ThisFile || request.fromTop)
         caller.setCaret(0);
     state_.fileCounter = 0;
+    state_.emptyTaken = -1;
+    memory_.remember(request.searchText);
+    memory_.regularExpression = request.regularExpression;
+    memory_.wholeWords = request.wholeWords;
+}
+
+QString FindAndReplace::problem() const {
+    if (pattern_.isExpression() && !pattern_.expression().isValid())
+        return QStringLiteral("Invalid regular expression \"%1\": %2 at offset %3")
+            .arg(state_.searchText, pattern_.expression().errorText())
+            .arg(pattern_.expression().errorOffset());
+    if (state_.replaceMode && !replacement_.error().isEmpty())
+        return QStringLiteral("Invalid replacement \"%1\": %2")
+            .arg(state_.replaceText, replacement_.error());
+    return {};
 }
 
 QString FindAndReplace::notFound() const {
@@ -107,6 +128,10 @@ void FindAndReplace::FindNext() {
         user_.inform(notFound());
         return;
     }
+    if (const QString why = problem(); !why.isEmpty()) {
+        user_.error(why);
+        return;
+    }
     QString place;
     if (state_.scope == SearchScope::ProjectFiles && !projectPlace(place))
         return;
@@ -131,17 +156,22 @@ void FindAndReplace::FindUntilFound(QString place) {
             Memo& memo = *windows_.activeMemo();
             if (state_.replaceMode && !state_.promptOnReplace) {
                 group.join(memo);
-                memo.replaceRange(state_.position, state_.searchText.size(), state_.replaceText);
+                memo.replaceRange(state_.position, state_.length, replacementFor(match_, memo));
             } else {
-                memo.setSelection(state_.position, state_.searchText.size());
+                memo.setSelection(state_.position, state_.length);
                 windows_.focusActive();
                 if (state_.replaceMode)
                     ReplaceDecision();
             }
+            if (const Memo* active = windows_.activeMemo())
+                state_.emptyTaken = active->selStart() + active->selLength();
         } else if (state_.replaceMode && state_.promptOnReplace) {
             // The match opened its file in a window: the run goes on there, from its start,
             // asking as before, rather than finding the same match in the hidden memo again.
             place.clear();
+        } else if (state_.replaceMode && !moveOn(place)) {
+            // The hidden memo replaced every match of its file at once.
+            return;
         }
         if (!state_.replaceMode)
             return;
@@ -149,6 +179,7 @@ void FindAndReplace::FindUntilFound(QString place) {
 }
 
 bool FindAndReplace::moveOn(QString& place) {
+    state_.emptyTaken = -1;
     switch (state_.scope) {
     case SearchScope::ThisFile:
         user_.inform(notFound());
@@ -191,14 +222,12 @@ bool FindAndReplace::projectPlace(QString& place) {
 }
 
 FindAndReplace::Match FindAndReplace::FindString(const QString& place) {
-    const QString& text = state_.searchText;
-    const bool caseSensitive = state_.caseSensitive;
     const Memo* memo = nullptr;
     if (!place.isEmpty()) {
         if (hidden_.label() != place) {
             if (hidden_.isModified())
                 SaveHiddenMemo();
-            switch (hidden_.load(place, text, caseSensitive)) {
+            switch (hidden_.load(place, pattern_)) {
             case HiddenMemo::Load::Failed:
                 user_.error(cannotOpenFile(place));
                 return Match::Failed;
@@ -215,14 +244,17 @@ FindAndReplace::Match FindAndReplace::FindString(const QString& place) {
         if (!memo)
             return Match::Failed;
     }
-    const std::optional<qsizetype> at =
-        findText(*memo, memo->selStart() + memo->selLength(), text, caseSensitive);
-    if (!at)
+    const qsizetype from = memo->selStart() + memo->selLength();
+    std::optional<TextMatch> found =
+        PatternFinder(*memo, pattern_).next(from, !place.isEmpty() || from != state_.emptyTaken);
+    if (!found)
         return Match::NotFound;
-    state_.position = *at;
+    match_ = std::move(*found);
+    state_.position = match_.start;
+    state_.length = match_.length;
     if (!place.isEmpty()) {
         if (state_.replaceMode && !state_.promptOnReplace)
-            hidden_.replaceFrom(*at, text, caseSensitive, state_.replaceText);
+            hidden_.replaceFrom(match_.start, pattern_, replacement_);
         else if (!windows_.openProjectFile(place))
             return Match::Failed;
     }
@@ -270,18 +302,30 @@ void FindAndReplace::SaveHiddenMemo() {
         }
         if (fits) {
             const SaveResult saved = hidden_.save();
-            if (!saved.ok)
+            if (saved.ok)
+                project_.pageWritten(file);
+            else
                 user_.error(saved.errorText);
         }
     }
     hidden_.setModified(false);
 }
 
-bool FindAndReplace::selectsMatch(const Memo& memo) const {
-    if (memo.selLength() != state_.searchText.size())
-        return false;
-    const QString selected = memo.selectedText();
-    return (state_.caseSensitive ? selected : lowerAsciiLetters(selected)) == state_.searchText;
+std::optional<TextMatch> FindAndReplace::selectedMatch(const Memo& memo) const {
+    // An empty selection is an empty match or none; any other is the match that is not empty
+    // there, if there is one.
+    std::optional<TextMatch> match =
+        PatternFinder(memo, pattern_).at(memo.selStart(), memo.selLength() == 0);
+    if (match && match->length == memo.selLength())
+        return match;
+    return std::nullopt;
+}
+
+QString FindAndReplace::replacementFor(const TextMatch& match, const Memo& memo) const {
+    return replacement_.expand([&](int group) {
+        const TextSpan& span = match.groups.at(std::size_t(group));
+        return span.start < 0 ? QString() : memo.textRange(span.start, span.length);
+    });
 }
 
 void FindAndReplace::ReplaceDecision() {
@@ -294,8 +338,8 @@ void FindAndReplace::ReplaceDecision() {
         state_.promptOnReplace = false;
         [[fallthrough]];
     case Decision::Replace:
-        if (memo && selectsMatch(*memo))
-            memo->replaceSelection(state_.replaceText);
+        if (const std::optional<TextMatch> match = memo ? selectedMatch(*memo) : std::nullopt)
+            memo->replaceSelection(replacementFor(*match, *memo));
         break;
     case Decision::Skip:
         break;

@@ -3,8 +3,11 @@
 
 #include <QString>
 
+#include "editor/expressions/replacement_template.h"
 #include "editor/search/hidden_memo.h"
 #include "editor/search/search_host.h"
+#include "editor/search/search_memory.h"
+#include "editor/search/search_pattern.h"
 
 namespace korvel {
 
@@ -18,19 +21,26 @@ struct FindRequest {
     bool caseSensitive = false;
     bool fromTop = false;
     bool prompt = true;
+    bool regularExpression = false;
+    bool wholeWords = false;
 };
 
 /// The search state, kept between commands so that Find Next goes on from any window.
 struct SearchState {
-    /// Lower-cased (A to Z only) unless the search is case-sensitive.
+    /// Lower-cased (A to Z only) unless the search is case-sensitive; a regular expression as
+    /// it was written.
     QString searchText;
     QString replaceText;
     SearchScope scope = SearchScope::ThisFile;
     /// Scope OpenFiles: how many further windows were searched; ProjectFiles: the index of the
     /// current entry of the project's list.
     int fileCounter = 0;
-    /// Where the last match began.
+    /// Where the last match began, and its length.
     qsizetype position = 0;
+    qsizetype length = 0;
+    /// Where the last step in a window left its caret: a search from there takes no empty
+    /// match at its start, so that an empty match is found once. -1 when no step left one.
+    qsizetype emptyTaken = -1;
     bool caseSensitive = false;
     bool replaceMode = false;
     bool promptOnReplace = false;
@@ -56,6 +66,8 @@ public:
     bool running() const { return running_; }
     const SearchState& state() const { return state_; }
     const HiddenMemo& hiddenMemo() const { return hidden_; }
+    /// The search texts and choices the dialogs remember; Find and Replace add to them.
+    SearchMemory& memory() { return memory_; }
 
 private:
     enum class Match { Found, NotFound, Failed };
@@ -76,16 +88,25 @@ private:
     void leaveHiddenMemo();
     void SaveHiddenMemo();
     void ReplaceDecision();
-    /// Whether the memo's selection still is a match.
-    bool selectsMatch(const Memo& memo) const;
+    /// The match the memo's selection still is, if it is one.
+    std::optional<TextMatch> selectedMatch(const Memo& memo) const;
+    /// What replaces match in memo.
+    QString replacementFor(const TextMatch& match, const Memo& memo) const;
     /// The message that ends a run without a further match, by scope.
     QString notFound() const;
+    /// Why the search cannot run: an invalid expression or replacement; empty when it can.
+    QString problem() const;
 
     SearchWindows& windows_;
     SearchProject& project_;
     SearchUser& user_;
     SearchState state_;
+    SearchPattern pattern_;
+    ReplacementTemplate replacement_ = ReplacementTemplate::plain({});
+    /// The match FindString found last.
+    TextMatch match_;
     HiddenMemo hidden_;
+    SearchMemory memory_;
     bool running_ = false;
 };
 

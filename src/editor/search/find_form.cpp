@@ -1,6 +1,7 @@
 #include "editor/search/find_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,11 +30,13 @@ QLineEdit* textEdit(const char* name) {
 
 } // namespace
 
-TFindForm::TFindForm(QWidget* parent) : TFindForm(Kind::Find, parent) {}
+TFindForm::TFindForm(const SearchMemory& memory, QWidget* parent)
+    : TFindForm(Kind::Find, memory, parent) {}
 
-TReplaceForm::TReplaceForm(QWidget* parent) : TFindForm(Kind::Replace, parent) {}
+TReplaceForm::TReplaceForm(const SearchMemory& memory, QWidget* parent)
+    : TFindForm(Kind::Replace, memory, parent) {}
 
-TFindForm::TFindForm(Kind kind, QWidget* parent)
+TFindForm::TFindForm(Kind kind, const SearchMemory& memory, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
     const bool replace = kind == Kind::Replace;
@@ -42,9 +45,20 @@ TFindForm::TFindForm(Kind kind, QWidget* parent)
 
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    FindEdit = textEdit("FindEdit");
+    FindEdit = named(new QComboBox, "FindEdit");
+    FindEdit->setEditable(true);
+    FindEdit->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    // What is typed stays as typed: the history is there to choose from, not to complete with.
+    FindEdit->setCompleter(nullptr);
+    FindEdit->setInsertPolicy(QComboBox::NoInsert);
+    FindEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FindEdit->setMinimumContentsLength(24);
+    FindEdit->addItems(memory.history);
+    FindEdit->setCurrentIndex(-1);
+    FindEdit->setEditText(QString());
     // No label stands beside the search text; the dialog's command names it.
     FindEdit->setAccessibleName(QStringLiteral("Find"));
+    FindEdit->lineEdit()->setAccessibleName(QStringLiteral("Find"));
     layout->addWidget(FindEdit, 0, 0, 1, 2);
     if (replace) {
         auto* label = new QLabel(QStringLiteral("Replace by:"));
@@ -75,6 +89,13 @@ TFindForm::TFindForm(Kind kind, QWidget* parent)
         PromptBox->setChecked(true);
         checks->addWidget(PromptBox);
     }
+    RegularExpressionBox =
+        named(new QCheckBox(QStringLiteral("Regular expression")), "RegularExpressionBox");
+    RegularExpressionBox->setChecked(memory.regularExpression);
+    WholeWordsBox = named(new QCheckBox(QStringLiteral("Whole words")), "WholeWordsBox");
+    WholeWordsBox->setChecked(memory.wholeWords);
+    checks->addWidget(RegularExpressionBox);
+    checks->addWidget(WholeWordsBox);
     layout->addWidget(target, 3, 0);
     layout->addWidget(options, 3, 1);
 
@@ -95,7 +116,7 @@ TFindForm::TFindForm(Kind kind, QWidget* parent)
 
 FindRequest TFindForm::request() const {
     FindRequest request;
-    request.searchText = FindEdit->text();
+    request.searchText = FindEdit->currentText();
     if (ReplaceEdit)
         request.replacement = ReplaceEdit->text();
     request.scope = ProjectFilesButton->isChecked() ? SearchScope::ProjectFiles
@@ -104,6 +125,8 @@ FindRequest TFindForm::request() const {
     request.caseSensitive = CaseSensitiveBox->isChecked();
     request.fromTop = FromTopBox->isChecked();
     request.prompt = PromptBox && PromptBox->isChecked();
+    request.regularExpression = RegularExpressionBox->isChecked();
+    request.wholeWords = WholeWordsBox->isChecked();
     return request;
 }
 

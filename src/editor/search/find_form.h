@@ -6,27 +6,29 @@
 #include "editor/search/find_and_replace.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
 namespace korvel {
 
 /// "Find": the search text, the target files and the options, empty with their defaults each
-/// time it opens.
+/// time it opens. The search text is typed, or taken from the texts searched for before; the
+/// choices "Regular expression" and "Whole words" start as they were last confirmed.
 class TFindForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFindForm(QWidget* parent = nullptr);
+    explicit TFindForm(const SearchMemory& memory, QWidget* parent = nullptr);
 
     /// What the dialog holds; the scope is that of the radio button chosen, in their order.
     FindRequest request() const;
 
 protected:
     enum class Kind { Find, Replace };
-    TFindForm(Kind kind, QWidget* parent);
+    TFindForm(Kind kind, const SearchMemory& memory, QWidget* parent);
 
 private:
-    QLineEdit* FindEdit;
+    QComboBox* FindEdit;
     QLineEdit* ReplaceEdit = nullptr;
     QRadioButton* ThisFileButton;
     QRadioButton* OpenFilesButton;
@@ -34,6 +36,8 @@ private:
     QCheckBox* CaseSensitiveBox;
     QCheckBox* FromTopBox;
     QCheckBox* PromptBox = nullptr;
+    QCheckBox* RegularExpressionBox;
+    QCheckBox* WholeWordsBox;
 };
 
 /// "Find and Replace": the Find dialog with the replacement text and "Prompt on replace",
@@ -41,7 +45,7 @@ private:
 class TReplaceForm : public TFindForm {
     Q_OBJECT
 public:
-    explicit TReplaceForm(QWidget* parent = nullptr);
+    explicit TReplaceForm(const SearchMemory& memory, QWidget* parent = nullptr);
 };
 
 } // namespace korvel

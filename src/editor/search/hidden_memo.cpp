@@ -2,8 +2,12 @@
 
 #include <QFile>
 
+#include <optional>
+#include <utility>
+
+#include "editor/expressions/replacement_template.h"
 #include "editor/page/page_codec.h"
-#include "editor/search/text_search.h"
+#include "editor/search/search_pattern.h"
 #include "platform/regular_file.h"
 #include "platform/windows1252.h"
 
@@ -32,6 +36,42 @@ bool decode(QByteArrayView bytes, TextEncoding encoding, Decoded& out) {
     return true;
 }
 
+/// The window text of a page of ASCII bytes whose line breaks are all CR LF, or all LF, with its
+/// usual break: what decoding gives, at a fraction of its cost. Nothing for any other page.
+std::optional<std::pair<QString, LineBreak>> plainAscii(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return std::pair(QString(), LineBreak::Lf);
+    unsigned high = p[0] & 0x80;
+    unsigned cr = p[0] == '\r';
+    // A line feed after no carriage return, or a carriage return before none.
+    unsigned lone = p[0] == '\n' || p[n - 1] == '\r';
+    auto look = [&](qsizetype i) {
+        high |= p[i] & 0x80;
+        cr |= unsigned(p[i] == '\r');
+        lone |= unsigned(p[i] == '\n') ^ unsigned(p[i - 1] == '\r');
+    };
+    // Blocks of a fixed size without a branch, so that many bytes are looked at a time.
+    constexpr qsizetype block = 64;
+    qsizetype i = 1;
+    for (; i + block <= n; i += block) {
+        for (qsizetype j = 0; j < block; ++j)
+            look(i + j);
+        if (high)
+            return std::nullopt;
+    }
+    for (; i < n; ++i)
+        look(i);
+    if (high)
+        return std::nullopt;
+    if (!cr)
+        return std::pair(withCrLf(QString::fromLatin1(bytes)), LineBreak::Lf);
+    if (!lone)
+        return std::pair(QString::fromLatin1(bytes), LineBreak::CrLf);
+    return std::nullopt;
+}
+
 } // namespace
 
 HiddenMemo::HiddenMemo() : label_(noFile) {}
@@ -46,7 +86,7 @@ void HiddenMemo::release() {
     odd_.clear();
 }
 
-HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool caseSensitive) {
+HiddenMemo::Load HiddenMemo::load(const QString& path, const SearchPattern& pattern) {
     // Only a file: a device or a pipe could give no end or keep the program waiting.
     QFile file;
     if (!openRegularFile(file, path))
@@ -54,17 +94,22 @@ HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool 
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Load::Failed;
-    if (!pageMayHold(bytes, needle, caseSensitive)) {
+    if (!pattern.mayHold(bytes)) {
         release();
         return Load::HoldsNoMatch;
+    }
+    label_ = path;
+    odd_.clear();
+    if (auto ascii = plainAscii(bytes)) {
+        memo_ = TextMemo(ascii->first);
+        format_ = {TextEncoding::Utf8, false, ascii->second};
+        return Load::Loaded;
     }
     Decoded page;
     if (!decode(bytes, TextEncoding::Utf8, page))
         decode(bytes, TextEncoding::Windows1252, page);
-    label_ = path;
     memo_ = TextMemo(windowText(page.text));
     format_ = page.format;
-    odd_.clear();
     if (!page.oddLines.empty()) {
         const QString& text = memo_.text();
         qsizetype line = 0;
@@ -77,10 +122,10 @@ HiddenMemo::Load HiddenMemo::load(const QString& path, QStringView needle, bool 
     return Load::Loaded;
 }
 
-qsizetype HiddenMemo::replaceFrom(qsizetype position, QStringView needle, bool caseSensitive,
-                                  const QString& replacement) {
+qsizetype HiddenMemo::replaceFrom(qsizetype position, const SearchPattern& pattern,
+                                  const ReplacementTemplate& replacement) {
     const QString text = memo_.text();
-    const QString inserted = withCrLf(replacement);
+    const QString plain = replacement.usesGroups() ? QString() : withCrLf(replacement.expand({}));
     QString out;
     qsizetype copied = 0;
     qsizetype count = 0;
@@ -92,14 +137,20 @@ qsizetype HiddenMemo::replaceFrom(qsizetype position, QStringView needle, bool c
             if (oddBefore->position >= copied)
                 odd.push_back({oddBefore->position + out.size() - copied, oddBefore->lineBreak});
     };
-    TextFinder finder(memo_, needle, caseSensitive);
-    for (auto at = finder.next(position); at; at = finder.next(copied)) {
+    PatternFinder finder(memo_, pattern);
+    for (auto match = finder.next(position); match; match = finder.next(copied, false)) {
         if (count++ == 0)
             out.reserve(text.size() + text.size() / 8);
-        carryBreaks(*at);
-        out += QStringView(text).sliced(copied, *at - copied);
-        out += inserted;
-        copied = *at + needle.size();
+        carryBreaks(match->start);
+        out += QStringView(text).sliced(copied, match->start - copied);
+        if (replacement.usesGroups())
+            out += withCrLf(replacement.expand([&](int group) {
+                const TextSpan& span = match->groups.at(std::size_t(group));
+                return span.start < 0 ? QString() : text.mid(span.start, span.length);
+            }));
+        else
+            out += plain;
+        copied = match->start + match->length;
     }
     if (count == 0)
         return 0;

@@ -10,6 +10,9 @@
 
 namespace korvel {
 
+class ReplacementTemplate;
+class SearchPattern;
+
 /// Holds one project file that no window shows, as plain text: searching ten thousand files
 /// lays out none of them. It keeps the file's encoding and every line break as the file had it,
 /// so that writing it back changes only what was replaced. Its label is the full path of the
@@ -26,17 +29,18 @@ public:
     bool isModified() const { return memo_.isModified(); }
     void setModified(bool modified) { memo_.setModified(modified); }
 
-    /// Loads the file at path with the caret at its start. A file whose bytes surely do not
-    /// hold needle (see pageMayHold) is not decoded: the memo then holds no file. A file that
-    /// cannot be read changes nothing.
-    Load load(const QString& path, QStringView needle, bool caseSensitive);
+    /// Loads the file at path with the caret at its start. A file whose bytes surely hold no
+    /// match (see SearchPattern::mayHold) is not decoded: the memo then holds no file. A file
+    /// that cannot be read changes nothing.
+    Load load(const QString& path, const SearchPattern& pattern);
     /// Lets go of the file: the label becomes "FilenameLabel".
     void release();
 
-    /// Replaces every match of needle from position on, left to right, each search resuming
-    /// after the replacement before it; the caret ends after the last one. The number replaced.
-    qsizetype replaceFrom(qsizetype position, QStringView needle, bool caseSensitive,
-                          const QString& replacement);
+    /// Replaces every match of pattern from position on, left to right, each search resuming
+    /// after the match before it, where it takes no empty match; the caret ends after the last
+    /// replacement. The number replaced.
+    qsizetype replaceFrom(qsizetype position, const SearchPattern& pattern,
+                          const ReplacementTemplate& replacement);
 
     /// Whether the file's encoding can hold every character of the text.
     bool fitsEncoding() const;

@@ -41,6 +41,8 @@ public:
     virtual QStringList entries() = 0;
     /// The full path of an entry, below the project root.
     virtual QString pathOf(const QString& entry) const = 0;
+    /// A project file that no window shows was written back to disk at path.
+    virtual void pageWritten(const QString& path) = 0;
 };
 
 /// The buttons of ReplaceSection.

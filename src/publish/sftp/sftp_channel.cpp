@@ -47,11 +47,11 @@ SftpStatus SftpChannel::makeFolder(const QByteArray& path) {
 }
 
 SftpStored SftpChannel::store(QIODevice& source, qint64 size, const QByteArray& path,
-                              const QByteArray& part, const std::function<void(qint64)>& progress) {
+                              const std::function<void(qint64)>& progress) {
     const quint32 openId = nextId();
     SftpRequest open(SftpType::Open, openId);
     stream_.send(
-        open.add(part).add(kSftpWrite | kSftpCreate | kSftpTruncate).addNoAttributes().bytes());
+        open.add(path).add(kSftpWrite | kSftpCreate | kSftpTruncate).addNoAttributes().bytes());
     const SftpReply opened = awaitReply(openId);
     if (opened.type != SftpType::Handle)
         return {SftpStored::Outcome::Refused, readStatus(opened)};
@@ -135,11 +135,6 @@ SftpStored SftpChannel::store(QIODevice& source, qint64 size, const QByteArray& 
         return {SftpStored::Outcome::LocalReadFailed, {}};
     if (!closed->ok())
         return {SftpStored::Outcome::Refused, *closed};
-    if (part != path) {
-        const SftpStatus renamed = rename(part, path);
-        if (!renamed.ok())
-            return {SftpStored::Outcome::Refused, renamed};
-    }
     return {};
 }
 

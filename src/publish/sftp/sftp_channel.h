@@ -37,9 +37,9 @@ struct SftpStored {
     SftpStatus status;
 };
 
-/// The SFTP conversation of one session: the version, folders, and files
-/// written with many writes outstanding at once (the round trip of each
-/// would otherwise bound the speed), then renamed into place.
+/// The SFTP conversation of one session: the version, folders, renames, and
+/// files written with many writes outstanding at once (the round trip of each
+/// would otherwise bound the speed).
 class SftpChannel {
 public:
     /// Bytes of file data per write: what every server must take.
@@ -54,12 +54,13 @@ public:
     /// Ok when path names a folder.
     SftpStatus checkFolder(const QByteArray& path);
     SftpStatus makeFolder(const QByteArray& path);
-    /// Writes size bytes from source to part, closes it, and renames it over
-    /// path, so that a store that ends half-way leaves any earlier file at
-    /// path whole. progress is told the bytes the server has taken so far.
-    SftpStored store(QIODevice& source, qint64 size, const QByteArray& path, const QByteArray& part,
+    /// Writes size bytes from source to path, replacing a file there, and
+    /// closes it. progress is told the bytes the server has taken so far.
+    SftpStored store(QIODevice& source, qint64 size, const QByteArray& path,
                      const std::function<void(qint64)>& progress);
-    /// Renames over an existing file as well.
+    /// Renames over an existing file as well: in one step with the POSIX
+    /// rename where the server offers it, else by a plain rename, and where
+    /// that is refused, by removing to and renaming again.
     SftpStatus rename(const QByteArray& from, const QByteArray& to);
     SftpStatus remove(const QByteArray& path);
 

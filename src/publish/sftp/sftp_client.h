@@ -49,9 +49,6 @@ public:
     void logIn(const QString& password) override;
     void changeFolder(const QString& name) override;
     void makeFolder(const QString& name) override;
-    /// Writes the file beside its place under a name of its own and renames
-    /// it over remoteName once whole, so that a store cut short leaves any
-    /// earlier file whole.
     void store(const QString& localPath, const QString& remoteName) override;
     void rename(const QString& from, const QString& to) override;
     void remove(const QString& name) override;

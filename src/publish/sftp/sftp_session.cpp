@@ -438,14 +438,10 @@ void SessionRun::store(const QString& localFile, const QString& name) {
     const qint64 size = file.size();
     info(fiFileSize, QString::number(size));
     sent(QStringLiteral("put ") + name);
-    const QString path = joinRemoteFolder(folder_, name);
-    // The file is written beside its place under a name of its own and
-    // renamed over it when whole.
-    const QString part = joinRemoteFolder(folder_, u'.' + name + QStringLiteral(".part"));
     QElapsedTimer clock;
     clock.start();
     const SftpStored stored =
-        channel_.store(file, size, remotePath(path), remotePath(part),
+        channel_.store(file, size, remotePath(joinRemoteFolder(folder_, name)),
                        [&](qint64 bytes) { link_->progress(bytes, clock.elapsed()); });
     switch (stored.outcome) {
     case SftpStored::Outcome::Refused:

@@ -1,5 +1,7 @@
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "common/ask/dialog_asker.h"
@@ -13,6 +15,7 @@ private slots:
     void showsTheTextAsWritten();
     void leavesRoomForItsCaption_data();
     void leavesRoomForItsCaption();
+    void uploadQuestionHasButtonsOfItsOwn();
 };
 
 void TstMessageBox::showsTheTextAsWritten_data() {
@@ -56,6 +59,28 @@ void TstMessageBox::leavesRoomForItsCaption() {
     const int decorations = 2 * 4 * metrics.height();
     QVERIFY2(box->width() >= metrics.horizontalAdvance(box->windowTitle()) + decorations,
              qPrintable(QStringLiteral("%1 is %2 wide").arg(box->windowTitle()).arg(box->width())));
+}
+
+void TstMessageBox::uploadQuestionHasButtonsOfItsOwn() {
+    const Buttons buttons = Buttons::UploadAnywayShowProblems;
+    for (const auto& [caption, answer] : {std::pair(u"&Upload anyway"_qs, Answer::UploadAnyway),
+                                          std::pair(u"&Show problems"_qs, Answer::ShowProblems)}) {
+        const auto box = messageBox(MessageKind::Warning, u"Problems"_qs, buttons, nullptr);
+        QStringList captions;
+        for (const QAbstractButton* button : box->buttons())
+            captions << button->text();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{u"&Show problems"_qs, u"&Upload anyway"_qs}));
+        // Escape and Enter leave the files where they are.
+        QCOMPARE(box->escapeButton()->text(), u"&Show problems"_qs);
+        QCOMPARE(box->defaultButton()->text(), u"&Show problems"_qs);
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == caption)
+                button->click();
+        QCOMPARE(boxAnswer(*box, box->result(), buttons), answer);
+    }
+    const auto closed = messageBox(MessageKind::Warning, u"Problems"_qs, buttons, nullptr);
+    QCOMPARE(boxAnswer(*closed, QDialog::Rejected, buttons), Answer::ShowProblems);
 }
 
 QTEST_MAIN(TstMessageBox)

@@ -1,7 +1,9 @@
 #include <QTest>
 
+#include "common/memo/memo_place.h"
 #include "common/memo/text_memo.h"
 
+using korvel::memoPlace;
 using korvel::TextMemo;
 
 class TstTextMemo : public QObject {
@@ -10,6 +12,8 @@ private slots:
     void lineBreaksCountTwo();
     void selectionSnapsOutOfLineBreak();
     void replaceSelectionNormalisesBreaks();
+    void placesOfLinesAndColumns_data();
+    void placesOfLinesAndColumns();
 };
 
 void TstTextMemo::lineBreaksCountTwo() {
@@ -37,6 +41,28 @@ void TstTextMemo::replaceSelectionNormalisesBreaks() {
     QCOMPARE(memo.selStart(), 5);
     QCOMPARE(memo.selLength(), 0);
     QVERIFY(memo.isModified());
+}
+
+void TstTextMemo::placesOfLinesAndColumns_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("place");
+    // "ab\r\ncde\r\n\r\nf": lines start at 0, 4, 9 and 11.
+    QTest::newRow("first line, first column") << 1 << 1 << 0;
+    QTest::newRow("line breaks count two") << 2 << 3 << 6;
+    QTest::newRow("a column past the end stops at the line's end") << 2 << 40 << 7;
+    QTest::newRow("an empty line") << 3 << 5 << 9;
+    QTest::newRow("the last line") << 4 << 2 << 12;
+    QTest::newRow("beyond the last line: the end") << 9 << 1 << 12;
+    QTest::newRow("nought counts as one") << 0 << 0 << 0;
+}
+
+void TstTextMemo::placesOfLinesAndColumns() {
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, place);
+    const TextMemo memo(QStringLiteral("ab\ncde\n\nf"));
+    QCOMPARE(memoPlace(memo, line, column), place);
 }
 
 QTEST_GUILESS_MAIN(TstTextMemo)

@@ -23,8 +23,10 @@ struct LoadedPage {
     ScintillaMemo memo{editor};
     TextFormat format;
 
-    explicit LoadedPage(const QByteArray& bytes) {
+    /// The page of bytes, its lines cut as cut says.
+    explicit LoadedPage(const QByteArray& bytes, const LineCut& cut = {}) {
         writeAll(path, bytes);
+        editor.setLineCut(cut);
         format = loadPage(editor, path, true).format;
     }
 

@@ -1,6 +1,8 @@
 // Random editing sessions in a document window on pages of mixed line
 // breaks: every step is saved and the file compared with a model of lines
-// that each keep their own break.
+// that each keep their own break. Sessions on pages of long lines show lines
+// of more than 16 bytes in pieces of 8, so that their edits meet soft breaks
+// all the time.
 #include <QClipboard>
 #include <QRandomGenerator>
 #include <QTest>
@@ -20,15 +22,22 @@ namespace {
 
 constexpr int stepsPerSession = 30;
 
+/// Lines cut as a window cuts lines of many kilobytes.
+constexpr LineCut smallCut{16, 8};
+
 /// One session: a generated page, edits through keys, the clipboard and the
 /// memo, undo and redo, the page saved after each step.
 class Session {
 public:
-    explicit Session(quint32 seed)
+    Session(quint32 seed, bool longLines)
         : seed_(seed)
         , random_(seed)
+        , longLines_(longLines)
         , model_(generatePage())
-        , page_(model_.bytes()) {}
+        , page_(model_.bytes(), longLines ? smallCut : LineCut()) {}
+
+    /// Whether the window showed a line in pieces at some step.
+    bool metSoftBreaks() const { return metSoftBreaks_; }
 
     /// Empty when every save gave the model's bytes; else what went wrong.
     QString run() {
@@ -50,11 +59,14 @@ private:
     int below(int bound) { return int(random_.bounded(bound)); }
 
     QString someText(bool withBreaks) {
-        static const QString letters = u"ab<>/ x\u00E9"_qs;
+        static const QString letters = u"ab<>/ x\u00E9\u20AC"_qs;
         static const QStringList breaks = {u"\r\n"_qs, u"\r"_qs, u"\n"_qs};
         QString text;
-        for (int i = below(7); i > 0; --i)
-            text += withBreaks && below(3) == 0 ? breaks[below(3)] : QString(letters[below(8)]);
+        const int letterCount = longLines_ ? 9 : 8;
+        for (int i = below(longLines_ ? 40 : 7); i > 0; --i)
+            text += withBreaks && below(longLines_ ? 12 : 3) == 0
+                        ? breaks[below(3)]
+                        : QString(letters[below(letterCount)]);
         return text;
     }
 
@@ -92,6 +104,13 @@ private:
     Range select() {
         const Range range = someRange();
         page_.memo.setSelection(range.from, range.to - range.from);
+        // A caret at a soft break sits at the end of the piece before it;
+        // the arrow keys take it over to the start of the piece after it.
+        if (range.from == range.to && below(2) == 0) {
+            press(Qt::Key_Right);
+            if (page_.memo.selStart() != range.from)
+                press(Qt::Key_Left);
+        }
         return range;
     }
 
@@ -156,9 +175,13 @@ private:
             const bool cut = range.from != range.to && below(2) == 0;
             if (range.from == range.to && range.to < model_.length())
                 range.to += breakAt(range.from) ? 2 : 1;
+            const QString taken = model_.text(range.from, range.to);
             edit(range, {}, [&] {
                 press(cut ? Qt::Key_X : Qt::Key_Delete, cut ? Qt::ControlModifier : Qt::NoModifier);
             });
+            if (cut && QGuiApplication::clipboard()->text() != taken)
+                mismatch_ =
+                    u"the clipboard holds "_qs + shown(QGuiApplication::clipboard()->text());
             return shown(range) + (cut ? u" cut"_qs : u" Delete"_qs);
         }
         case 3: {
@@ -222,27 +245,50 @@ private:
         }
     }
 
+    /// What the memo tells of its text that the model does not: the whole
+    /// text, or a range of it.
+    QString memoMismatch() {
+        const QString text = model_.text(0, model_.length());
+        if (page_.memo.text() != text)
+            return u"the memo's text is "_qs + shown(page_.memo.text());
+        if (page_.memo.textLength() != text.size())
+            return u"the memo's length is "_qs + QString::number(page_.memo.textLength());
+        const Range range = someRange();
+        const QString part = page_.memo.textRange(range.from, range.to - range.from);
+        if (part != text.sliced(range.from, range.to - range.from))
+            return shown(range) + u" reads "_qs + shown(part);
+        return {};
+    }
+
     QString check(const QString& step) {
         log_ << step;
+        metSoftBreaks_ = metSoftBreaks_ || page_.editor.send(QsciScintillaBase::SCI_GETLINECOUNT) >
+                                               qsizetype(model_.lines().size());
         const QByteArray saved = page_.written();
         const QByteArray wanted = model_.bytes();
         const bool undoAgrees = page_.editor.isUndoAvailable() == !undo_.empty() &&
                                 page_.editor.isRedoAvailable() == !redo_.empty();
-        if (saved == wanted && undoAgrees)
+        if (mismatch_.isEmpty())
+            mismatch_ = memoMismatch();
+        if (saved == wanted && undoAgrees && mismatch_.isEmpty())
             return {};
         return u"seed "_qs + QString::number(seed_) + u", after:\n  "_qs + log_.join(u"\n  "_qs) +
                u"\nsaved  "_qs + shown(QString::fromUtf8(saved)) + u"\nwanted "_qs +
                shown(QString::fromUtf8(wanted)) +
-               (undoAgrees ? QString() : u"\nundo or redo is not as the model has it"_qs);
+               (undoAgrees ? QString() : u"\nundo or redo is not as the model has it"_qs) +
+               (mismatch_.isEmpty() ? QString() : u"\n"_qs + mismatch_);
     }
 
     quint32 seed_;
     QRandomGenerator random_;
+    bool longLines_;
     LineModel model_;
     test::LoadedPage page_;
     std::vector<LineModel> undo_;
     std::vector<LineModel> redo_;
     QStringList log_;
+    QString mismatch_;
+    bool metSoftBreaks_ = false;
 };
 
 } // namespace
@@ -256,22 +302,29 @@ private slots:
 
 void TstLineBreakSessions::sessions_data() {
     QTest::addColumn<QList<quint32>>("seeds");
+    QTest::addColumn<bool>("longLines");
     // Undoing a join, redoing it and undoing it again.
-    QTest::newRow("seeds that caught faults") << QList<quint32>{1697, 12207, 16460};
+    QTest::newRow("seeds that caught faults") << QList<quint32>{1697, 12207, 16460} << false;
     QList<quint32> sweep(300);
     std::iota(sweep.begin(), sweep.end(), 1);
-    QTest::newRow("seeds 1 to 300") << sweep;
+    QTest::newRow("seeds 1 to 300") << sweep << false;
+    QTest::newRow("long lines, seeds 1 to 300") << sweep << true;
 }
 
 void TstLineBreakSessions::sessions() {
     QFETCH(QList<quint32>, seeds);
+    QFETCH(bool, longLines);
     QString firstFailure;
     int failed = 0;
+    int metSoftBreaks = 0;
     for (const quint32 seed : seeds) {
-        const QString failure = Session(seed).run();
+        Session session(seed, longLines);
+        const QString failure = session.run();
         if (!failure.isEmpty() && failed++ == 0)
             firstFailure = failure;
+        metSoftBreaks += session.metSoftBreaks();
     }
+    QCOMPARE(metSoftBreaks > seeds.size() * 9 / 10, longLines);
     QVERIFY2(failed == 0,
              qPrintable(QString::number(failed) + u" of "_qs + QString::number(seeds.size()) +
                         u" sessions failed; the first:\n"_qs + firstFailure));

@@ -1,4 +1,6 @@
 #include <QAccessible>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <Qsci/qscicommandset.h>
 
@@ -10,6 +12,7 @@
 #include "editor/memo/page_file.h"
 #include "editor/memo/scintilla_memo.h"
 #include "editor/memo/screen_memo.h"
+#include "editor/page/soft_breaks.h"
 #include "editor/search/text_search.h"
 #include "editor/tags/remove_tags.h"
 
@@ -78,6 +81,26 @@ Edit keys(const QList<QKeyCombination>& combinations) {
     };
 }
 
+/// The most bytes a line of the component holds.
+qsizetype longestLine(const MemoEditor& editor) {
+    qsizetype longest = 0;
+    for (long line = 0; line < editor.send(QsciScintillaBase::SCI_GETLINECOUNT); ++line)
+        longest = std::max<qsizetype>(
+            longest, editor.send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line) -
+                         editor.send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    return longest;
+}
+
+/// Keys pressed in turn at caret: first those that move it, then the rest.
+Edit keys(const QList<QKeyCombination>& moves, qsizetype caret,
+          const QList<QKeyCombination>& combinations) {
+    return [=](MemoEditor& editor, Memo& memo) {
+        memo.setCaret(caret);
+        for (const QKeyCombination key : moves + combinations)
+            test::press(editor, key.key(), key.keyboardModifiers());
+    };
+}
+
 Edit thenUndo(const Edit& edit) {
     return [=](MemoEditor& editor, Memo& memo) {
         edit(editor, memo);
@@ -96,6 +119,13 @@ private slots:
     void lineBreaksSurviveEdits_data();
     void lineBreaksSurviveEdits();
     void joinByBackspaceIsOneUndoStep();
+    void veryLongLinesAreShownInPieces_data();
+    void veryLongLinesAreShownInPieces();
+    void positionsLeaveSoftBreaksOut();
+    void findAndReplaceAcrossASoftBreak();
+    void breakAtASoftBreakTakesItsPlace_data();
+    void breakAtASoftBreakTakesItsPlace();
+    void copiedTextHoldsNoSoftBreak();
     void replaceRangeLeavesTheView();
     void positionsCountUtf16_data();
     void positionsCountUtf16();
@@ -179,6 +209,163 @@ void TstMemoEditor::lineBreaksSurviveEdits() {
     QCOMPARE(page.saved(), bytes);
     edit(page.editor, page.memo);
     QTEST(page.saved(), "saved");
+}
+
+void TstMemoEditor::veryLongLinesAreShownInPieces_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QByteArray>("saved");
+    // A minified page: one line of 200 KB, tags and words without a break.
+    const QByteArray minified =
+        QByteArray("<TD><A HREF=\"p.htm\">caf\xC3\xA9 \xF0\x9F\x98\x80</A></TD>").repeated(5000);
+    const QString line = QString::fromUtf8(minified);
+    QTest::newRow("loaded") << QByteArray("<P>\n" + minified + "\n</P>\n") << Edit()
+                            << QByteArray("<P>\n" + minified + "\n</P>\n");
+    QTest::newRow("set as the memo's text")
+        << QByteArray() << Edit([=](MemoEditor&, Memo& memo) { memo.setText(line); }) << minified;
+    QTest::newRow("inserted into a line") << QByteArray("<P>ab</P>\r\n") << replace(4, 0, line)
+                                          << QByteArray("<P>a" + minified + "b</P>\r\n");
+    QTest::newRow("pasted") << QByteArray("<P>\n") << Edit([=](MemoEditor& editor, Memo& memo) {
+        QGuiApplication::clipboard()->setText(line);
+        memo.setCaret(3);
+        test::press(editor, Qt::Key_V, Qt::ControlModifier);
+    }) << QByteArray("<P>" + minified + "\n");
+    QTest::newRow("tags removed") << minified
+                                  << Edit([](MemoEditor&, Memo& memo) { removeTagsFromText(memo); })
+                                  << QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80").repeated(5000);
+    QTest::newRow("dropped") << QByteArray("<P>\n") << Edit([=](MemoEditor& editor, Memo&) {
+        editor.resize(400, 300);
+        editor.show();
+        QMimeData dropped;
+        dropped.setText(line);
+        const QPoint at(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.viewport(), &drop);
+    }) << QByteArray(minified + "<P>\n");
+    QTest::newRow("loaded, then a selection across lines replaced")
+        << QByteArray(minified + "\n" + minified) << replace(10, line.size() * 2 - 17, u"x"_qs)
+        << QByteArray(minified.left(10) + "x" + minified.right(9));
+}
+
+void TstMemoEditor::veryLongLinesAreShownInPieces() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Edit, edit);
+    Page page(bytes);
+    if (edit)
+        edit(page.editor, page.memo);
+    QVERIFY2(longestLine(page.editor) <= LineCut().longest,
+             qPrintable(QString::number(longestLine(page.editor))));
+    QTEST(page.saved(), "saved");
+    QFETCH(QByteArray, saved);
+    QCOMPARE(page.memo.text(), withCrLf(QString::fromUtf8(saved)));
+}
+
+void TstMemoEditor::positionsLeaveSoftBreaksOut() {
+    // The same text in a window that shows its lines whole and in one that
+    // shows them in pieces of 8 bytes.
+    const QString text =
+        u"<P>caf\u00E9 \U0001F600 x</P>"_qs.repeated(4) + u"\r\nab\r\n"_qs + QString(30, u'x');
+    test::ScreenMemo whole(text);
+    MemoEditor cutEditor;
+    cutEditor.setLineCut({16, 8});
+    ScintillaMemo cut(cutEditor);
+    cut.setText(text);
+    const long lines = cutEditor.send(QsciScintillaBase::SCI_GETLINECOUNT);
+    QVERIFY2(lines > 10, qPrintable(QString::number(lines)));
+    QCOMPARE(cut.text(), text);
+    QCOMPARE(cut.textLength(), text.size());
+    QAccessibleTextInterface* wholeText =
+        QAccessible::queryAccessibleInterface(&whole.editor)->textInterface();
+    QAccessibleTextInterface* cutText =
+        QAccessible::queryAccessibleInterface(&cutEditor)->textInterface();
+    QCOMPARE(cutText->characterCount(), wholeText->characterCount());
+    for (qsizetype start = 0; start <= text.size(); ++start) {
+        for (const qsizetype length : {0, 1, 9}) {
+            whole.memo.setSelection(start, length);
+            cut.setSelection(start, length);
+            QCOMPARE(cut.selStart(), whole.memo.selStart());
+            QCOMPARE(cut.selLength(), whole.memo.selLength());
+            QCOMPARE(cut.selectedText(), whole.memo.selectedText());
+            QCOMPARE(cut.textRange(start, length), whole.memo.textRange(start, length));
+        }
+        const int at = int(start);
+        wholeText->setCursorPosition(at);
+        cutText->setCursorPosition(at);
+        QCOMPARE(cutText->cursorPosition(), wholeText->cursorPosition());
+        QCOMPARE(cutText->text(at, at + 9), wholeText->text(at, at + 9));
+    }
+}
+
+void TstMemoEditor::findAndReplaceAcrossASoftBreak() {
+    // Lines of more than 16 bytes in pieces of 8: "0123456>" ends the first.
+    const QString text = u"0123456>0123456>0123456>"_qs;
+    MemoEditor editor;
+    editor.setLineCut({16, 8});
+    ScintillaMemo memo(editor);
+    memo.setText(text);
+    QCOMPARE(editor.send(QsciScintillaBase::SCI_GETLINECOUNT), 3);
+    const std::optional<qsizetype> found = findText(memo, 0, u"6>01"_qs, false);
+    QCOMPARE(found, std::optional<qsizetype>(6));
+    memo.setSelection(*found, 4);
+    QCOMPARE(memo.selectedText(), u"6>01"_qs);
+    memo.replaceSelection(u"-"_qs);
+    QCOMPARE(memo.text(), u"012345-23456>0123456>"_qs);
+    QCOMPARE(memo.selStart(), 7);
+}
+
+void TstMemoEditor::breakAtASoftBreakTakesItsPlace_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("text");
+    // Lines of more than 16 bytes in pieces of 8: "0123456>" ends the first.
+    const QString broken = u"0123456>\r\n0123456>0123456>\r\n"_qs;
+    QTest::newRow("Enter at the end of a piece") << keys({}, 8, {Qt::Key_Return}) << broken;
+    QTest::newRow("Enter at the start of the next")
+        << keys({Qt::Key_Right}, 8, {Qt::Key_Return}) << broken;
+    QTest::newRow("a break inserted") << replaceRange(8, 0, u"\r\n"_qs) << broken;
+    QTest::newRow("a line ended there")
+        << replaceRange(8, 0, u"x\r\n"_qs) << u"0123456>x\r\n0123456>0123456>\r\n"_qs;
+    QTest::newRow("a line started after it")
+        << replace(8, 0, u"\r\nx"_qs) << u"0123456>\r\nx0123456>0123456>\r\n"_qs;
+    QTest::newRow("a piece deleted") << replace(8, 8, QString()) << u"0123456>0123456>\r\n"_qs;
+    QTest::newRow("the last piece deleted")
+        << replace(16, 8, QString()) << u"0123456>0123456>\r\n"_qs;
+}
+
+void TstMemoEditor::breakAtASoftBreakTakesItsPlace() {
+    QFETCH(Edit, edit);
+    const QByteArray bytes("0123456>0123456>0123456>\n");
+    Page page(bytes, LineCut{16, 8});
+    const long lines = page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT);
+    QCOMPARE(lines, 4);
+    edit(page.editor, page.memo);
+    QTEST(page.memo.text(), "text");
+    QFETCH(QString, text);
+    QCOMPARE(page.saved(), text.toUtf8().replace("\r\n", "\n"));
+    // No piece of a line is left empty.
+    for (long line = 0; line + 1 < page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT); ++line)
+        QVERIFY(page.editor.send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line) >
+                page.editor.send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    page.editor.undo();
+    QVERIFY(!page.editor.isUndoAvailable());
+    QCOMPARE(page.saved(), bytes);
+    QCOMPARE(page.editor.send(QsciScintillaBase::SCI_GETLINECOUNT), lines);
+}
+
+void TstMemoEditor::copiedTextHoldsNoSoftBreak() {
+    Page page("<P>\r\n0123456>0123456>0123456>\r\n", LineCut{16, 8});
+    page.memo.setSelection(2, 20);
+    const QString selected = u">\r\n0123456>0123456>0"_qs;
+    QCOMPARE(page.memo.selectedText(), selected);
+    QGuiApplication::clipboard()->clear();
+    page.editor.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+    QGuiApplication::clipboard()->clear();
+    test::press(page.editor, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected);
 }
 
 void TstMemoEditor::replaceRangeLeavesTheView() {

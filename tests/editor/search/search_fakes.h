@@ -69,6 +69,8 @@ struct FakeProject final : SearchProject {
     QString root;
     QStringList list;
     int reads = 0;
+    /// The files written back, in order.
+    QStringList written;
 
     int number() const override { return projectNumber; }
     QStringList entries() override {
@@ -76,6 +78,7 @@ struct FakeProject final : SearchProject {
         return list;
     }
     QString pathOf(const QString& entry) const override { return nativeBelowRoot(root, entry); }
+    void pageWritten(const QString& path) override { written << path; }
 };
 
 /// Records what the search says, as "information: text" and so on, and answers from queues.

@@ -54,6 +54,13 @@ struct Search {
     bool hasBackup(const QString& entry) const { return QFile::exists(backupPathFor(path(entry))); }
 };
 
+/// A request for a regular expression, or for whole words, or both.
+FindRequest expression(FindRequest r, bool regularExpression = true, bool wholeWords = false) {
+    r.regularExpression = regularExpression;
+    r.wholeWords = wholeWords;
+    return r;
+}
+
 QString finished(const QString& text) {
     return QStringLiteral("information: Finished last file: Searchstring %1 was not found")
         .arg(text);
@@ -66,6 +73,14 @@ class TstFindAndReplace : public QObject {
 private slots:
     void thisFile_data();
     void thisFile();
+    void expressionsAndWholeWordsInThisFile_data();
+    void expressionsAndWholeWordsInThisFile();
+    void invalidExpressionIsToldAndNothingSearched_data();
+    void invalidExpressionIsToldAndNothingSearched();
+    void openFilesReplaceByExpression();
+    void projectReplaceByExpressionWritesFilesWithBackups();
+    void projectFindByExpressionSelectsTheWholeMatch();
+    void searchesAreRemembered();
     void emptyTextIsFoundNowhere_data();
     void emptyTextIsFoundNowhere();
     void decisionIsForTheActiveWindow();
@@ -197,6 +212,157 @@ void TstFindAndReplace::thisFile() {
     QVERIFY(s.user.decisions.empty());
 }
 
+void TstFindAndReplace::expressionsAndWholeWordsInThisFile_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("decisions"); // prompts when not empty
+    QTest::addColumn<int>("findNexts");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QStringList>("said");
+
+    const QStringList none;
+    auto notFound = [](const QString& text) {
+        return QStringList{QStringLiteral("information: Searchstring %1 was not found").arg(text)};
+    };
+    QTest::newRow("Find selects the whole match")
+        << "x <td>a</td><TD>bb</TD>"
+        << "<td>[^<]*</td>" << true << false << false << ""
+        << "" << 1 << "x <td>a</td><TD>bb</TD>"
+        << "12+11" << none;
+    QTest::newRow("Find Next steps over empty matches, each once")
+        << "a\nb"
+        << "^" << true << false << false << ""
+        << "" << 2 << "a\r\nb"
+        << "3+0" << notFound(u"^"_qs);
+    QTest::newRow("the message shows the expression as written")
+        << "none"
+        << "X+" << true << false << false << ""
+        << "" << 0 << "none"
+        << "0+0" << notFound(u"X+"_qs);
+    QTest::newRow("replace with groups")
+        << "<B>x</B> <b>yy</b>"
+        << "<b>(.*?)</b>" << true << false << true << "<STRONG>\\1</STRONG>"
+        << "" << 0 << "<STRONG>x</STRONG> <STRONG>yy</STRONG>"
+        << "38+0" << notFound(u"<b>(.*?)</b>"_qs);
+    QTest::newRow("replace across a line break")
+        << "one\ntwo"
+        << "(\\w+)\\n(\\w+)" << true << false << true << "$2 $1"
+        << "" << 0 << "two one"
+        << "7+0" << notFound(u"(\\w+)\\n(\\w+)"_qs);
+    QTest::newRow("replace puts a line break for \\n") << "a b"
+                                                       << " " << true << false << true << "\\n"
+                                                       << "" << 0 << "a\r\nb"
+                                                       << "3+0" << notFound(u" "_qs);
+    QTest::newRow("replace empty matches once each") << "ab\ncd"
+                                                     << "^" << true << false << true << "> "
+                                                     << "" << 0 << "> ab\r\n> cd"
+                                                     << "8+0" << notFound(u"^"_qs);
+    QTest::newRow("prompts at empty matches: Replace, Skip, Replace")
+        << "a\nb\nc"
+        << "$" << true << false << true << ";"
+        << "RSR" << 0 << "a;\r\nb\r\nc;"
+        << "9+0" << notFound(u"$"_qs);
+    QTest::newRow("prompts: the decision replaces with the groups of the match")
+        << "x=1 y=2"
+        << "(\\w)=(\\d)" << true << false << true << "\\2=\\1"
+        << "SR" << 0 << "x=1 2=y"
+        << "7+0" << notFound(u"(\\w)=(\\d)"_qs);
+    QTest::newRow("whole words, plain text, case folded") << "Table tables TABLE"
+                                                          << "table" << false << true << true << "X"
+                                                          << "" << 0 << "X tables X"
+                                                          << "10+0" << notFound(u"table"_qs);
+    QTest::newRow("whole words, an expression") << "a1 22 3b 44"
+                                                << "\\d+" << true << true << true << "#"
+                                                << "" << 0 << "a1 # 3b #"
+                                                << "9+0" << notFound(u"\\d+"_qs);
+    QTest::newRow("whole words, plain text next to punctuation and accents")
+        << "x-ray xé (x)"
+        << "X" << false << true << false << ""
+        << "" << 1 << "x-ray xé (x)"
+        << "10+1" << none;
+    QTest::newRow("whole words, plain text next to letters beyond the first plane")
+        << "\U0001D400x x"
+        << "x" << false << true << false << ""
+        << "" << 0 << "\U0001D400x x"
+        << "4+1" << none;
+}
+
+void TstFindAndReplace::expressionsAndWholeWordsInThisFile() {
+    QFETCH(QString, text);
+    QFETCH(QString, searchText);
+    QFETCH(bool, regularExpression);
+    QFETCH(bool, wholeWords);
+    QFETCH(bool, replace);
+    QFETCH(QString, replacement);
+    QFETCH(QString, decisions);
+    QFETCH(int, findNexts);
+
+    Search s;
+    TextMemo& memo = s.windows.add(text).memo;
+    s.user.decisions = decisionsOf(decisions);
+    FindRequest r = expression(request(searchText, SearchScope::ThisFile, false, true),
+                               regularExpression, wholeWords);
+    if (replace) {
+        r.replacement = replacement;
+        r.prompt = !decisions.isEmpty();
+        s.search.Replace(r, memo);
+    } else {
+        s.search.Find(r, memo);
+    }
+    for (int i = 0; i <= findNexts; ++i)
+        s.search.FindNext();
+
+    QTEST(memo.text(), "after");
+    QTEST(QStringLiteral("%1+%2").arg(memo.selStart()).arg(memo.selLength()), "selection");
+    QTEST(s.user.said, "said");
+    QCOMPARE(s.user.decisionsAsked, int(decisions.size()));
+}
+
+void TstFindAndReplace::invalidExpressionIsToldAndNothingSearched_data() {
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("message");
+    for (const int scope : {0, 1, 2}) {
+        QTest::addRow("expression, scope %d", scope)
+            << scope << "<b>(x"
+            << "y"
+            << "error: Invalid regular expression \"<b>(x\": missing closing parenthesis at "
+               "offset 5";
+        QTest::addRow("replacement, scope %d", scope)
+            << scope << "<(b)>"
+            << "<\\2>"
+            << "error: Invalid replacement \"<\\2>\": the expression has no group 2";
+    }
+}
+
+void TstFindAndReplace::invalidExpressionIsToldAndNothingSearched() {
+    QFETCH(int, scope);
+    QFETCH(QString, searchText);
+    QFETCH(QString, replacement);
+    QFETCH(QString, message);
+    Search s;
+    s.addFile(u"a.htm"_qs, "<b>(x <b>");
+    s.windows.add(u"<b>(x <b>"_qs).memo.setCaret(2);
+    s.windows.add(u"<b>(x <b>"_qs);
+    s.search.Replace(expression(replacing(searchText, replacement, SearchScope(scope), false)),
+                     s.windows.memo(1));
+    s.search.FindNext();
+    s.search.FindNext();
+    QCOMPARE(s.user.said, (QStringList{message, message}));
+    QCOMPARE(s.windows.log, QStringList());
+    QCOMPARE(s.file(u"a.htm"_qs), QByteArray("<b>(x <b>"));
+    QVERIFY(!s.hasBackup(u"a.htm"_qs));
+    QCOMPARE(s.windows.memo(0).text(), u"<b>(x <b>"_qs);
+    QCOMPARE(s.windows.memo(0).selStart(), 2);
+    QCOMPARE(s.windows.memo(1).text(), u"<b>(x <b>"_qs);
+}
+
 void TstFindAndReplace::emptyTextIsFoundNowhere_data() {
     QTest::addColumn<int>("scope");
     QTest::addColumn<QString>("message");
@@ -306,6 +472,24 @@ void TstFindAndReplace::openFilesReplacesInEveryWindow() {
     QCOMPARE(s.windows.active, 1);
 }
 
+void TstFindAndReplace::openFilesReplaceByExpression() {
+    Search s;
+    s.windows.add(u"<IMG SRC=a.gif>\n<img\nsrc=b.gif>"_qs);
+    s.windows.add(u"none"_qs);
+    s.windows.add(u"<img src=c.gif>"_qs);
+    s.windows.active = 1;
+    s.search.Replace(
+        expression(replacing(u"<img\\s+src=(\\w+)\\.gif>"_qs, u"<IMG SRC=\"$1.png\">"_qs,
+                             SearchScope::OpenFiles, false, false)),
+        s.windows.memo(1));
+    s.search.FindNext();
+    QCOMPARE(s.windows.memo(0).text(), u"<IMG SRC=\"a.png\">\r\n<IMG SRC=\"b.png\">"_qs);
+    QCOMPARE(s.windows.memo(1).text(), u"none"_qs);
+    QCOMPARE(s.windows.memo(2).text(), u"<IMG SRC=\"c.png\">"_qs);
+    QCOMPARE(s.user.said, QStringList{u"information: Last open file: Searchstring "
+                                      u"<img\\s+src=(\\w+)\\.gif> was not found"_qs});
+}
+
 void TstFindAndReplace::openFilesWalkOfManyWindowsLoops() {
     Search s;
     for (int i = 0; i < 20000; ++i)
@@ -387,6 +571,9 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
     QCOMPARE(readAll(backupPathFor(s.path(u"d.txt"_qs))), mixed);
     QCOMPARE(s.file(u"c.htm"_qs), untouched);
     QVERIFY(!s.hasBackup(u"c.htm"_qs));
+    // Each file written is told of, for a preview that may show it; the untouched one is not.
+    QCOMPARE(s.project.written, (QStringList{s.path(u"a.htm"_qs), s.path(u"pages\\b.htm"_qs),
+                                             s.path(u"d.txt"_qs), s.path(u"e.htm"_qs)}));
     QCOMPARE(s.user.said, QStringList{finished(u"<b>"_qs)});
     QCOMPARE(s.windows.log, QStringList());
     QCOMPARE(start.text(), u"<b>"_qs);
@@ -398,6 +585,75 @@ void TstFindAndReplace::projectReplaceWritesFilesWithBackups() {
     s.search.FindNext();
     QCOMPARE(start.text(), u"<b>"_qs);
     QCOMPARE(s.user.said, (QStringList{finished(u"<b>"_qs), finished(u"<b>"_qs)}));
+}
+
+// Files that are not open are changed through the hidden memo as a plain replacement changes
+// them: a backup first, and every byte kept but those of the matches.
+void TstFindAndReplace::projectReplaceByExpressionWritesFilesWithBackups() {
+    Search s;
+    const QByteArray utf8 = "\xEF\xBB\xBF<B>caf\xC3\xA9</B>\r\n<b>x\r\ny</b>\r\n";
+    const QByteArray cp1252 = "<b>caf\xE9</b>\n<B></B>\n";
+    const QByteArray mixed = "<i>\n<b>1</b>\r\n</i>\n\n<b>2</b>";
+    const QByteArray untouched = "<i>no bold</i>\r\n";
+    s.addFile(u"a.htm"_qs, utf8);
+    s.addFile(u"pages\\b.htm"_qs, cp1252);
+    s.addFile(u"c.htm"_qs, untouched);
+    s.addFile(u"d.txt"_qs, mixed);
+    TextMemo& start = s.windows.add(u"<b>1</b>"_qs).memo;
+    s.search.Replace(expression(replacing(u"<b>([\\s\\S]*?)</b>"_qs, u"<STRONG>\\1</STRONG>"_qs,
+                                          SearchScope::ProjectFiles, false)),
+                     start);
+    s.search.FindNext();
+
+    QCOMPARE(s.file(u"a.htm"_qs),
+             QByteArray("\xEF\xBB\xBF<STRONG>caf\xC3\xA9</STRONG>\r\n<STRONG>x\r\ny</STRONG>\r\n"));
+    QCOMPARE(s.file(u"pages\\b.htm"_qs),
+             QByteArray("<STRONG>caf\xE9</STRONG>\n<STRONG></STRONG>\n"));
+    QCOMPARE(s.file(u"d.txt"_qs),
+             QByteArray("<i>\n<STRONG>1</STRONG>\r\n</i>\n\n<STRONG>2</STRONG>"));
+    QCOMPARE(readAll(backupPathFor(s.path(u"a.htm"_qs))), utf8);
+    QCOMPARE(readAll(backupPathFor(s.path(u"pages\\b.htm"_qs))), cp1252);
+    QCOMPARE(readAll(backupPathFor(s.path(u"d.txt"_qs))), mixed);
+    QCOMPARE(s.file(u"c.htm"_qs), untouched);
+    QVERIFY(!s.hasBackup(u"c.htm"_qs));
+    QCOMPARE(s.user.said, QStringList{finished(u"<b>([\\s\\S]*?)</b>"_qs)});
+    QCOMPARE(start.text(), u"<b>1</b>"_qs);
+    QCOMPARE(s.windows.log, QStringList());
+}
+
+void TstFindAndReplace::projectFindByExpressionSelectsTheWholeMatch() {
+    Search s;
+    s.addFile(u"a.htm"_qs, "<P>nothing");
+    s.addFile(u"b.htm"_qs, "<P>x <!-- one\r\ntwo -->\r\n<!---->");
+    s.search.Find(expression(request(u"<!--[\\s\\S]*?-->"_qs, SearchScope::ProjectFiles)),
+                  s.windows.add({}).memo);
+    s.search.FindNext();
+    QCOMPARE(s.windows.log, QStringList{u"open "_qs + s.path(u"b.htm"_qs)});
+    TextMemo& opened = s.windows.memo(1);
+    s.search.FindNext();
+    QCOMPARE(opened.selectedText(), u"<!-- one\r\ntwo -->"_qs);
+    s.search.FindNext();
+    QCOMPARE(opened.selectedText(), u"<!---->"_qs);
+    s.search.FindNext();
+    QCOMPARE(s.user.said, QStringList{finished(u"<!--[\\s\\S]*?-->"_qs)});
+}
+
+void TstFindAndReplace::searchesAreRemembered() {
+    Search s;
+    TextMemo& memo = s.windows.add(u"text"_qs).memo;
+    for (int i = 0; i < SearchMemory::historySize + 2; ++i)
+        s.search.Find(request(QStringLiteral("t%1").arg(i), SearchScope::ThisFile), memo);
+    s.search.Find(expression(request(u"t5"_qs, SearchScope::ThisFile), true, true), memo);
+    s.search.Replace(replacing(u"Text"_qs, u"x"_qs, SearchScope::ThisFile, false), memo);
+    const SearchMemory& memory = s.search.memory();
+    QCOMPARE(memory.history.size(), SearchMemory::historySize);
+    QCOMPARE(memory.history.mid(0, 3), (QStringList{u"Text"_qs, u"t5"_qs, u"t21"_qs}));
+    QCOMPARE(memory.history.count(u"t5"_qs), 1);
+    QCOMPARE(memory.history.last(), u"t3"_qs);
+    QVERIFY(!memory.regularExpression);
+    s.search.Find(expression(request(u"x"_qs, SearchScope::ThisFile), false, true), memo);
+    QVERIFY(!s.search.memory().regularExpression);
+    QVERIFY(s.search.memory().wholeWords);
 }
 
 void TstFindAndReplace::projectReadOnlyFileIsWarnedAndKept() {
@@ -416,6 +672,7 @@ void TstFindAndReplace::projectReadOnlyFileIsWarnedAndKept() {
                           finished(u"x"_qs)}));
     QCOMPARE(readAll(locked), QByteArray("x x"));
     QVERIFY(!s.hasBackup(u"pages\\locked.htm"_qs));
+    QCOMPARE(s.project.written, (QStringList{s.path(u"a.htm"_qs), s.path(u"c.htm"_qs)}));
     QCOMPARE(s.file(u"a.htm"_qs), QByteArray("y"));
     QCOMPARE(s.file(u"c.htm"_qs), QByteArray("y"));
 }
