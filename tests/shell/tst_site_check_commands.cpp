@@ -23,7 +23,9 @@ struct CheckHome : ProjectHome {
     CheckHome() {
         if (!test::makeFixtureSite(path(QString()), site))
             qFatal("no fixture site");
-        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "FTPAddress=127.0.0.1:9\n");
+        // The saved pages only: the record of uploads is the Upload Manager's to test.
+        writeFile(u"KORVEL.INI"_qs,
+                  readFile(u"KORVEL.INI"_qs) + "FTPAddress=127.0.0.1:9\nListChanged=0\n");
     }
     test::FixtureSite site;
 };
