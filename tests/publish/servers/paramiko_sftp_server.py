@@ -9,8 +9,11 @@ DIR/home. User "sshtest" logs in with the password "S3cret!pw" only. MODE:
   stall   once a file has taken 64 KiB, its writes stop being answered (and
           the channel's window is not opened further) for 120 seconds;
   cut     once a file has taken 64 KiB, the server dies at once, cutting the
-          connection mid-file.
-It serves one connection at a time and ends after 300 seconds in any case.
+          connection mid-file;
+  cutonce the first time a file has taken 64 KiB, that file's connection is
+          cut (its socket shut both ways); the server serves on.
+It serves connections side by side, offers no POSIX rename (a plain rename
+refuses to replace a file), and ends after 300 seconds in any case.
 """
 import os
 import socket
@@ -32,7 +35,14 @@ host_key = paramiko.Ed25519Key.from_private_key_file(os.path.join(folder, "host_
 TRIGGER = 64 * 1024
 
 
+cut_done = threading.Event()
+cut_lock = threading.Lock()
+
+
 class Login(paramiko.ServerInterface):
+    def __init__(self, connection):
+        self.connection = connection
+
     def check_auth_password(self, username, password):
         if username == "sshtest" and password == "S3cret!pw":
             return paramiko.AUTH_SUCCESSFUL
@@ -46,23 +56,38 @@ class Login(paramiko.ServerInterface):
 
 
 class Handle(SFTPHandle):
+    def __init__(self, flags, connection):
+        SFTPHandle.__init__(self, flags)
+        self.connection = connection
+
     def write(self, offset, data):
         if offset + len(data) > TRIGGER:
             if mode == "stall":
                 time.sleep(120)
             elif mode == "cut":
                 os._exit(0)
+            elif mode == "cutonce":
+                with cut_lock:
+                    first = not cut_done.is_set()
+                    cut_done.set()
+                if first:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                    return SFTP_FAILURE
         return SFTPHandle.write(self, offset, data)
 
 
 class Files(SFTPServerInterface):
+    def __init__(self, server, *args, **kwargs):
+        SFTPServerInterface.__init__(self, server, *args, **kwargs)
+        self.connection = server.connection
+
     def _local(self, path):
         return os.path.join(home, os.path.normpath("/" + path).lstrip("/"))
 
     def open(self, path, flags, attr):
         try:
             fd = os.open(self._local(path), flags | getattr(os, "O_BINARY", 0), 0o644)
-            handle = Handle(flags)
+            handle = Handle(flags, self.connection)
             handle.writefile = os.fdopen(fd, "wb")
             handle.filename = self._local(path)
             return handle
@@ -102,12 +127,17 @@ class Files(SFTPServerInterface):
 
 
 def serve(connection):
-    transport = paramiko.Transport(connection)
-    transport.add_server_key(host_key)
-    transport.set_subsystem_handler("sftp", paramiko.SFTPServer, Files)
-    transport.start_server(server=Login())
-    while transport.is_active():
-        time.sleep(0.1)
+    try:
+        transport = paramiko.Transport(connection)
+        transport.add_server_key(host_key)
+        transport.set_subsystem_handler("sftp", paramiko.SFTPServer, Files)
+        transport.start_server(server=Login(connection))
+        while transport.is_active():
+            time.sleep(0.1)
+    except (paramiko.SSHException, EOFError, OSError):
+        # A probe that only checks the port, or a client gone mid-way.
+        pass
+    connection.close()
 
 
 threading.Timer(300, lambda: os._exit(0)).start()
@@ -118,9 +148,4 @@ listener.listen(5)
 print("listening", flush=True)
 while True:
     client, _ = listener.accept()
-    try:
-        serve(client)
-    except (paramiko.SSHException, EOFError, OSError):
-        # A probe that only checks the port, or a client gone mid-way.
-        pass
-    client.close()
+    threading.Thread(target=serve, args=(client,), daemon=True).start()
