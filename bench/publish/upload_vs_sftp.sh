@@ -3,12 +3,12 @@
 # local sshd on tmpfs, in the same run:
 #   - one 200 MiB file: seconds, MB/s, and our rate as a share of sftp's
 #     (goal >= 0.9);
-#   - 2,000 files of 1-20 KB in 20 folders on one connection: seconds, and our
-#     time over that of sftp -b with a batch of the same mkdirs and puts
-#     (goal <= 1.0).
+#   - 2,000 files of 1-20 KB in 20 folders: seconds, and our time over that of
+#     sftp -b with a batch of the same mkdirs and puts (goal <= 1.0), for the
+#     Upload Manager on four connections (a new project's number) and on one.
 # Both log in with the same key; the Upload Manager (offscreen, with its Log
-# and progress, making the folders as it goes) uploads the same files as a
-# user does.
+# and progress, making the folders as it goes, each file stored under its
+# hidden name and renamed into place) uploads the same files as a user does.
 #   bench/publish/upload_vs_sftp.sh BUILD_DIR [RUNS]    (as root: sshd needs it)
 set -euo pipefail
 
@@ -33,6 +33,8 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$W/user
+export XDG_RUNTIME_DIR=$W/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME/.ssh"
 chmod 700 "$HOME/.ssh"
 ssh-keygen -q -t ed25519 -N '' -f "$HOME/.ssh/id_ed25519"
@@ -104,10 +106,10 @@ check_tree() {
 
 sftp_big() { sftp -q -b "$W/big.batch" "${ssh_options[@]}" "$user@127.0.0.1"; }
 ours_big() { "$client" "$port" "$user" --file "$W/big.bin"; }
-manager_big() { "$manager" --sftp "$port" "$user" '' "$W/bigsite"; }
+manager_big() { "$manager" "$port" "$user" '' "$W/bigsite" --sftp --connections 1; }
 sftp_tree() { (cd "$home" && mkdir -p . && sftp -q -b "$W/tree.batch" "${ssh_options[@]}" "$user@127.0.0.1"); }
 ours_tree() { "$client" "$port" "$user" --tree "$W/tree"; }
-manager_tree() { "$manager" --sftp "$port" "$user" '' "$W/tree" manager; }
+manager_tree() { "$manager" "$port" "$user" '' "$W/tree" manager --sftp --connections "$1"; }
 
 mb=$((200 * 1024 * 1024))
 rate() { awk "BEGIN { printf \"%.1f\", $mb / $1 / 1000000 }"; }
@@ -118,12 +120,14 @@ t_ours=$(best_of ours_big); check_big
 t_manager=$(best_of manager_big); check_big
 printf "%-28s %7.3f s %8s MB/s\n" "OpenSSH sftp" "$t_sftp" "$(rate "$t_sftp")"
 printf "%-28s %7.3f s %8s MB/s   %.2fx sftp\n" "korvel SFTP client" "$t_ours" "$(rate "$t_ours")" "$(calc "$t_sftp / $t_ours")"
-printf "%-28s %7.3f s %8s MB/s   %.2fx sftp\n" "korvel Upload Manager" "$t_manager" "$(rate "$t_manager")" "$(calc "$t_sftp / $t_manager")"
+printf "%-28s %7.3f s %8s MB/s   %.2fx sftp\n" "Upload Manager" "$t_manager" "$(rate "$t_manager")" "$(calc "$t_sftp / $t_manager")"
 
-echo "== 2,000 files ($tree_bytes bytes) in 20 folders, one connection, best of $runs =="
+echo "== 2,000 files ($tree_bytes bytes) in 20 folders, best of $runs =="
 t_sftp=$(best_of sftp_tree); check_tree . .htm
 t_ours=$(best_of ours_tree); check_tree . .htm
-t_manager=$(best_of manager_tree); check_tree manager .html
-printf "%-28s %7.3f s\n" "OpenSSH sftp -b" "$t_sftp"
-printf "%-28s %7.3f s   %.2fx sftp -b's time\n" "korvel SFTP client" "$t_ours" "$(calc "$t_ours / $t_sftp")"
-printf "%-28s %7.3f s   %.2fx sftp -b's time\n" "korvel Upload Manager" "$t_manager" "$(calc "$t_manager / $t_sftp")"
+t_manager4=$(best_of manager_tree 4); check_tree manager .html
+t_manager1=$(best_of manager_tree 1); check_tree manager .html
+printf "%-34s %7.3f s\n" "OpenSSH sftp -b" "$t_sftp"
+printf "%-34s %7.3f s   %.2fx sftp -b's time\n" "korvel SFTP client, 1 connection" "$t_ours" "$(calc "$t_ours / $t_sftp")"
+printf "%-34s %7.3f s   %.2fx sftp -b's time\n" "Upload Manager, 4 connections" "$t_manager4" "$(calc "$t_manager4 / $t_sftp")"
+printf "%-34s %7.3f s   %.2fx sftp -b's time\n" "Upload Manager, 1 connection" "$t_manager1" "$(calc "$t_manager1 / $t_sftp")"
