@@ -1,10 +1,12 @@
 // The upload walk over SFTP: whole files renamed into place on sshd, and on the scripted
 // paramiko server a connection cut mid-file, alone and as one of four.
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -91,6 +93,11 @@ public:
         return lines;
     }
 
+    bool anyConnected() const {
+        return std::any_of(clients_.cbegin(), clients_.cend(),
+                           [](const auto& client) { return client->connected(); });
+    }
+
     UploadLists lists;
     RecordingView view;
     std::unique_ptr<UploadWalk> walk;
@@ -140,6 +147,7 @@ private slots:
     void wholeFilesReplaceTheOldOnes();
     void cutMidFileKeepsTheOldFileForTheNextUpload();
     void oneOfFourConnectionsCutEndsTheUploadAndTheNextSendsTheRest();
+    void cancelEndsEveryConnectionAtOnce();
 };
 
 /// On sshd, which offers the POSIX rename, each file goes under its hidden name and is
@@ -265,6 +273,36 @@ void TstSftpUpload::oneOfFourConnectionsCutEndsTheUploadAndTheNextSendsTheRest()
                  contents.value(entry));
     QCOMPARE(serverFiles(server).filter(QRegularExpression(u"korvel-part"_qs)), QStringList());
     QCOMPARE(upload.ledger.size(), entries.size());
+}
+
+/// Cancel in the middle of four files going at once, their writes no longer answered by
+/// the server: every connection ends at once, and nothing more is reported.
+void TstSftpUpload::cancelEndsEveryConnectionAtOnce() {
+    SshTestServer server(SshTestServer::Kind::Paramiko, u"stall"_qs);
+    QVERIFY(started(server));
+    SftpSiteUpload upload(server, 4);
+    QStringList entries;
+    for (int i = 0; i < 8; ++i) {
+        entries << u"f%1.bin"_qs.arg(i);
+        upload.write(entries.last(), randomBytes(512 * 1024, quint32(i)));
+    }
+    QElapsedTimer sinceCancel;
+    upload.view.onProgress = [&](const UploadProgress& progress) {
+        if (progress.fileBytes > 64 * 1024 && !sinceCancel.isValid()) {
+            sinceCancel.start();
+            upload.walk->cancel();
+        }
+    };
+    QVERIFY(upload.run(entries));
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(sinceCancel.elapsed() < 2000, qPrintable(QString::number(sinceCancel.elapsed())));
+    QVERIFY(!upload.walk->running());
+    QVERIFY(!upload.anyConnected());
+    QVERIFY(!upload.view.done);
+    QCOMPARE(upload.ledger.size(), upload.walk->stored().size());
+    const qsizetype logged = upload.view.log.size();
+    QTest::qWait(200);
+    QCOMPARE(upload.view.log.size(), logged);
 }
 
 QTEST_GUILESS_MAIN(TstSftpUpload)

@@ -88,10 +88,11 @@ void activate(QListWidget* list, const QString& text) {
     emit list->itemActivated(found.first());
 }
 
-/// Expects the password prompt and answers it with password.
-void answerPassword(test::ScriptedAsker& asker, const QString& password) {
-    asker.fillForm([password](QDialog& prompt) {
-        if (prompt.windowTitle() != u"Password")
+/// Expects the password prompt (or another of that title) and answers it with password.
+void answerPassword(test::ScriptedAsker& asker, const QString& password,
+                    const QString& title = u"Password"_qs) {
+    asker.fillForm([password, title](QDialog& prompt) {
+        if (prompt.windowTitle() != title)
             return false;
         auto* edit = prompt.findChild<QLineEdit*>(u"Edit1"_qs);
         // An empty password may be confirmed.
@@ -153,6 +154,7 @@ private slots:
     void firstListingAsksOnceHowToBegin();
     void cancelAfterAnUploadKeepsWhatWasNotStored_data();
     void cancelAfterAnUploadKeepsWhatWasNotStored();
+    void sftpUploadAsksOnceForTheHostKeyAndThePassword_data();
     void sftpUploadAsksOnceForTheHostKeyAndThePassword();
 };
 
@@ -643,14 +645,27 @@ void TstUploadForm::cancelAfterAnUploadKeepsWhatWasNotStored() {
     QCOMPARE(QFile::exists(server.home() + u"/pages/news.html"_qs), true);
 }
 
+void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword_data() {
+    QTest::addColumn<bool>("key");
+    QTest::newRow("no key: the password") << false;
+    QTest::newRow("a key with a passphrase") << true;
+}
+
 // Over SFTP, Upload asks nothing at first: the unknown host key comes first,
-// then the password, which the server wants as no key is offered; each is
-// asked once for the four connections.
+// then the password, which the server wants as no key is offered, or the
+// passphrase of the key; each is asked once for the four connections.
 void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
     if (geteuid() != 0)
         QSKIP("sshd needs root for its private mount namespace and its user");
+    QFETCH(bool, key);
     SshTestHome ssh;
     SshTestServer server(SshTestServer::Kind::OpenSsh);
+    const QString keyFile = ssh.sshFolder() + u"/id_ed25519"_qs;
+    const QString passphrase = u"long passphrase"_qs;
+    if (key) {
+        QVERIFY(ssh.makeKey(u"id_ed25519"_qs, passphrase));
+        server.authorize(keyFile + u".pub"_qs);
+    }
     QVERIFY2(server.start(), qPrintable(server.error()));
     QStringList changed{u"index.htm"_qs};
     for (int i = 0; i < 12; ++i)
@@ -672,7 +687,10 @@ void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
         }
         auto* ok = control<QPushButton>(form, "BitBtn1");
         home.asker.answer(Answer::Yes);
-        answerPassword(home.asker, QString::fromLatin1(SshTestServer::kPassword));
+        if (key)
+            answerPassword(home.asker, passphrase, u"Passphrase for "_qs + keyFile);
+        else
+            answerPassword(home.asker, QString::fromLatin1(SshTestServer::kPassword));
         home.asker.expect(u"Permission denied while trying to change to \"www\" . Directory wil be "
                           u"created."_qs);
         home.asker.expect(u"Permission denied while trying to change to \"pages\" . Directory "
@@ -699,7 +717,9 @@ void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
     QVERIFY2(log.startsWith(u"Log\nSFTP: the login and the files go over SSH"_qs) &&
                  log.contains(u"] mkdir pages\n"_qs) && log.contains(u"\n[4] "_qs),
              qPrintable(log));
-    QVERIFY(!log.contains(QLatin1String(SshTestServer::kPassword)));
+    QVERIFY(!log.contains(QLatin1String(SshTestServer::kPassword)) && !log.contains(passphrase));
+    QCOMPARE(log.count(key ? u"Logged in with the key\n"_qs : u"Logged in with the password\n"_qs),
+             4);
     QCOMPARE(home.changed(), QStringList());
     QFile stored(server.home() + u"/www/pages/news7.html"_qs);
     QVERIFY(stored.open(QIODevice::ReadOnly));
