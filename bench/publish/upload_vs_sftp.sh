@@ -51,22 +51,7 @@ done
 echo "[127.0.0.1]:$port $(cut -d' ' -f1,2 "$W/server/host_ed25519.pub")" >"$HOME/.ssh/known_hosts"
 home=$W/server/home
 
-echo "preparing data in $W"
-head -c $((200 * 1024 * 1024)) /dev/urandom >"$W/big.bin"
-mkdir "$W/bigsite"
-ln "$W/big.bin" "$W/bigsite/big.bin"
-/usr/bin/python3 - "$W/tree" <<'PY'
-import os, random, sys
-random.seed(4)
-root = sys.argv[1]
-for d in range(1, 21):
-    folder = os.path.join(root, "d%02d" % d)
-    os.makedirs(folder)
-    for f in range(1, 101):
-        with open(os.path.join(folder, "f%03d.htm" % f), "wb") as out:
-            out.write(os.urandom(random.randint(1024, 20 * 1024)))
-PY
-tree_bytes=$(du -sb "$W/tree" | cut -f1)
+. "$src/bench/publish/upload_bench.sh"
 echo "put $W/big.bin big.bin" >"$W/big.batch"
 {
     for folder in "$W"/tree/*/; do
@@ -80,14 +65,6 @@ echo "put $W/big.bin big.bin" >"$W/big.batch"
 
 ssh_options=(-o BatchMode=yes -o UserKnownHostsFile="$HOME/.ssh/known_hosts" -i "$HOME/.ssh/id_ed25519" -P "$port")
 clear_remote() { find "$home" -mindepth 1 -delete; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    calc "$end - $start"
-}
 # best_of COMMAND...: the best time of the runs, the remote side cleared before each.
 best_of() {
     local best= t

@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <unistd.h>
@@ -9,20 +8,14 @@
 #include "publish/winsock_library.h"
 #include "ssh_test_home.h"
 #include "ssh_test_server.h"
+#include "support/file_bytes.h"
 
 using namespace korvel;
+using korvel::test::randomBytes;
 
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (char& c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);

@@ -2,7 +2,6 @@
 // paramiko server a connection cut mid-file, alone and as one of four.
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -24,19 +23,12 @@
 #include "support/file_bytes.h"
 
 using namespace korvel;
+using korvel::test::randomBytes;
 using korvel::test::RecordingView;
 
 namespace {
 
 constexpr int kWalkMs = 120000;
-
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (char& c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
-}
 
 /// A site on disk, its ledger, and walks of its files over SFTP clients to one server,
 /// logging in with the test user's password; the server's host key is known.
