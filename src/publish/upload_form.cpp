@@ -311,8 +311,8 @@ std::vector<std::unique_ptr<SftpClient>> TUploadForm::makeSftpClients(const Uplo
         client->OnHostKeyCheck = [this](const QString& host, const HostKey& key) {
             return hostKeyCheck(host, key);
         };
-        client->OnSecretNeeded = [this](SftpSecret secret, const QString& subject) {
-            return secretNeeded(secret, subject);
+        client->OnSecretNeeded = [this, number](SftpSecret secret, const QString& subject) {
+            return secretNeeded(number, secret, subject);
         };
         clients.push_back(std::move(client));
     }
@@ -467,8 +467,10 @@ bool TUploadForm::hostKeyCheck(const QString& host, const HostKey& key) {
     return true;
 }
 
-std::optional<QString> TUploadForm::secretNeeded(SftpSecret secret, const QString& subject) {
-    if (const std::optional<SftpLoginAnswers::Answer> given = loginAnswers_.answer(secret, subject))
+std::optional<QString> TUploadForm::secretNeeded(int connection, SftpSecret secret,
+                                                 const QString& subject) {
+    if (const std::optional<SftpLoginAnswers::Answer> given =
+            loginAnswers_.answerFor(connection, secret, subject))
         return *given;
     flushLog();
     TGetStringForm prompt(this);
@@ -481,7 +483,7 @@ std::optional<QString> TUploadForm::secretNeeded(SftpSecret secret, const QStrin
     SftpLoginAnswers::Answer answer;
     if (asker_.showForm(prompt))
         answer = prompt.result();
-    loginAnswers_.keep(secret, subject, answer);
+    loginAnswers_.keep(connection, secret, subject, answer);
     return answer;
 }
 

@@ -99,8 +99,9 @@ private:
     bool certificateCheck(const FtpCertificate& certificate);
     /// Asks whether to accept an unknown host key; warns of a changed one.
     bool hostKeyCheck(const QString& host, const HostKey& key);
-    /// The password prompt, for the SFTP password or a key's passphrase.
-    std::optional<QString> secretNeeded(SftpSecret secret, const QString& subject);
+    /// The password prompt, for the SFTP password or a key's passphrase, as
+    /// connection (1 on) asks for it: once for all of them.
+    std::optional<QString> secretNeeded(int connection, SftpSecret secret, const QString& subject);
     /// The FTP clients beyond Ftp1, set up as it is.
     std::vector<std::unique_ptr<TFtp>> makeHelpers(const UploadSetup& setup);
     /// The SFTP clients, Sftp1 on; none for an FTP project.

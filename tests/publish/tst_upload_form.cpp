@@ -647,8 +647,10 @@ void TstUploadForm::cancelAfterAnUploadKeepsWhatWasNotStored() {
 
 void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword_data() {
     QTest::addColumn<bool>("key");
-    QTest::newRow("no key: the password") << false;
-    QTest::newRow("a key with a passphrase") << true;
+    QTest::addColumn<bool>("wrongFirst");
+    QTest::newRow("no key: the password") << false << false;
+    QTest::newRow("a key with a passphrase") << true << false;
+    QTest::newRow("a wrong passphrase, then the right one") << true << true;
 }
 
 // Over SFTP, Upload asks nothing at first: the unknown host key comes first,
@@ -658,6 +660,7 @@ void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
     if (geteuid() != 0)
         QSKIP("sshd needs root for its private mount namespace and its user");
     QFETCH(bool, key);
+    QFETCH(bool, wrongFirst);
     SshTestHome ssh;
     SshTestServer server(SshTestServer::Kind::OpenSsh);
     const QString keyFile = ssh.sshFolder() + u"/id_ed25519"_qs;
@@ -687,6 +690,8 @@ void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
         }
         auto* ok = control<QPushButton>(form, "BitBtn1");
         home.asker.answer(Answer::Yes);
+        if (wrongFirst)
+            answerPassword(home.asker, u"wrong"_qs, u"Passphrase for "_qs + keyFile);
         if (key)
             answerPassword(home.asker, passphrase, u"Passphrase for "_qs + keyFile);
         else
@@ -705,7 +710,7 @@ void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
     openUploadManager(*frame);
     QVERIFY(clientsSetUp);
     QVERIFY2(home.asker.allAnswersUsed(), qPrintable(log));
-    QCOMPARE(home.asker.questions().size(), 6);
+    QCOMPARE(home.asker.questions().size(), wrongFirst ? 7 : 6);
     const test::Question& hostKey = home.asker.questions().at(1);
     QCOMPARE(hostKey.buttons, Buttons::YesNo);
     QVERIFY2(hostKey.text.startsWith(

@@ -25,23 +25,25 @@ QString SftpLoginAnswers::keyOf(SftpSecret kind, const QString& subject) {
     return (kind == SftpSecret::Password ? u'p' : u'k') + subject;
 }
 
-std::optional<SftpLoginAnswers::Answer> SftpLoginAnswers::answer(SftpSecret kind,
-                                                                 const QString& subject) const {
-    const auto given = answers_.constFind(keyOf(kind, subject));
-    if (given == answers_.cend())
+std::optional<SftpLoginAnswers::Answer> SftpLoginAnswers::answerFor(int connection, SftpSecret kind,
+                                                                    const QString& subject) {
+    const auto given = answers_.find(keyOf(kind, subject));
+    if (given == answers_.end() || given->handed.contains(connection))
         return std::nullopt;
-    return *given;
+    given->handed << connection;
+    return given->answer;
 }
 
-void SftpLoginAnswers::keep(SftpSecret kind, const QString& subject, const Answer& answer) {
-    Answer& kept = answers_[keyOf(kind, subject)];
-    wipe(kept);
-    kept = answer;
+void SftpLoginAnswers::keep(int connection, SftpSecret kind, const QString& subject,
+                            const Answer& answer) {
+    Given& kept = answers_[keyOf(kind, subject)];
+    wipe(kept.answer);
+    kept = {answer, {connection}};
 }
 
 void SftpLoginAnswers::forget() {
-    for (Answer& answer : answers_)
-        wipe(answer);
+    for (Given& given : answers_)
+        wipe(given.answer);
     answers_.clear();
     host_.clear();
     fingerprint_.clear();
