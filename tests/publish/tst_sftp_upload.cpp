@@ -140,6 +140,7 @@ private slots:
     void cutMidFileKeepsTheOldFileForTheNextUpload();
     void oneOfFourConnectionsCutEndsTheUploadAndTheNextSendsTheRest();
     void cancelEndsEveryConnectionAtOnce();
+    void refusedRenameStoresDirectly();
 };
 
 /// On sshd, which offers the POSIX rename, each file goes under its hidden name and is
@@ -295,6 +296,30 @@ void TstSftpUpload::cancelEndsEveryConnectionAtOnce() {
     const qsizetype logged = upload.view.log.size();
     QTest::qWait(200);
     QCOMPARE(upload.view.log.size(), logged);
+}
+
+/// A server that renames nothing gets each file stored directly under its name, which the
+/// Log says once; no hidden name is left behind.
+void TstSftpUpload::refusedRenameStoresDirectly() {
+    SshTestServer server(SshTestServer::Kind::Paramiko, u"norename"_qs);
+    QVERIFY(started(server));
+    QVERIFY(test::writeAll(server.home() + u"/a.html"_qs, "old"));
+    SftpSiteUpload upload(server, 1);
+    upload.write(u"a.htm"_qs, "new a");
+    upload.write(u"b.htm"_qs, "new b");
+    QVERIFY(upload.run({u"a.htm"_qs, u"b.htm"_qs}));
+    const QStringList& log = upload.view.log;
+    QVERIFY2(upload.view.done, qPrintable(log.join(u'\n')));
+    QCOMPARE(log.filter(u"so each file is now stored directly"_qs),
+             QStringList{u"The server refused to rename .a.html.korvel-part, so each file is now "
+                         u"stored directly under its name: a visitor may load a page while it is "
+                         u"being replaced."_qs});
+    QCOMPARE(upload.stores(),
+             (QStringList{u"put .a.html.korvel-part"_qs, u"rename .a.html.korvel-part a.html"_qs,
+                          u"rm .a.html.korvel-part"_qs, u"put a.html"_qs, u"put b.html"_qs}));
+    QCOMPARE(test::readAll(server.home() + u"/a.html"_qs), QByteArray("new a"));
+    QCOMPARE(serverFiles(server), (QStringList{u"a.html"_qs, u"b.html"_qs}));
+    QCOMPARE(upload.ledger.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstSftpUpload)

@@ -11,7 +11,8 @@ DIR/home. User "sshtest" logs in with the password "S3cret!pw" only. MODE:
   cut     once a file has taken 64 KiB, the server dies at once, cutting the
           connection mid-file;
   cutonce the first time a file has taken 64 KiB, that file's connection is
-          cut (its socket shut both ways); the server serves on.
+          cut (its socket shut both ways); the server serves on;
+  norename every rename is refused.
 It serves connections side by side, offers no POSIX rename (a plain rename
 refuses to replace a file), and ends after 300 seconds in any case.
 """
@@ -110,7 +111,7 @@ class Files(SFTPServerInterface):
             return SFTPServer.convert_errno(e.errno)
 
     def rename(self, oldpath, newpath):
-        if os.path.exists(self._local(newpath)):
+        if mode == "norename" or os.path.exists(self._local(newpath)):
             return SFTP_FAILURE
         os.rename(self._local(oldpath), self._local(newpath))
         return SFTP_OK
