@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "loopback_port.h"
+#include "server_process.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ SshTestServer::SshTestServer(Kind kind, const QString& mode) : kind_(kind), mode
 }
 
 SshTestServer::~SshTestServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    korvel::test::stopServer(process_);
 }
 
 void SshTestServer::authorize(const QString& publicKeyFile) {
