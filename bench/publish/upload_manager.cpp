@@ -2,12 +2,13 @@
 // does: the dialog on an offscreen screen, Upload, the password, the walk
 // with its Log and progress, until OK comes back. Prints the seconds taken.
 //   upload_manager PORT USER PASSWORD ROOT [BASE] [--passive] [--tls FINGERPRINT]
-//                  [--connections N]
+//                  [--connections N] [--sftp]
 // Each file is an entry of its own, listed as new; missing remote folders are
 // made. Data connections are active (PORT), as in the other rows of
 // upload_vs_curl.sh, unless --passive; --tls requires TLS and trusts the
 // certificate with that fingerprint; the files go over one connection unless
-// --connections says more.
+// --connections says more. --sftp uploads over SFTP instead, the keys of
+// ~/.ssh logging in and the host key known.
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: upload_manager PORT USER PASSWORD ROOT [BASE]\n");
+        std::fprintf(stderr, "usage: upload_manager PORT USER PASSWORD ROOT [BASE] [options]\n");
         return 2;
     }
     PasswordAsker asker(args[3]);
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
             ftp.tls = FtpTlsChoice::Required, trusted = args[++i];
         else if (args[i] == u"--connections" && i + 1 < args.size())
             ftp.connections = args[++i].toInt();
+        else if (args[i] == u"--sftp")
+            ftp.protocol = UploadProtocol::Sftp;
         else
             base = args[i];
     }

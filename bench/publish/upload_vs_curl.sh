@@ -67,22 +67,7 @@ fingerprint=$(cat "$W/tls-server/tls/fingerprint")
 start_server plain "$W/server"
 home=$W/server/home
 
-echo "preparing data in $W"
-head -c $((200 * 1024 * 1024)) /dev/urandom >"$W/big.bin"
-mkdir "$W/bigsite"
-ln "$W/big.bin" "$W/bigsite/big.bin"
-/usr/bin/python3 - "$W/tree" <<'PY'
-import os, random, sys
-random.seed(4)
-root = sys.argv[1]
-for d in range(1, 21):
-    folder = os.path.join(root, "d%02d" % d)
-    os.makedirs(folder)
-    for f in range(1, 101):
-        with open(os.path.join(folder, "f%03d.htm" % f), "wb") as out:
-            out.write(os.urandom(random.randint(1024, 20 * 1024)))
-PY
-tree_bytes=$(du -sb "$W/tree" | cut -f1)
+. "$src/bench/publish/upload_bench.sh"
 {
     for file in "$W"/tree/*/*; do
         rel=${file#"$W/tree/"}
@@ -97,14 +82,6 @@ drain_time_wait() {
         [ "$(ss -Htan state time-wait | wc -l)" -lt 500 ] && return
         sleep 0.5
     done
-}
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    calc "$end - $start"
 }
 best_of() {
     local best= t

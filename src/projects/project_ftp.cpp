@@ -15,6 +15,7 @@ const QString passiveKey = QStringLiteral("FTPPassive");
 const QString tlsKey = QStringLiteral("FTPTLS");
 const QString timeoutKey = QStringLiteral("FTPTimeout");
 const QString certificateKey = QStringLiteral("FTPCertificate");
+const QString protocolKey = QStringLiteral("Protocol");
 const QString connectionsKey = QStringLiteral("Connections");
 const QString listChangedKey = QStringLiteral("ListChanged");
 const QString neverUploadKey = QStringLiteral("NeverUpload");
@@ -49,6 +50,13 @@ ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
     }
     if (const auto tls = stored(settings, number, tlsKey))
         choices.tls = tlsChoice(*tls);
+    const QString protocol = stored(settings, number, protocolKey).value_or(QString()).toLower();
+    if (protocol == u"sftp")
+        choices.protocol = UploadProtocol::Sftp;
+    else if (protocol == u"ftp")
+        choices.tls = FtpTlsChoice::Plain;
+    else if (protocol == u"ftps" && choices.tls == FtpTlsChoice::Plain)
+        choices.tls = FtpTlsChoice::Required;
     const int timeout = iniInteger(stored(settings, number, timeoutKey).value_or(QString()))
                             .value_or(fresh.timeoutSeconds);
     if (timeout >= 0)
@@ -64,7 +72,8 @@ ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number) {
 }
 
 bool hasProjectFtpChoices(const IniAccess& settings, int number) {
-    return stored(settings, number, passiveKey) || stored(settings, number, tlsKey);
+    return stored(settings, number, passiveKey) || stored(settings, number, tlsKey) ||
+           stored(settings, number, protocolKey);
 }
 
 void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices) {
@@ -72,6 +81,13 @@ void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpCho
     settings.writeBool(section, passiveKey, choices.passive);
     settings.writeInteger(section, tlsKey, static_cast<int>(choices.tls));
     settings.writeInteger(section, timeoutKey, choices.timeoutSeconds);
+    // FTPTLS says all there is of FTP: Protocol is written for SFTP, and
+    // kept in step where it stands already.
+    if (choices.protocol == UploadProtocol::Sftp || stored(settings, number, protocolKey))
+        settings.writeString(section, protocolKey,
+                             choices.protocol == UploadProtocol::Sftp ? QStringLiteral("sftp")
+                             : choices.tls == FtpTlsChoice::Plain     ? QStringLiteral("ftp")
+                                                                      : QStringLiteral("ftps"));
     settings.writeInteger(section, connectionsKey, choices.connections);
     settings.writeBool(section, listChangedKey, choices.listChanged);
     settings.writeString(section, neverUploadKey, choices.neverUpload);

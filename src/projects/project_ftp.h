@@ -18,6 +18,14 @@ enum class FtpTlsChoice {
     Required = 2,
 };
 
+/// Protocol: what carries a project's uploads.
+enum class UploadProtocol {
+    /// "ftp" or "ftps": FTP, with TLS as FTPTLS says.
+    Ftp,
+    /// "sftp": SFTP over SSH; FTPPassive and FTPTLS do not apply.
+    Sftp,
+};
+
 /// A project's upload choices; as constructed, what a new project starts
 /// with.
 struct ProjectFtpChoices {
@@ -44,6 +52,7 @@ struct ProjectFtpChoices {
     /// NeverUpload: patterns of files changed outside the editor that are
     /// never listed, separated by ";" ("*.psd; drafts\*").
     QString neverUpload{};
+    UploadProtocol protocol = UploadProtocol::Ftp;
 
     bool operator==(const ProjectFtpChoices&) const = default;
 };
@@ -54,14 +63,18 @@ struct ProjectFtpChoices {
 /// value that is not one of the choices reads as a new project's (passive,
 /// TLS required); an FTPTimeout that is no number of seconds as 60, one
 /// beyond a day as a day; Connections that is no number as 4, one out of
-/// range as the nearest of 1 and 10; a missing ListChanged as 1.
+/// range as the nearest of 1 and 10; a missing ListChanged as 1. Protocol
+/// "sftp" chooses SFTP; "ftps" FTP over TLS (FTPTLS says whether when offered
+/// or required; plain FTP reads as required), "ftp" plain FTP; without it, or
+/// with another value, FTPTLS alone decides, so a project from before keeps FTP.
 ProjectFtpChoices readProjectFtpChoices(const IniAccess& settings, int number);
 
-/// Whether the project's section holds FTPPassive or FTPTLS.
+/// Whether the project's section holds FTPPassive, FTPTLS or Protocol.
 bool hasProjectFtpChoices(const IniAccess& settings, int number);
 
 /// Writes FTPPassive, FTPTLS, FTPTimeout, Connections, ListChanged and
-/// NeverUpload. Throws IniWriteError at the first write that fails.
+/// NeverUpload, and Protocol for SFTP or where the section holds it already.
+/// Throws IniWriteError at the first write that fails.
 void writeProjectFtpChoices(IniAccess& settings, int number, const ProjectFtpChoices& choices);
 
 /// FTPCertificate: the fingerprint of a server certificate the user has

@@ -54,12 +54,18 @@ QCheckBox* newPassiveCheck() {
     return check;
 }
 
-QComboBox* newTlsCombo() {
+/// The protocol box's item data for SFTP; the FTP items hold their
+/// FtpTlsChoice.
+constexpr int kSftpItem = 100;
+
+QComboBox* newProtocolCombo() {
     auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("FTPTLSCombo"));
-    combo->addItem(QStringLiteral("TLS required"), int(FtpTlsChoice::Required));
-    combo->addItem(QStringLiteral("TLS when the server offers it"), int(FtpTlsChoice::WhenOffered));
+    combo->setObjectName(QStringLiteral("ProtocolCombo"));
+    combo->addItem(QStringLiteral("FTP, TLS required"), int(FtpTlsChoice::Required));
+    combo->addItem(QStringLiteral("FTP, TLS when the server offers it"),
+                   int(FtpTlsChoice::WhenOffered));
     combo->addItem(QStringLiteral("Plain FTP (password in the clear)"), int(FtpTlsChoice::Plain));
+    combo->addItem(QStringLiteral("SFTP (over SSH, port 22)"), kSftpItem);
     return combo;
 }
 
@@ -112,7 +118,7 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     , FTPAddressEdit(newField("FTPAddressEdit"))
     , FTPDirEdit(newField("FTPDirEdit"))
     , FTPPassiveCheck(newPassiveCheck())
-    , FTPTLSCombo(newTlsCombo())
+    , ProtocolCombo(newProtocolCombo())
     , FTPTimeoutSpin(newTimeoutSpin())
     , ConnectionsSpin(newConnectionsSpin())
     , ListChangedCheck(newListChangedCheck())
@@ -139,7 +145,7 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
              {"FTP Address:", FTPAddressEdit},
              {"FTP Directory:", FTPDirEdit},
              {nullptr, FTPPassiveCheck},
-             {"Security:", FTPTLSCombo},
+             {"Protocol:", ProtocolCombo},
              {"Time-out in seconds:", FTPTimeoutSpin},
              {"Files sent at once:", ConnectionsSpin},
              {nullptr, ListChangedCheck},
@@ -164,6 +170,8 @@ TProjectMan::TProjectMan(const ProjectManSetup& setup, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TProjectMan::accept);
     connect(cancel, &QPushButton::clicked, this, &TProjectMan::reject);
     connect(ComboBox1, &QComboBox::activated, this, &TProjectMan::ComboBox1Change);
+    connect(ProtocolCombo, &QComboBox::currentIndexChanged, this,
+            &TProjectMan::ProtocolComboChange);
     // The patterns only keep files off the list of files changed outside the editor.
     connect(ListChangedCheck, &QCheckBox::toggled, NeverUploadEdit, &QWidget::setEnabled);
 
@@ -198,19 +206,32 @@ void TProjectMan::GetSettings(int number) {
 }
 
 void TProjectMan::showFtpChoices(const ProjectFtpChoices& choices) {
+    shownTls_ = choices.tls;
     FTPPassiveCheck->setChecked(choices.passive);
-    FTPTLSCombo->setCurrentIndex(FTPTLSCombo->findData(int(choices.tls)));
+    ProtocolCombo->setCurrentIndex(ProtocolCombo->findData(
+        choices.protocol == UploadProtocol::Sftp ? kSftpItem : int(choices.tls)));
     FTPTimeoutSpin->setValue(choices.timeoutSeconds);
     ConnectionsSpin->setValue(choices.connections);
     ListChangedCheck->setChecked(choices.listChanged);
     NeverUploadEdit->setText(choices.neverUpload);
     NeverUploadEdit->setEnabled(choices.listChanged);
+    ProtocolComboChange();
 }
 
 ProjectFtpChoices TProjectMan::ftpChoices() const {
-    return {FTPPassiveCheck->isChecked(),  FtpTlsChoice(FTPTLSCombo->currentData().toInt()),
-            FTPTimeoutSpin->value(),       ConnectionsSpin->value(),
-            ListChangedCheck->isChecked(), NeverUploadEdit->text().trimmed()};
+    const int item = ProtocolCombo->currentData().toInt();
+    const bool sftp = item == kSftpItem;
+    return {FTPPassiveCheck->isChecked(),
+            sftp ? shownTls_ : FtpTlsChoice(item),
+            FTPTimeoutSpin->value(),
+            ConnectionsSpin->value(),
+            ListChangedCheck->isChecked(),
+            NeverUploadEdit->text().trimmed(),
+            sftp ? UploadProtocol::Sftp : UploadProtocol::Ftp};
+}
+
+void TProjectMan::ProtocolComboChange() {
+    FTPPassiveCheck->setEnabled(ProtocolCombo->currentData().toInt() != kSftpItem);
 }
 
 void TProjectMan::ComboBox1Change(int index) {

@@ -60,6 +60,8 @@ private:
     QList<QLineEdit*> fields() const;
     void showFtpChoices(const ProjectFtpChoices& choices);
     ProjectFtpChoices ftpChoices() const;
+    /// Passive data connections are FTP's alone.
+    void ProtocolComboChange();
 
     const ProjectManSetup setup_;
     const QString settingsPath_;
@@ -69,6 +71,8 @@ private:
     /// 0 for none.
     int listGivenUp_ = 0;
     std::optional<ProjectChoice> choice_;
+    /// The TLS choice of the project shown, kept while SFTP is chosen.
+    FtpTlsChoice shownTls_ = FtpTlsChoice::Required;
 
     QComboBox* ComboBox1;
     QLineEdit* RootEdit;
@@ -77,9 +81,9 @@ private:
     QLineEdit* FTPAddressEdit;
     QLineEdit* FTPDirEdit;
     QCheckBox* FTPPassiveCheck;
-    /// TLS required, TLS when offered, plain FTP, each holding its
-    /// FtpTlsChoice as item data.
-    QComboBox* FTPTLSCombo;
+    /// FTP with TLS required, FTP with TLS when offered, plain FTP, each
+    /// holding its FtpTlsChoice as item data, and SFTP, holding kSftpItem.
+    QComboBox* ProtocolCombo;
     /// Seconds; 0 shows as waiting for ever.
     QSpinBox* FTPTimeoutSpin;
     /// Files that go at once.

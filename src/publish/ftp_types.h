@@ -43,6 +43,10 @@ enum FtpInfo {
     fiNoTls = 32,
     /// The TLS handshake failed, or the server's certificate was not accepted.
     fiTlsFailed = 33,
+    /// SFTP: the server's host key is not known and was not accepted.
+    fiHostKeyRefused = 34,
+    /// SFTP: the server's host key is not the one known for it.
+    fiHostKeyChanged = 35,
 };
 
 /// How a session protects itself with TLS (AUTH TLS after the greeting).

@@ -20,6 +20,8 @@
 #include "projects/project_files.h"
 #include "projects/root_paths.h"
 #include "publish/ftp_address.h"
+#include "publish/sftp/host_key_texts.h"
+#include "publish/winsock_library.h"
 
 namespace korvel {
 
@@ -77,6 +79,9 @@ FtpSecurity security(FtpTlsChoice tls) {
 /// What the server agrees to is logged after the login.
 QString connectionNote(const UploadSetup& setup) {
     // Lines the Log shows whole: it does not wrap.
+    if (setup.ftp.protocol == UploadProtocol::Sftp)
+        return QStringLiteral("SFTP: the login and the files go over SSH; the server's host key is "
+                              "checked\nagainst ~/.ssh/known_hosts.");
     if (!setup.ftpChosen)
         return QStringLiteral(
             "This project uploads as it always has: plain FTP, the password in the clear,\n"
@@ -164,6 +169,7 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     , paths_(setup.paths)
     , rememberCertificate_(setup.rememberCertificate)
     , helpers_(makeHelpers(setup))
+    , sftp_(makeSftpClients(setup))
     , walk_(sessions(), lists_, *this, setup.site, setup.ledger)
     , DirectoryLabel(new QLabel)
     , DirectoryListBox1(newList("DirectoryListBox1"))
@@ -272,6 +278,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
 
 std::vector<std::unique_ptr<TFtp>> TUploadForm::makeHelpers(const UploadSetup& setup) {
     std::vector<std::unique_ptr<TFtp>> helpers;
+    if (setup.ftp.protocol == UploadProtocol::Sftp)
+        return helpers;
     const FtpAddress address = splitFtpAddress(setup.ftpAddress);
     for (int number = 2; number <= setup.ftp.connections; ++number) {
         auto client = std::make_unique<TFtp>();
@@ -285,11 +293,42 @@ std::vector<std::unique_ptr<TFtp>> TUploadForm::makeHelpers(const UploadSetup& s
     return helpers;
 }
 
+std::vector<std::unique_ptr<SftpClient>> TUploadForm::makeSftpClients(const UploadSetup& setup) {
+    std::vector<std::unique_ptr<SftpClient>> clients;
+    if (setup.ftp.protocol != UploadProtocol::Sftp)
+        return clients;
+    const FtpAddress address = splitFtpAddress(setup.ftpAddress, 22);
+    const std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load();
+    for (int number = 1; number <= setup.ftp.connections; ++number) {
+        // Each its own SSH connection, on a thread of its own.
+        auto client = std::make_unique<SftpClient>(library);
+        client->setParent(this);
+        client->setObjectName(QStringLiteral("Sftp%1").arg(number));
+        client->Server = address.server;
+        client->Port = address.port;
+        client->UserName = setup.loginName;
+        client->Timeout = setup.ftp.timeoutSeconds * 1000;
+        client->OnHostKeyCheck = [this](const QString& host, const HostKey& key) {
+            return hostKeyCheck(host, key);
+        };
+        client->OnSecretNeeded = [this, number](SftpSecret secret, const QString& subject) {
+            return secretNeeded(number, secret, subject);
+        };
+        clients.push_back(std::move(client));
+    }
+    return clients;
+}
+
 QList<TransferSession*> TUploadForm::sessions() {
+    QList<TransferSession*> sessions;
+    if (!sftp_.empty()) {
+        for (const std::unique_ptr<SftpClient>& client : sftp_)
+            sessions << client.get();
+        return sessions;
+    }
     transfers_.push_back(std::make_unique<FtpTransfer>(Ftp1));
     for (const std::unique_ptr<TFtp>& helper : helpers_)
         transfers_.push_back(std::make_unique<FtpTransfer>(*helper));
-    QList<TransferSession*> sessions;
     for (const std::unique_ptr<FtpTransfer>& transfer : transfers_)
         sessions << transfer.get();
     return sessions;
@@ -363,6 +402,14 @@ void TUploadForm::Button1Click() {
     case UploadCheck::Upload:
         break;
     }
+    if (!sftp_.empty()) {
+        // Each connection asks what it needs as it logs in; the answers are given
+        // to the others of this upload.
+        loginAnswers_.forget();
+        BitBtn1->setEnabled(false);
+        walk_.start(QString());
+        return;
+    }
     TGetStringForm prompt(this);
     prompt.setWindowTitle(QStringLiteral("Password"));
     prompt.setPasswordMode(true);
@@ -398,6 +445,46 @@ bool TUploadForm::certificateCheck(const FtpCertificate& certificate) {
     if (rememberCertificate_)
         rememberCertificate_(certificate.fingerprint);
     return true;
+}
+
+bool TUploadForm::hostKeyCheck(const QString& host, const HostKey& key) {
+    const quint16 port = sftp_.front()->Port;
+    const QString knownHosts = QStringLiteral("~/.ssh/known_hosts");
+    // The question comes after what led to it.
+    flushLog();
+    if (key.state != HostKeyState::Unknown) {
+        asker_.message(MessageKind::Warning, changedHostKeyWarning(host, port, key, knownHosts),
+                       Buttons::Ok);
+        return false;
+    }
+    // The other connections of the upload follow the first's answer.
+    if (loginAnswers_.accepted(host, key))
+        return true;
+    if (asker_.message(MessageKind::Warning, unknownHostKeyQuestion(host, port, key, knownHosts),
+                       Buttons::YesNo) != Answer::Yes)
+        return false;
+    loginAnswers_.accept(host, key);
+    return true;
+}
+
+std::optional<QString> TUploadForm::secretNeeded(int connection, SftpSecret secret,
+                                                 const QString& subject) {
+    if (const std::optional<SftpLoginAnswers::Answer> given =
+            loginAnswers_.answerFor(connection, secret, subject))
+        return *given;
+    flushLog();
+    TGetStringForm prompt(this);
+    prompt.setWindowTitle(secret == SftpSecret::Password
+                              ? QStringLiteral("Password")
+                              : QStringLiteral("Passphrase for ") + subject);
+    prompt.setPasswordMode(true);
+    prompt.setTextRequired(false);
+    prompt.setOkEnabled(true);
+    SftpLoginAnswers::Answer answer;
+    if (asker_.showForm(prompt))
+        answer = prompt.result();
+    loginAnswers_.keep(connection, secret, subject, answer);
+    return answer;
 }
 
 void TUploadForm::reject() {
@@ -491,6 +578,7 @@ void TUploadForm::showProgress() {
 
 void TUploadForm::sessionRunning(bool running) {
     if (!running) {
+        loginAnswers_.forget();
         flushLog();
         showProgress();
     }

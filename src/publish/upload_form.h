@@ -14,6 +14,8 @@
 #include "publish/ftp.h"
 #include "publish/ftp_transfer.h"
 #include "publish/ledger/change_listing.h"
+#include "publish/sftp/sftp_client.h"
+#include "publish/sftp/sftp_login_answers.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -43,7 +45,8 @@ struct UploadSetup {
     QString ftpAddress;
     UploadSite site;
     PathPolicy paths;
-    /// Data connections, TLS, time-out and connections at once.
+    /// The protocol, FTP's data connections and TLS, the time-out and the
+    /// connections at once.
     ProjectFtpChoices ftp;
     /// False for a project from before these choices: the Log says how it
     /// uploads (active, plain FTP) and where to change that.
@@ -67,9 +70,11 @@ struct UploadSetup {
 /// with why it is listed, the project's folders to add files from, the Log of
 /// the conversation with the server, and the progress of a running upload.
 /// Upload asks for the password and starts the walk, over as many connections
-/// as the project sends files at once (Ftp1, then Ftp2 and on); while it runs,
-/// the lists stay as they are and Upload and OK are disabled. OK comes back
-/// once every file has been stored.
+/// as the project sends files at once (Ftp1, then Ftp2 and on; over SFTP
+/// Sftp1, Sftp2 and on, the password asked only where the server wants one,
+/// after the agent and the key files, and once for all of them); while it
+/// runs, the lists stay as they are and Upload and OK are disabled. OK comes
+/// back once every file has been stored.
 class TUploadForm : public QDialog, private UploadView {
     Q_OBJECT
 public:
@@ -92,8 +97,15 @@ private:
     void BitBtn2Click();
     /// Asks whether to trust a certificate the system does not.
     bool certificateCheck(const FtpCertificate& certificate);
+    /// Asks whether to accept an unknown host key; warns of a changed one.
+    bool hostKeyCheck(const QString& host, const HostKey& key);
+    /// The password prompt, for the SFTP password or a key's passphrase, as
+    /// connection (1 on) asks for it: once for all of them.
+    std::optional<QString> secretNeeded(int connection, SftpSecret secret, const QString& subject);
     /// The FTP clients beyond Ftp1, set up as it is.
     std::vector<std::unique_ptr<TFtp>> makeHelpers(const UploadSetup& setup);
+    /// The SFTP clients, Sftp1 on; none for an FTP project.
+    std::vector<std::unique_ptr<SftpClient>> makeSftpClients(const UploadSetup& setup);
     QList<TransferSession*> sessions();
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
@@ -119,6 +131,10 @@ private:
     TFtp Ftp1;
     std::vector<std::unique_ptr<TFtp>> helpers_;
     std::vector<std::unique_ptr<FtpTransfer>> transfers_;
+    std::vector<std::unique_ptr<SftpClient>> sftp_;
+    /// What the SFTP connections of the running upload were told, so that each
+    /// question is asked once.
+    SftpLoginAnswers loginAnswers_;
     UploadWalk walk_;
     /// Lines for the Log, written a few times a second rather than one by
     /// one: thousands of lines a second would cost more than the upload.

@@ -47,6 +47,10 @@ QString stopReason(FtpInfo kind, const QString& file, const QString& localFile) 
         return QStringLiteral("the server does not offer the protection this project requires");
     case fiTlsFailed:
         return QStringLiteral("the connection could not be protected");
+    case fiHostKeyRefused:
+        return QStringLiteral("the server's host key was not accepted; nothing was sent");
+    case fiHostKeyChanged:
+        return QStringLiteral("the server's host key is not the one known; nothing was sent");
     case fiNoError:
         return QStringLiteral("the server did not end the session");
     default:

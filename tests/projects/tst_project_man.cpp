@@ -20,7 +20,7 @@ namespace {
 /// The upload choices as the Project Manager shows them.
 struct Shown {
     bool passive;
-    QString tls;
+    QString protocol;
     QString timeout;
     int connections = ProjectFtpChoices::kConnections;
     bool listChanged = true;
@@ -33,23 +33,25 @@ struct Shown {
 Shown shown(const TProjectMan& form) {
     const auto* patterns = child<QLineEdit>(form, "NeverUploadEdit");
     return {child<QCheckBox>(form, "FTPPassiveCheck")->isChecked(),
-            child<QComboBox>(form, "FTPTLSCombo")->currentText(),
+            child<QComboBox>(form, "ProtocolCombo")->currentText(),
             child<QSpinBox>(form, "FTPTimeoutSpin")->text(),
             child<QSpinBox>(form, "ConnectionsSpin")->value(),
             child<QCheckBox>(form, "ListChangedCheck")->isChecked(),
             patterns->isEnabled() ? patterns->text() : u"(off) "_qs + patterns->text()};
 }
 
-const QString required = u"TLS required"_qs;
-const QString offered = u"TLS when the server offers it"_qs;
+const QString required = u"FTP, TLS required"_qs;
+const QString offered = u"FTP, TLS when the server offers it"_qs;
 const QString plain = u"Plain FTP (password in the clear)"_qs;
+const QString sftp = u"SFTP (over SSH, port 22)"_qs;
 
 } // namespace
 
 namespace QTest {
 template <> char* toString(const Shown& s) {
     return qstrdup(qPrintable(u"%1, %2, %3, %4 at once, %5, never: %6"_qs.arg(
-        s.passive ? u"passive"_qs : u"active"_qs, s.tls, s.timeout, QString::number(s.connections),
+        s.passive ? u"passive"_qs : u"active"_qs, s.protocol, s.timeout,
+        QString::number(s.connections),
         s.listChanged ? u"changes listed"_qs : u"saved files only"_qs, s.neverUpload)));
 }
 } // namespace QTest
@@ -60,22 +62,26 @@ private slots:
     void uploadChoicesShownAndChosen();
 };
 
-// Project 1 is from before the upload choices, project 2 has made them.
+// Project 1 is from before the upload choices, project 2 has made them,
+// project 3 uploads over SFTP.
 void TstProjectMan::uploadChoicesShownAndChosen() {
     QTemporaryDir dir;
     QFile settings(dir.filePath(u"KORVEL.INI"_qs));
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[VovAzadadi]\nProjectCount=2\nCurrentProject=1\n"
+    settings.write("[VovAzadadi]\nProjectCount=3\nCurrentProject=1\n"
                    "[Project1]\nName=Old\nRoot=/old\nFTPTimeout=45\n"
                    "[Project2]\nName=Set\nRoot=/set\nFTPPassive=1\nFTPTLS=1\nFTPTimeout=0\n"
-                   "Connections=2\nListChanged=0\nNeverUpload=*.psd\n");
+                   "Connections=2\nListChanged=0\nNeverUpload=*.psd\n"
+                   "[Project3]\nName=Ssh\nRoot=/ssh\nFTPPassive=1\nFTPTLS=1\nProtocol=sftp\n");
     settings.close();
     test::ScriptedAsker asker;
     TProjectMan form({dir.path(), 1, asker, PathPolicy()});
-    auto* tls = child<QComboBox>(form, "FTPTLSCombo");
-    QCOMPARE((QStringList{tls->itemText(0), tls->itemText(1), tls->itemText(2)}),
-             (QStringList{required, offered, plain}));
-    QCOMPARE(tls->count(), 3);
+    auto* protocol = child<QComboBox>(form, "ProtocolCombo");
+    auto* passive = child<QCheckBox>(form, "FTPPassiveCheck");
+    QCOMPARE((QStringList{protocol->itemText(0), protocol->itemText(1), protocol->itemText(2),
+                          protocol->itemText(3)}),
+             (QStringList{required, offered, plain, sftp}));
+    QCOMPARE(protocol->count(), 4);
 
     // What the old project does: active, plain FTP.
     QCOMPARE(shown(form), (Shown{false, plain, u"45"_qs}));
@@ -97,7 +103,7 @@ void TstProjectMan::uploadChoicesShownAndChosen() {
     projects->setCurrentIndex(1);
     emit projects->activated(1);
     child<QCheckBox>(form, "FTPPassiveCheck")->setChecked(false);
-    tls->setCurrentIndex(tls->findText(plain));
+    protocol->setCurrentIndex(protocol->findText(plain));
     child<QSpinBox>(form, "FTPTimeoutSpin")->setValue(86400);
     child<QSpinBox>(form, "ConnectionsSpin")->setValue(8);
     child<QCheckBox>(form, "ListChangedCheck")->setChecked(true);
@@ -109,6 +115,21 @@ void TstProjectMan::uploadChoicesShownAndChosen() {
     chosen.connections = 8;
     chosen.neverUpload = u"*.psd; drafts\\*"_qs;
     QCOMPARE(form.choice()->record.ftp, chosen);
+
+    // SFTP has no data connections to choose, and keeps the TLS choice that
+    // FTP would take.
+    projects->setCurrentIndex(2);
+    emit projects->activated(2);
+    QCOMPARE(shown(form), (Shown{true, sftp, u"60"_qs}));
+    QVERIFY(!passive->isEnabled());
+    form.accept();
+    ProjectFtpChoices overSsh{true, FtpTlsChoice::WhenOffered, 60};
+    overSsh.protocol = UploadProtocol::Sftp;
+    QCOMPARE(form.choice()->record.ftp, overSsh);
+    protocol->setCurrentIndex(protocol->findText(offered));
+    QVERIFY(passive->isEnabled());
+    form.accept();
+    QCOMPARE(form.choice()->record.ftp, (ProjectFtpChoices{true, FtpTlsChoice::WhenOffered, 60}));
     QVERIFY(asker.allAnswersUsed());
 }
 

@@ -148,6 +148,24 @@ void TstProjectRegistry::uploadChoicesAsRead_data() {
         << QByteArray("Connections=99\n") << uploads(10, true, {}) << false;
     QTest::newRow("connections that are no number: four")
         << QByteArray("Connections=many\nListChanged=maybe\n") << uploads(4, true, {}) << false;
+    const auto sftp = [](ProjectFtpChoices choices) {
+        choices.protocol = UploadProtocol::Sftp;
+        return choices;
+    };
+    // Protocol: SFTP keeps the FTP choices beside it; "ftp" and "ftps" agree
+    // with FTPTLS or overrule it.
+    QTest::newRow("SFTP") << QByteArray("FTPPassive=1\nFTPTLS=1\nProtocol=sftp\n")
+                          << sftp({true, FtpTlsChoice::WhenOffered, 60}) << true;
+    QTest::newRow("SFTP in capitals, alone")
+        << QByteArray("Protocol=SFTP\n") << sftp({false, FtpTlsChoice::Plain, 60}) << true;
+    QTest::newRow("ftps without TLS: required")
+        << QByteArray("FTPTLS=0\nProtocol=ftps\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::Required, 60} << true;
+    QTest::newRow("ftp: plain") << QByteArray("FTPTLS=2\nProtocol=ftp\n")
+                                << ProjectFtpChoices{false, FtpTlsChoice::Plain, 60} << true;
+    QTest::newRow("unknown protocol: FTP as FTPTLS says")
+        << QByteArray("FTPTLS=1\nProtocol=gopher\n")
+        << ProjectFtpChoices{false, FtpTlsChoice::WhenOffered, 60} << true;
 }
 
 void TstProjectRegistry::uploadChoicesAsRead() {
@@ -160,6 +178,12 @@ void TstProjectRegistry::uploadChoicesAsRead() {
     writeProjectFtpChoices(s.file, 2, choices);
     QCOMPARE(readProjectFtpChoices(s.file, 2), choices);
     QVERIFY(hasProjectFtpChoices(s.file, 2));
+    // Protocol is written for SFTP, and kept in step where it stood.
+    const QString protocol = choices.protocol == UploadProtocol::Sftp ? u"sftp"_qs
+                             : !keys.contains("Protocol=")            ? QString()
+                             : choices.tls == FtpTlsChoice::Plain     ? u"ftp"_qs
+                                                                      : u"ftps"_qs;
+    QCOMPARE(s.file.readString(u"Project2"_qs, u"Protocol"_qs, QString()), protocol);
 }
 
 void TstProjectRegistry::trustedCertificateAsWritten() {

@@ -62,6 +62,10 @@ QString ftpInfoName(FtpInfo kind) {
         return QStringLiteral("fiNoTls");
     case fiTlsFailed:
         return QStringLiteral("fiTlsFailed");
+    case fiHostKeyRefused:
+        return QStringLiteral("fiHostKeyRefused");
+    case fiHostKeyChanged:
+        return QStringLiteral("fiHostKeyChanged");
     case fiNoError:
         return QStringLiteral("fiNoError");
     case fiListingLine:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "loopback_port.h"
+#include "server_process.h"
 
 namespace {
 
@@ -51,13 +52,7 @@ RealFtpServer::RealFtpServer(const QString& kind, Tls tls) : kind_(kind), tls_(t
 }
 
 RealFtpServer::~RealFtpServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    korvel::test::stopServer(process_);
 }
 
 bool RealFtpServer::start() {

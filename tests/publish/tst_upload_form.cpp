@@ -17,7 +17,10 @@
 #include "publish/ftp.h"
 #include "publish/ledger/file_digest.h"
 #include "publish/ledger/upload_ledger.h"
+#include "publish/sftp/sftp_client.h"
 #include "real_ftp_server.h"
+#include "ssh_test_home.h"
+#include "ssh_test_server.h"
 #include "support/accessible_names.h"
 #include "support/editor_home.h"
 
@@ -32,13 +35,14 @@ constexpr int kUploadMs = 60000;
 /// otherwise, the project uploads as it always has: one connection, and only the files
 /// saved in the editor offered.
 struct UploadHome : ProjectHome {
-    explicit UploadHome(QString ftp, const QStringList& changed = {}) {
+    explicit UploadHome(QString ftp, const QStringList& changed = {},
+                        const QByteArray& login = "ftptest") {
         if (!ftp.contains(u"Connections="))
             ftp += u"\nConnections=1"_qs;
         if (!ftp.contains(u"ListChanged="))
             ftp += u"\nListChanged=0"_qs;
         // The upload itself: the site check offered before it is the shell's to test.
-        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "LoginName=ftptest\n" +
+        writeFile(u"KORVEL.INI"_qs, readFile(u"KORVEL.INI"_qs) + "LoginName=" + login + "\n" +
                                         ftp.toUtf8() + "\n[Korvel]\nCheckSiteBeforeUpload=0\n");
         QByteArray list = "[AllHTML]\n";
         for (const QString& entry : changed)
@@ -84,10 +88,11 @@ void activate(QListWidget* list, const QString& text) {
     emit list->itemActivated(found.first());
 }
 
-/// Expects the password prompt and answers it with password.
-void answerPassword(test::ScriptedAsker& asker, const QString& password) {
-    asker.fillForm([password](QDialog& prompt) {
-        if (prompt.windowTitle() != u"Password")
+/// Expects the password prompt (or another of that title) and answers it with password.
+void answerPassword(test::ScriptedAsker& asker, const QString& password,
+                    const QString& title = u"Password"_qs) {
+    asker.fillForm([password, title](QDialog& prompt) {
+        if (prompt.windowTitle() != title)
             return false;
         auto* edit = prompt.findChild<QLineEdit*>(u"Edit1"_qs);
         // An empty password may be confirmed.
@@ -149,6 +154,8 @@ private slots:
     void firstListingAsksOnceHowToBegin();
     void cancelAfterAnUploadKeepsWhatWasNotStored_data();
     void cancelAfterAnUploadKeepsWhatWasNotStored();
+    void sftpUploadAsksOnceForTheHostKeyAndThePassword_data();
+    void sftpUploadAsksOnceForTheHostKeyAndThePassword();
 };
 
 void TstUploadForm::commandNeedsAProjectAndAnAddress_data() {
@@ -636,6 +643,96 @@ void TstUploadForm::cancelAfterAnUploadKeepsWhatWasNotStored() {
     QTEST(home.changed(), "changedAfter");
     QCOMPARE(ledgerOf(home, address).load(), listChanged);
     QCOMPARE(QFile::exists(server.home() + u"/pages/news.html"_qs), true);
+}
+
+void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword_data() {
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<bool>("wrongFirst");
+    QTest::newRow("no key: the password") << false << false;
+    QTest::newRow("a key with a passphrase") << true << false;
+    QTest::newRow("a wrong passphrase, then the right one") << true << true;
+}
+
+// Over SFTP, Upload asks nothing at first: the unknown host key comes first,
+// then the password, which the server wants as no key is offered, or the
+// passphrase of the key; each is asked once for the four connections.
+void TstUploadForm::sftpUploadAsksOnceForTheHostKeyAndThePassword() {
+    if (geteuid() != 0)
+        QSKIP("sshd needs root for its private mount namespace and its user");
+    QFETCH(bool, key);
+    QFETCH(bool, wrongFirst);
+    SshTestHome ssh;
+    SshTestServer server(SshTestServer::Kind::OpenSsh);
+    const QString keyFile = ssh.sshFolder() + u"/id_ed25519"_qs;
+    const QString passphrase = u"long passphrase"_qs;
+    if (key) {
+        QVERIFY(ssh.makeKey(u"id_ed25519"_qs, passphrase));
+        server.authorize(keyFile + u".pub"_qs);
+    }
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QStringList changed{u"index.htm"_qs};
+    for (int i = 0; i < 12; ++i)
+        changed << u"pages\\news%1.htm"_qs.arg(i);
+    UploadHome home(
+        u"FTPAddress=127.0.0.1:%1\nFTPDirectory=www\nProtocol=sftp\nConnections=4"_qs.arg(
+            server.port()),
+        changed, SshTestServer::kUser);
+    auto frame = home.start();
+    QString log;
+    bool clientsSetUp = false;
+    home.asker.fillForm([&](QDialog& form) {
+        clientsSetUp = !form.findChild<SftpClient*>(u"Sftp5"_qs);
+        for (const char* name : {"Sftp1", "Sftp4"}) {
+            const auto* sftp = control<SftpClient>(form, name);
+            clientsSetUp = clientsSetUp && sftp->Port == server.port() &&
+                           sftp->UserName == u"sshtest" && sftp->Timeout == 60000 &&
+                           sftp->Server == u"127.0.0.1";
+        }
+        auto* ok = control<QPushButton>(form, "BitBtn1");
+        home.asker.answer(Answer::Yes);
+        if (wrongFirst)
+            answerPassword(home.asker, u"wrong"_qs, u"Passphrase for "_qs + keyFile);
+        if (key)
+            answerPassword(home.asker, passphrase, u"Passphrase for "_qs + keyFile);
+        else
+            answerPassword(home.asker, QString::fromLatin1(SshTestServer::kPassword));
+        home.asker.expect(u"Permission denied while trying to change to \"www\" . Directory wil be "
+                          u"created."_qs);
+        home.asker.expect(u"Permission denied while trying to change to \"pages\" . Directory "
+                          u"wil be created."_qs);
+        home.asker.expect(u"Now logging out."_qs);
+        control<QPushButton>(form, "Button1")->click();
+        if (!QTest::qWaitFor([ok] { return ok->isEnabled(); }, kUploadMs))
+            return false;
+        log = control<QPlainTextEdit>(form, "Log")->toPlainText();
+        return control<QProgressBar>(form, "TotalProgress")->text() == u"13 of 13 files";
+    });
+    openUploadManager(*frame);
+    QVERIFY(clientsSetUp);
+    QVERIFY2(home.asker.allAnswersUsed(), qPrintable(log));
+    QCOMPARE(home.asker.questions().size(), wrongFirst ? 7 : 6);
+    const test::Question& hostKey = home.asker.questions().at(1);
+    QCOMPARE(hostKey.buttons, Buttons::YesNo);
+    QVERIFY2(hostKey.text.startsWith(
+                 u"The authenticity of host '[127.0.0.1]:%1' can't be "
+                 u"established.\nED25519 key fingerprint is %2.\n"_qs.arg(server.port())
+                     .arg(server.hostFingerprint())),
+             qPrintable(hostKey.text));
+    QVERIFY(ssh.readKnownHosts().contains(u"[127.0.0.1]:%1 ssh-ed25519 "_qs.arg(server.port())));
+    QVERIFY2(log.startsWith(u"Log\nSFTP: the login and the files go over SSH"_qs) &&
+                 log.contains(u"] mkdir pages\n"_qs) && log.contains(u"\n[4] "_qs),
+             qPrintable(log));
+    QVERIFY(!log.contains(QLatin1String(SshTestServer::kPassword)) && !log.contains(passphrase));
+    QCOMPARE(log.count(key ? u"Logged in with the key\n"_qs : u"Logged in with the password\n"_qs),
+             4);
+    QCOMPARE(home.changed(), QStringList());
+    QFile stored(server.home() + u"/www/pages/news7.html"_qs);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("pages\\news7.htm"));
+    QCOMPARE(QDir(server.home() + u"/www"_qs).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"index.html"_qs});
+    QCOMPARE(QDir(server.home() + u"/www/pages"_qs).entryList(QDir::Files | QDir::Hidden).size(),
+             12);
 }
 
 QTEST_MAIN(TstUploadForm)

@@ -1,8 +1,9 @@
-/// @file A file's bytes, whole, for tests that compare files.
+/// @file A file's bytes, whole, for tests that compare files, and random ones to write.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 
 namespace korvel::test {
@@ -17,6 +18,15 @@ inline QByteArray readAll(const QString& path) {
 inline bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+/// size bytes of a random file, the same for the same seed.
+inline QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
 }
 
 } // namespace korvel::test
