@@ -1,8 +1,13 @@
 // Opens a large page in a document window, inserts a character and saves it,
-// printing each step's time and the peak memory, next to a plain read and
-// write of the same bytes; then types keys into it. One measurement per
-// process, so that each peak is its own:
-//   bench_large_page editor <page>   open, insert, save, keys typed
+// printing each step's time and the peak memory, next to the same one-line edit made by
+// `LC_ALL=C sed`; then types keys into it. One measurement per process, so that each peak is
+// its own:
+//   bench_large_page editor <page> [rounds]
+//                                    open, insert a character at the start of the middle line,
+//                                    save; every option off, then every option on; best of
+//                                    rounds (5) interleaved with sed making the same edit, with
+//                                    and without an fsync of its output, each round on a fresh
+//                                    copy of <page> with a backup to replace; then keys typed
 //   bench_large_page wrap <page>     open, switch word wrap on, type a key
 //   bench_large_page windows <page>  memory of 100 windows showing <page>
 //   bench_large_page plain <page>    read and write the bytes, nothing else
@@ -11,10 +16,13 @@
 //                                    whole, into lines of 1 MB and into one line
 //   bench_large_page tags <page>     50 keys of tags typed into <page> (a coloured one, up to
 //                                    4 MB), completion, the matching tag, line numbers and
-//                                    folding on, each key until its events are over
+//                                    folding on, each key until its events are over; then
+//                                    typed with pauses into <page> with some words misspelt,
+//                                    spell checking on too, each key until painted
 //   bench_large_page spelling <page> keys typed with pauses into <page> with some
 //                                    words misspelt, spell checking off and on
-// Every option of the document window is on.
+// Every option of the document window is on but in editor's first row. Modes the editor mode
+// runs itself in: editor-round <page> <line> on|off, editor-keys <page>.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,9 +34,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <sys/resource.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "editor/edit_form.h"
 #include "editor/memo/memo_editor.h"
@@ -40,10 +53,16 @@
 
 namespace {
 
+/// The most this process has held in memory. Not getrusage's, which keeps the peak of the
+/// process that started this program when this one was spawned.
 double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
 
 double residentMegabytes() {
@@ -135,35 +154,210 @@ struct Editor {
     }
 };
 
-int editor(const QString& page, const QString& home) {
+/// Open, the edit and save, in seconds, and the peak in MB, of one round in its own process.
+struct Round {
+    double open = 0;
+    double insert = 0;
+    double save = 0;
+    double peak = 0;
+
+    double total() const { return open + insert + save; }
+};
+
+/// The start of line (from 0) of the page in the window, as a position of the text.
+qsizetype lineStart(korvel::TEditForm& form, qsizetype line) {
+    korvel::MemoEditor& editor = form.memoControl();
+    return editor.utf16Position(editor.send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+}
+
+/// One round of the editor: opens page, puts an "x" at the start of line (from 0), saves it;
+/// prints "round <open> <insert> <save> <peak>".
+int editorRound(const QString& page, qsizetype line, const QString& home) {
     Editor editor(home);
     QElapsedTimer timer;
     timer.start();
     korvel::TEditForm& form = editor.open(page);
-    const double opened = seconds(timer);
-    report("open until shown", opened);
-    const double firstKey = typeKey(form.memoControl());
-
-    korvel::Memo& memo = form.memo();
-    timer.restart();
-    memo.setCaret(memo.textLength() / 2);
-    memo.replaceSelection(QStringLiteral("x"));
+    Round round;
+    round.open = seconds(timer);
+    form.memo().setCaret(lineStart(form, line));
+    form.memo().replaceSelection(QStringLiteral("x"));
     form.memoControl().viewport()->repaint();
-    const double inserted = seconds(timer);
-    report("insert one character", inserted);
-
+    round.insert = seconds(timer);
     if (!form.Save1Click())
         return 1;
-    const double saved = seconds(timer);
-    report("save", saved);
-    std::printf("%-28s %8.3f s\n", "open + insert + save", opened + inserted + saved);
+    round.save = seconds(timer);
+    round.peak = peakMegabytes();
+    std::printf("round %.6f %.6f %.6f %.3f\n", round.open, round.insert, round.save, round.peak);
+    return 0;
+}
 
-    std::printf("%-28s %8.2f ms\n", "first key after opening", firstKey * 1e3);
+/// Keys typed into page: the first after opening, then 20 in the middle and 20 at the end.
+int editorKeys(const QString& page, const QString& home) {
+    Editor editor(home);
+    korvel::TEditForm& form = editor.open(page);
+    std::printf("%-28s %8.2f ms\n", "first key after opening", typeKey(form.memoControl()) * 1e3);
+    korvel::Memo& memo = form.memo();
     reportKeys("keys in the middle", form, memo.textLength() / 2);
     std::printf("\n");
     reportKeys("keys at the end", form, memo.textLength());
     std::printf("\n");
-    form.memo().setModified(false);
+    memo.setModified(false);
+    return 0;
+}
+
+/// Runs args[0] with args, its standard output to the file output; the seconds from its start
+/// until it has ended, or a negative number when it did not end well.
+double run(const QList<QByteArray>& args, const QByteArray& output,
+           const QList<QByteArray>& extraEnvironment = {}) {
+    std::vector<char*> argv;
+    for (const QByteArray& arg : args)
+        argv.push_back(const_cast<char*>(arg.constData()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const QByteArray& variable : extraEnvironment)
+        envp.push_back(const_cast<char*>(variable.constData()));
+    for (char** variable = environ; *variable; ++variable)
+        envp.push_back(*variable);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return seconds(timer);
+}
+
+/// The seconds an fsync of the file at path takes, or a negative number when it fails.
+double fsyncFile(const QByteArray& path) {
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced ? seconds(timer) : -1;
+}
+
+bool holds(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+/// A fresh copy of page at work, and another as its backup, which the save replaces as every
+/// save after the first does; no file at edited; nothing left to write back, so that no round
+/// pays for another's.
+bool freshCopy(const QString& page, const QString& work, const QString& backup,
+               const QString& edited) {
+    for (const QString& path : {work, backup, edited})
+        if (QFile::exists(path) && !QFile::remove(path))
+            return false;
+    if (!QFile::copy(page, work) || !QFile::copy(page, backup))
+        return false;
+    const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+/// The editor's open, edit and save of page against sed making the same edit, best of rounds
+/// interleaved: every option off, and every option on (colours and wrapping as a page of its
+/// size has them); each page written, sed's too, is checked byte for byte, and the backup
+/// against page. Then keys typed with every option on.
+int editor(const QString& page, const QByteArray& self, int rounds) {
+    QFile in(page);
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    const qsizetype lines = bytes.count('\n') + 1;
+    const qsizetype line = lines / 2; // from 0; sed counts from 1
+    qsizetype start = 0;
+    for (qsizetype n = 0; n < line; ++n)
+        start = bytes.indexOf('\n', start) + 1;
+    const QByteArray expected = QByteArray(bytes).insert(start, 'x');
+    QTemporaryDir home;
+    const QString work = home.filePath(QStringLiteral("work.htm"));
+    const QString backup = home.filePath(QStringLiteral("work.BAK"));
+    const QString edited = home.filePath(QStringLiteral("sed.htm"));
+    const QByteArray output = QFile::encodeName(home.filePath(QStringLiteral("output.txt")));
+    const QByteArray edit = QByteArray::number(line + 1) + "s/^/x/";
+    const QList<QByteArray> sed = {"sed", edit, QFile::encodeName(work)};
+
+    double sedBest = 1e9;
+    double sedSyncedBest = 1e9;
+    std::array<Round, 2> best;
+    best.fill({1e9, 0, 0, 0});
+    double peak = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (turn + r) % 3; // 0: sed, 1: options off, 2: options on
+            if (!freshCopy(page, work, backup, edited))
+                return 1;
+            if (which == 0) {
+                const double s = run(sed, QFile::encodeName(edited), {"LC_ALL=C"});
+                const double synced = fsyncFile(QFile::encodeName(edited));
+                if (s < 0 || synced < 0 || !holds(edited, expected))
+                    return 1;
+                sedBest = std::min(sedBest, s);
+                sedSyncedBest = std::min(sedSyncedBest, s + synced);
+                continue;
+            }
+            const QByteArray options = which == 1 ? "off" : "on";
+            if (run({self, "editor-round", QFile::encodeName(work), QByteArray::number(line),
+                     options},
+                    output) < 0)
+                return 1;
+            QFile figures(QFile::decodeName(output));
+            Round round;
+            if (!figures.open(QIODevice::ReadOnly) ||
+                std::sscanf(figures.readAll().constData(), "round %lf %lf %lf %lf", &round.open,
+                            &round.insert, &round.save, &round.peak) != 4)
+                return 1;
+            Round& kept = best[std::size_t(which - 1)];
+            if (round.total() < kept.total())
+                kept = round;
+            peak = std::max(peak, round.peak);
+            if (!holds(work, expected) || !holds(backup, bytes)) {
+                std::fprintf(stderr, "the saved page or its backup is not what it should be\n");
+                return 1;
+            }
+        }
+    }
+    const double megabytes = bytes.size() / double(1 << 20);
+    std::printf("%.1f MB, %lld lines; best of %d rounds\n", megabytes, qlonglong(lines), rounds);
+    std::printf("%-34s %8.3f s\n", "sed", sedBest);
+    std::printf("%-34s %8.3f s\n", "sed, then fsync of its output", sedSyncedBest);
+    const char* steps[] = {"every option off", "every option on"};
+    for (std::size_t i = 0; i < best.size(); ++i) {
+        const Round& round = best[i];
+        std::printf("%-34s %8.3f s = open %.3f + insert %.3f + save %.3f; %.2fx sed, %.2fx sed "
+                    "with fsync; peak %.1f MB, %.2fx the page\n",
+                    steps[i], round.total(), round.open, round.insert, round.save,
+                    round.total() / sedBest, round.total() / sedSyncedBest, round.peak,
+                    round.peak / megabytes);
+    }
+    std::printf("%-34s %8.1f MB, %.2fx the page\n", "highest peak of any round", peak,
+                peak / megabytes);
+    std::fflush(stdout);
+    if (!freshCopy(page, work, backup, edited) ||
+        run({self, "editor-keys", QFile::encodeName(work)}, output) < 0)
+        return 1;
+    QFile keys(QFile::decodeName(output));
+    if (!keys.open(QIODevice::ReadOnly))
+        return 1;
+    std::printf("%s", keys.readAll().constData());
     return 0;
 }
 
@@ -219,30 +413,6 @@ int lines(const QString& page, const QString& home) {
     return 0;
 }
 
-/// Tags typed in the middle of a coloured page, a key at a time: the completion list opens and
-/// narrows, "</" completes, ">" brings an end tag, the matching tag is looked for.
-int tags(const QString& page, const QString& home) {
-    Editor editor(home);
-    korvel::TEditForm& form = editor.open(page);
-    if (!form.memoControl().isColoured()) {
-        std::fprintf(stderr, "%s is not coloured: take a page of at most 4 MB\n", qPrintable(page));
-        return 1;
-    }
-    form.memo().setCaret(form.memo().textLength() / 2);
-    const QString keys = QStringLiteral("<td class=\"x\">ab</<ul><li>one<li>two</<b>y</<p>z</");
-    double slowest = 0;
-    double sum = 0;
-    for (const QChar key : keys) {
-        const double s = typeKey(form.memoControl(), key, true);
-        slowest = std::max(slowest, s);
-        sum += s;
-    }
-    std::printf("%-28s %8.2f ms slowest, %.2f ms mean of %lld\n", "keys of tags, aids on",
-                slowest * 1e3, sum / keys.size() * 1e3, qlonglong(keys.size()));
-    form.memo().setModified(false);
-    return 0;
-}
-
 /// Runs the event loop, and whatever work it has, until due on clock.
 void runUntil(const QElapsedTimer& clock, qint64 due) {
     const qint64 left = due - clock.nsecsElapsed();
@@ -253,67 +423,126 @@ void runUntil(const QElapsedTimer& clock, qint64 due) {
     loop.exec();
 }
 
-/// 50 keys typed from caret on as a user types them: bursts and pauses, some as
-/// long as the pause after which the words on screen are checked. A key's time runs
-/// from when it is due until it is painted, so that the work the event loop is
-/// doing when it comes counts too. Prints the slowest and the mean, and returns
-/// the slowest.
-double reportPausedKeys(const char* step, korvel::TEditForm& form, qsizetype caret) {
+/// Tags typed a key at a time: the completion list opens and narrows, "</" completes, ">"
+/// brings an end tag, the matching tag is looked for. 50 keys.
+const QString tagKeys = QStringLiteral("<td class=\"x\">ab</<ul><li>one<li>two</<b>y</<p>z</");
+
+/// keys typed from caret on as a user types them: bursts and pauses, some as long as the pause
+/// after which the words on screen are checked. A key's time runs from when it is due until
+/// its events are over and it is painted, so that the work the event loop is doing when it
+/// comes counts too. Prints the slowest and the mean, and returns the slowest.
+double reportPausedKeys(const char* step, korvel::TEditForm& form, qsizetype caret,
+                        const QString& keys) {
     form.memo().setCaret(caret);
     QElapsedTimer clock;
     clock.start();
     qint64 due = 0;
     double slowest = 0;
     double sum = 0;
-    constexpr int keys = 50;
-    for (int i = 0; i < keys; ++i) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         due += (i % 2 ? 40 : 240 + 2 * (i % 15)) * qint64(1000000);
         runUntil(clock, due);
-        typeKey(form.memoControl());
+        typeKey(form.memoControl(), keys[i], true);
         const double s = (clock.nsecsElapsed() - due) / 1e9;
         slowest = std::max(slowest, s);
         sum += s;
     }
-    std::printf("%-34s %8.2f ms slowest, %.2f ms mean of %d", step, slowest * 1e3, sum / keys * 1e3,
-                keys);
+    std::printf("%-40s %8.2f ms slowest, %.2f ms mean of %lld", step, slowest * 1e3,
+                sum / keys.size() * 1e3, qlonglong(keys.size()));
     return slowest;
 }
 
-/// Keys typed into the page with some of its words misspelt, spell checking
-/// off, then on; as the page opens (wrapped up to 1 MB), then unwrapped.
-int spelling(const QString& page, const QString& home) {
+/// A copy of page in home with some of its words misspelt.
+QString misspeltCopy(const QString& page, const QString& home) {
     QFile in(page);
     if (!in.open(QIODevice::ReadOnly))
-        return 1;
+        return {};
     QByteArray bytes = in.readAll();
     bytes.replace("river", "rivre").replace("station", "staton").replace("summer", "sumer");
     const QString path = QDir(home).filePath(QStringLiteral("spelling.htm"));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+/// Opens path, unwrapped if asked, and waits until the dictionary is read and the window's
+/// wrapping and the marks of its first screen are done.
+korvel::TEditForm& openAndSettle(Editor& editor, const QString& path, bool unwrap) {
+    korvel::TEditForm& form = editor.open(path);
+    if (unwrap && form.memoControl().isWrapped())
+        form.WordWrap1Click();
+    korvel::SpellChecker& checker = editor.frame.spellChecker();
+    QElapsedTimer clock;
+    clock.start();
+    while (checker.isChecking() && !checker.isReady() && clock.elapsed() < 10000)
+        runUntil(clock, clock.nsecsElapsed() + 10000000);
+    runUntil(clock, clock.nsecsElapsed() + 2000000000LL);
+    return form;
+}
+
+/// Tags typed in the middle of a coloured page: back to back, each key until its events are
+/// over; then as a user types them (see reportPausedKeys) into the page with some words
+/// misspelt, with spell checking on too, as it opens (wrapped up to 1 MB) and unwrapped.
+int tags(const QString& page, const QString& home) {
+    Editor editor(home);
+    {
+        korvel::TEditForm& form = editor.open(page);
+        if (!form.memoControl().isColoured()) {
+            std::fprintf(stderr, "%s is not coloured: take a page of at most 4 MB\n",
+                         qPrintable(page));
+            return 1;
+        }
+        form.memo().setCaret(form.memo().textLength() / 2);
+        double slowest = 0;
+        double sum = 0;
+        for (const QChar key : tagKeys) {
+            const double s = typeKey(form.memoControl(), key, true);
+            slowest = std::max(slowest, s);
+            sum += s;
+        }
+        std::printf("%-40s %8.2f ms slowest, %.2f ms mean of %lld\n", "keys of tags, aids on",
+                    slowest * 1e3, sum / tagKeys.size() * 1e3, qlonglong(tagKeys.size()));
+        form.memo().setModified(false);
+        form.close();
+        QApplication::processEvents();
+    }
+    const QString path = misspeltCopy(page, home);
+    if (path.isEmpty())
         return 1;
-    out.close();
+    for (const bool unwrap : {false, true}) {
+        korvel::TEditForm& form = openAndSettle(editor, path, unwrap);
+        const QByteArray step = QByteArray("paused, spelling on too, ") +
+                                (form.memoControl().isWrapped() ? "wrapped" : "unwrapped");
+        reportPausedKeys(step.constData(), form, form.memo().textLength() / 2, tagKeys);
+        std::printf("\n");
+        form.memo().setModified(false);
+        form.close();
+        QApplication::processEvents();
+    }
+    return 0;
+}
+
+/// Keys typed into the page with some of its words misspelt, spell checking
+/// off, then on; as the page opens (wrapped up to 1 MB), then unwrapped.
+int spelling(const QString& page, const QString& home) {
+    const QString path = misspeltCopy(page, home);
+    if (path.isEmpty())
+        return 1;
     Editor editor(home);
     korvel::SpellChecker& checker = editor.frame.spellChecker();
     for (const bool unwrap : {false, true}) {
         double peer = 0;
         for (const bool on : {false, true}) {
             checker.setChecking(on);
-            korvel::TEditForm& form = editor.open(path);
+            korvel::TEditForm& form = openAndSettle(editor, path, unwrap);
             if (!form.memoControl().isColoured())
                 return 1;
-            if (unwrap && form.memoControl().isWrapped())
-                form.WordWrap1Click();
-            QElapsedTimer clock;
-            clock.start();
-            while (!checker.isReady() && clock.elapsed() < 10000)
-                runUntil(clock, clock.nsecsElapsed() + 10000000);
-            // Wrapping and the marks of the first screen.
-            runUntil(clock, clock.nsecsElapsed() + 2000000000LL);
             const QByteArray step =
                 QByteArray(form.memoControl().isWrapped() ? "wrapped" : "unwrapped") +
                 ", spelling " + (on ? "on" : "off");
-            const double slowest =
-                reportPausedKeys(step.constData(), form, form.memo().textLength() / 2);
+            const double slowest = reportPausedKeys(
+                step.constData(), form, form.memo().textLength() / 2, QString(50, u'x'));
             if (!on)
                 peer = slowest;
             std::printf(", %.2fx spelling off\n", slowest / peer);
@@ -361,16 +590,35 @@ int windows(const QString& page, const QString& home) {
     return 0;
 }
 
+/// The settings file of an editor with every option on, or with every option off.
+QByteArray settings(bool on) {
+    const QByteArray value = on ? "1" : "0";
+    QByteArray ini = "[VovAzadadi]\nCurrentProject=1\nWordWrap=" + value +
+                     "\n[Project1]\nName=Bench\n[Browsers]\nRunExplorer=1\n[Korvel]\n";
+    for (const char* key : {"HTMLColors", "TagCompletion", "EndTags", "MatchingTag", "LineNumbers",
+                            "Folding", "SpellChecking"})
+        ini += QByteArray(key) + '=' + value + '\n';
+    return ini;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s editor|wrap|windows|plain|lines|tags|spelling <page>\n",
-                     argv[0]);
+    const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool round = mode == u"editor-round" && argc == 5;
+    const bool rounds = mode == u"editor" && argc <= 4;
+    if (argc < 3 || (argc != 3 && !round && !rounds)) {
+        std::fprintf(stderr,
+                     "usage: %s editor|wrap|windows|plain|lines|tags|spelling <page>\n"
+                     "       %s editor <page> <rounds>\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString page = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    if (mode == u"editor")
+        return editor(page,
+                      QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toLocal8Bit(),
+                      argc == 4 ? std::max(1, std::atoi(argv[3])) : 5);
     QTemporaryDir home;
     if (mode == u"plain")
         return plain(page, home.filePath(QStringLiteral("copy.htm")));
@@ -379,10 +627,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QFile ini(home.filePath(QStringLiteral("KORVEL.INI")));
     if (!ini.open(QIODevice::WriteOnly) ||
-        ini.write("[VovAzadadi]\nCurrentProject=1\n[Project1]\nName=Bench\n[Browsers]\n"
-                  "RunExplorer=1\n[Korvel]\nEndTags=1\n") < 0)
+        ini.write(settings(!(round && qstrcmp(argv[4], "off") == 0))) < 0)
         return 1;
     ini.close();
+    if (round)
+        return editorRound(page, std::atoll(argv[3]), home.path());
+    if (mode == u"editor-keys")
+        return editorKeys(page, home.path());
     if (mode == u"wrap")
         return wrap(page, home.path());
     if (mode == u"windows")
@@ -393,5 +644,6 @@ int main(int argc, char* argv[]) {
         return tags(page, home.path());
     if (mode == u"spelling")
         return spelling(page, home.path());
-    return editor(page, home.path());
+    std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+    return 2;
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace korvel {
@@ -164,6 +165,23 @@ QByteArray copyBeside(const QByteArray& path, const struct stat& of, const QByte
     return ok ? name : QByteArray();
 }
 
+// The previous backup, whose attributes are st, open for as long as its name is being given to
+// the new one, or -1. When the rename takes the last name of a large file, the file system frees
+// its blocks then, which takes a good part of a save's time; held open, they are freed when it
+// is closed.
+int holdWhileReplaced(const QByteArray& backup, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return -1;
+    return ::open(backup.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Closes fd, if any, on a thread of its own: the last close of a file without a name frees its
+// blocks, which nobody waits for.
+void releaseLater(int fd) {
+    if (fd >= 0)
+        std::thread([fd] { ::close(fd); }).detach();
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(const QString& path, NewFile created)
@@ -216,6 +234,20 @@ bool FileReplacement::open() {
     return true;
 }
 
+qint64 FileReplacement::DiskFile::writeData(const char* data, qint64 length) {
+    const qint64 written = QFile::writeData(data, length);
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr qint64 batch = 1 << 20;
+    if (written > 0 && pos() + written - sent_ >= batch && flush()) {
+        const off_t reached = ::lseek(handle(), 0, SEEK_CUR);
+        if (reached > sent_ &&
+            ::sync_file_range(handle(), sent_, reached - sent_, SYNC_FILE_RANGE_WRITE) == 0)
+            sent_ = reached;
+    }
+#endif
+    return written;
+}
+
 bool FileReplacement::finishWriting() {
     if (!file_.flush() || file_.error() != QFileDevice::NoError) {
         error_ = file_.errorString();
@@ -259,7 +291,10 @@ void FileReplacement::keepCurrentAs(const QByteArray& backup) {
         name = copyBeside(target_, current_, backup);
     if (name.isEmpty())
         return;
-    if (::rename(name.constData(), backup.constData()) != 0) {
+    const int previous = holdWhileReplaced(backup, there);
+    const bool renamed = ::rename(name.constData(), backup.constData()) == 0;
+    releaseLater(previous);
+    if (!renamed) {
         ::unlink(name.constData());
         return;
     }

@@ -48,6 +48,16 @@ public:
     const std::optional<FileStamp>& written() const { return written_; }
 
 private:
+    /// The temporary file. It sends what it is given on to the disk a megabyte at a time,
+    /// without waiting for it, so that the wait for the whole of it in commit() is shorter.
+    class DiskFile : public QFile {
+    protected:
+        qint64 writeData(const char* data, qint64 length) override;
+
+    private:
+        qint64 sent_ = 0;
+    };
+
     bool fail(int error);
     bool finishWriting();
     void keepCurrentAs(const QByteArray& backup);
@@ -56,7 +66,7 @@ private:
     QByteArray target_;
     QByteArray temp_;
     int fd_ = -1;
-    QFile file_;
+    DiskFile file_;
     NewFile created_;
     bool exists_ = false;
     struct stat entry_ {};

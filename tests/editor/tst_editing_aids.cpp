@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -65,6 +66,7 @@ private slots:
     void closeTagCompletesTheInnermostElement();
     void endTagAfterTheCaretOnlyWhenSwitchedOn();
     void matchingTagIsMarkedAcrossLines();
+    void matchingTagWaitsForTypingToPause();
     void goToLine_data();
     void goToLine();
     void statusBarShowsCaretEncodingAndLineBreaks();
@@ -172,6 +174,34 @@ void TstEditingAids::matchingTagIsMarkedAcrossLines() {
     QCOMPARE(memo.send(Sci::SCI_INDICATORVALUEAT, matchingTagIndicator, outerEnd + 1), 0);
     form.item(u"GoToMatchingTag1"_qs)->trigger();
     QCOMPARE(caret(form), text.indexOf(u'a'));
+}
+
+// The look for the match reads up to a megabyte of the page: a key typed into a tag name is
+// painted first, and the marks follow once typing pauses.
+void TstEditingAids::matchingTagWaitsForTypingToPause() {
+    EditorHome home;
+    auto frame = home.startWithoutProject();
+    TEditForm& form = windowWith(*frame, u"<p><b>x</b></p>"_qs);
+    form.memo().setCaret(5);
+    QTRY_VERIFY(form.tagAssist().marked().has_value());
+    const completion::NameRange bold = form.tagAssist().marked()->match;
+    QCOMPARE(bold, (completion::NameRange{9, 10}));
+
+    QElapsedTimer clock;
+    clock.start();
+    typeKeys(form, u"i"_qs);
+    QCoreApplication::processEvents();
+    // Unless the machine was too slow to tell a pause from a key.
+    if (clock.elapsed() < 50) {
+        QVERIFY(form.tagAssist().marked().has_value());
+        QCOMPARE(form.tagAssist().marked()->match, bold);
+    }
+    // "<bi>" has no end tag.
+    QTRY_VERIFY(!form.tagAssist().marked().has_value());
+
+    form.memo().setCaret(1);
+    QTRY_VERIFY(form.tagAssist().marked().has_value());
+    QCOMPARE(form.tagAssist().marked()->match, (completion::NameRange{14, 15}));
 }
 
 void TstEditingAids::goToLine_data() {

@@ -11,6 +11,10 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
+/// How long typing must pause before the matching tag is looked for: the look reads up to a
+/// megabyte of the page, which a key typed into a tag name would otherwise wait for.
+constexpr int typingPause = 150;
+
 bool isWordCharacter(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
@@ -27,19 +31,26 @@ TagAssist::TagAssist(MemoEditor& editor) : QObject(&editor), editor_(editor) {
     editor_.send(Sci::SCI_INDICSETALPHA, matchingTagIndicator, 80);
     editor_.send(Sci::SCI_INDICSETUNDER, matchingTagIndicator, 1);
     matchLater_.setSingleShot(true);
-    matchLater_.setInterval(0);
     connect(&matchLater_, &QTimer::timeout, this, &TagAssist::markMatch);
     connect(&editor_, &Sci::SCN_CHARADDED, this, &TagAssist::charAdded);
     connect(&editor_, &Sci::SCN_UPDATEUI, this, [this](int updated) {
-        if (matchingTag_ && (updated & (Sci::SC_UPDATE_SELECTION | Sci::SC_UPDATE_CONTENT)))
-            matchLater_.start();
+        if (!matchingTag_)
+            return;
+        const qsizetype caret = editor_.send(Sci::SCI_GETCURRENTPOS);
+        if (updated & Sci::SC_UPDATE_CONTENT) {
+            editedAt_ = caret;
+            matchLater_.start(typingPause);
+        } else if ((updated & Sci::SC_UPDATE_SELECTION) &&
+                   !(matchLater_.isActive() && caret == editedAt_)) {
+            matchLater_.start(0);
+        }
     });
 }
 
 void TagAssist::setMatchingTag(bool on) {
     matchingTag_ = on;
     if (on)
-        matchLater_.start();
+        matchLater_.start(0);
     else
         mark(std::nullopt);
 }

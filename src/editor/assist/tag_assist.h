@@ -20,7 +20,8 @@ constexpr int matchingTagIndicator = 17;
 /// completes "</" with the innermost open element's name, inserts the end tag after the ">" of
 /// a start tag, and highlights the matching tag while the caret is in a tag name. Each reads a
 /// bounded stretch of the page around the caret; the matching tag is looked for once the events
-/// of a key are over, so that typing never waits for it.
+/// of a move of the caret are over, and after an edit once typing pauses, so that typing never
+/// waits for it.
 class TagAssist : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ private:
     MemoEditor& editor_;
     QTimer matchLater_;
     std::optional<completion::TagPair> marked_;
+    /// Where the caret was after the last edit, while the look for the match waits for typing
+    /// to pause.
+    qsizetype editedAt_ = -1;
     bool completion_ = false;
     bool endTags_ = false;
     bool matchingTag_ = false;

@@ -1,5 +1,6 @@
 #include "editor/completion/tag_scan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/completion/html_vocabulary.h"
@@ -117,6 +118,9 @@ qsizetype firstTagStart(QByteArrayView text, bool pageStart) {
 TagScan scanTags(QByteArrayView text, qsizetype from) {
     TagScan scan;
     const qsizetype size = text.size();
+    // Room for the tags of a page dense with them, so that the list is not copied as it grows:
+    // only what the tags fill is ever touched.
+    scan.tags.reserve(std::size_t(std::max<qsizetype>(size - from, 0) / 16 + 1));
     qsizetype at = from;
     while ((at = find(text, '<', at)) >= 0) {
         if (at + 1 >= size)

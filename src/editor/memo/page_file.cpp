@@ -9,6 +9,7 @@
 
 #include "editor/memo/memo_editor.h"
 #include "editor/page/page_codec.h"
+#include "editor/page/page_reader.h"
 #include "editor/page/soft_breaks.h"
 #include "platform/regular_file.h"
 
@@ -37,9 +38,19 @@ constexpr qsizetype pieceSize = 1 << 20;
 
 enum class Loading { Loaded, OtherEncoding, TooLarge, Failed };
 
+// The room a loader takes for the text of a page of size bytes, judged by the first piece read:
+// as much again as that piece made, for the rest of the page, and a thirty-second more. A loader
+// whose room runs out copies the whole text into a larger one.
+long roomFor(qint64 size, const PageReader::Piece& first, qsizetype limit) {
+    const double rate = first.read > 0 ? double(first.made) / double(first.read) : 1.0;
+    const double room = double(size) * rate + double(size) / 32 + 4096;
+    return long(std::min(room, double(limit)));
+}
+
 // Loads the file in one encoding, its long lines in pieces. OtherEncoding when its bytes are not
 // in it; TooLarge when its text would pass limit; Failed, with the reason, when it cannot be read
-// or held.
+// or held. The file is read and decoded on a thread of its own while the component takes the
+// text, in pieces, here.
 Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool coloured,
                qsizetype limit, LoadResult& result, QString& reason) {
     if (!file.seek(0)) {
@@ -47,54 +58,51 @@ Loading loadAs(MemoEditor& editor, QFile& file, TextEncoding encoding, bool colo
         return Loading::Failed;
     }
     const qint64 size = file.size();
-    // Room for the CR of each LF, so that the loader need not grow its
-    // buffer, which copies it, for the usual page.
-    const long room = long(std::min<qint64>(size + size / 16 + 4096, limit));
+    PageReader reader(file, encoding, editor.lineCut(), limit);
+    const QString noRoom = QString::fromLocal8Bit(std::strerror(ENOMEM));
+    auto stopped = [&](PageReader::Status status) {
+        switch (status) {
+        case PageReader::Status::OtherEncoding:
+            return Loading::OtherEncoding;
+        case PageReader::Status::TooLarge:
+            return Loading::TooLarge;
+        case PageReader::Status::Failed:
+            reason = reader.failure();
+            return Loading::Failed;
+        case PageReader::Status::Piece:
+        case PageReader::Status::End:
+            break;
+        }
+        reason = noRoom;
+        return Loading::Failed;
+    };
+    PageReader::Piece piece;
+    PageReader::Status status = reader.next(piece);
+    if (status != PageReader::Status::Piece)
+        return stopped(status);
     const int options =
         Sci::SC_DOCUMENTOPTION_TEXT_LARGE |
         (coloured ? Sci::SC_DOCUMENTOPTION_DEFAULT : Sci::SC_DOCUMENTOPTION_STYLES_NONE);
-    auto* loader = reinterpret_cast<ILoader*>(editor.send(Sci::SCI_CREATELOADER, room, options));
-    const QString noRoom = QString::fromLocal8Bit(std::strerror(ENOMEM));
+    auto* loader = reinterpret_cast<ILoader*>(
+        editor.send(Sci::SCI_CREATELOADER, roomFor(size, piece, limit), options));
     if (!loader) {
         reason = noRoom;
         return Loading::Failed;
     }
-    auto fail = [&](Loading how, const QString& why) {
-        loader->Release();
-        reason = why;
-        return how;
-    };
-    PageDecoder decoder(encoding);
-    SoftBreaker breaker(editor.lineCut());
-    QByteArray piece(pieceSize, Qt::Uninitialized);
-    QByteArray text;
-    qsizetype handed = 0;
-    Loading handing = Loading::Loaded;
-    // Hands text shown as the window shows it to the loader; handing tells what it failed of.
-    auto hand = [&](QByteArrayView shown) {
-        handed += shown.size();
-        if (handed > limit)
-            handing = Loading::TooLarge;
-        else if (loader->AddData(shown.data(), shown.size()) != Sci::SC_STATUS_OK)
-            handing = Loading::Failed;
-        return handing == Loading::Loaded;
-    };
-    for (;;) {
-        const qint64 read = file.read(piece.data(), piece.size());
-        text.clear();
-        if (read < 0)
-            return fail(Loading::Failed, file.errorString());
-        if (read == 0)
-            break;
-        if (!decoder.add(QByteArrayView(piece.constData(), read), text))
-            return fail(Loading::OtherEncoding, {});
-        if (!breaker.add(text, hand))
-            return fail(handing, noRoom);
+    for (; status == PageReader::Status::Piece; status = reader.next(piece)) {
+        if (!piece.text.isEmpty() &&
+            loader->AddData(piece.text.data(), piece.text.size()) != Sci::SC_STATUS_OK) {
+            loader->Release();
+            reason = noRoom;
+            return Loading::Failed;
+        }
     }
-    if (!decoder.finish(text))
-        return fail(Loading::OtherEncoding, {});
-    if (!breaker.add(text, hand) || !breaker.finish(hand))
-        return fail(handing, noRoom);
+    if (status != PageReader::Status::End) {
+        loader->Release();
+        return stopped(status);
+    }
+    const PageDecoder& decoder = reader.decoder();
+    const SoftBreaker& breaker = reader.breaker();
     result.longLinesInPieces = !breaker.positions().empty();
     editor.adoptDocument(loader->ConvertToDocument(), decoder.ascii(),
                          breaker.shownLines(decoder.lineBreaks().oddBreaks()), breaker.positions());

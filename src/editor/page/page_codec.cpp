@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/windows1252.h"
 
@@ -14,6 +17,26 @@ namespace {
 
 using Byte = unsigned char;
 
+// Moves p over plain ASCII bytes, stopping at a line break or a byte of 0x80 or more, or
+// shortly before one: what is left is looked at a byte at a time. Sixteen bytes at a time where
+// the processor has the instructions for it, else eight.
+#if defined(__SSE2__)
+void skipPlainWords(const Byte*& p, const Byte* end) {
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i breaks =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn));
+        // The top bit of each byte: set at a break and at 0x80 or more.
+        if (const int stops = _mm_movemask_epi8(_mm_or_si128(bytes, breaks))) {
+            p += __builtin_ctz(unsigned(stops));
+            return;
+        }
+        p += 16;
+    }
+}
+#else
 constexpr std::uint64_t ones = 0x0101010101010101ull;
 constexpr std::uint64_t highBits = 0x8080808080808080ull;
 
@@ -22,8 +45,6 @@ bool hasByte(std::uint64_t word, Byte byte) {
     return ((v - ones) & ~v & highBits) != 0;
 }
 
-// Moves p over plain ASCII bytes, eight at a time, stopping before the word
-// that holds a line break or a byte of 0x80 or more.
 void skipPlainWords(const Byte*& p, const Byte* end) {
     while (end - p >= 8) {
         std::uint64_t word;
@@ -33,6 +54,7 @@ void skipPlainWords(const Byte*& p, const Byte* end) {
         p += 8;
     }
 }
+#endif
 
 void append(QByteArray& out, const Byte* from, const Byte* to) {
     out.append(reinterpret_cast<const char*>(from), to - from);
@@ -246,10 +268,14 @@ void PageEncoder::addLineBreak(LineBreak lineBreak, QByteArray& out) {
     out.append(lineBreakBytes(lineBreak));
 }
 
+bool PageEncoder::keepsPieces() const {
+    return format_.encoding == TextEncoding::Utf8 && format_.lineBreak == LineBreak::CrLf;
+}
+
 bool PageEncoder::add(QByteArrayView piece, QByteArray& out) {
     if (format_.encoding == TextEncoding::Windows1252)
         return addWindows1252(piece, out);
-    if (format_.lineBreak == LineBreak::CrLf) {
+    if (keepsPieces()) {
         out.append(piece);
         return true;
     }
@@ -351,11 +377,15 @@ PageWriter::PageWriter(QIODevice& out, const TextFormat& format)
 bool PageWriter::flush() {
     if (out_.write(bytes_) != bytes_.size())
         return false;
-    bytes_.clear();
+    // Kept for the next piece.
+    bytes_.truncate(0);
     return true;
 }
 
 bool PageWriter::add(QByteArrayView piece) {
+    // A piece that goes out as it is goes out without a copy.
+    if (encoder_.keepsPieces() && flush())
+        return out_.write(piece.data(), piece.size()) == piece.size();
     encoded_ = encoder_.add(piece, bytes_);
     return encoded_ && flush();
 }

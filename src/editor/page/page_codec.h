@@ -91,6 +91,8 @@ public:
     void addLineBreak(LineBreak lineBreak, QByteArray& out);
     /// Ends the text; false when it stops inside a character.
     bool finish(QByteArray& out);
+    /// Whether add appends every piece as it is: the page is UTF-8 with CR LF breaks.
+    bool keepsPieces() const;
 
 private:
     bool addWindows1252(QByteArrayView piece, QByteArray& out);

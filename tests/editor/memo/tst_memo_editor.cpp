@@ -198,6 +198,11 @@ void TstMemoEditor::lineBreaksSurviveEdits_data() {
         << keys({Qt::ControlModifier | Qt::Key_Home, Qt::Key_End, Qt::ShiftModifier | Qt::Key_Down,
                  Qt::Key_Return})
         << QByteArray("x\n\r\nz\n");
+    // The window's text grows past the room its first piece of file suggested.
+    const QByteArray crLfThenLf =
+        QByteArray("<P>one two three\r\n").repeated(20000) + QByteArray("x\n").repeated(200000);
+    QTest::newRow("CR LF lines, then many more short LF lines")
+        << crLfThenLf << replace(0, 0, u"y"_qs) << QByteArray("y" + crLfThenLf);
     QTest::newRow("pasted text of mixed breaks takes the usual one")
         << QByteArray("a\r\nb") << replace(3, 0, u"1\n2\r3"_qs) << QByteArray("a\r\n1\r\n2\r\n3b");
 }
