@@ -3,11 +3,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "loopback_port.h"
 #include "server_process.h"
 
@@ -27,24 +22,7 @@ QString tlsArgument(RealFtpServer::Tls tls) {
     return QStringLiteral("plain");
 }
 
-bool accepts(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool connected =
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
 } // namespace
-
-QString ftpServerScript() {
-    return qEnvironmentVariable("KORVEL_SOURCE_DIR", QStringLiteral(KORVEL_TEST_SOURCE_DIR)) +
-           QStringLiteral("/tests/publish/servers/run_ftp_server.sh");
-}
 
 RealFtpServer::RealFtpServer(const QString& kind, Tls tls) : kind_(kind), tls_(tls) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -69,14 +47,18 @@ bool RealFtpServer::start() {
 bool RealFtpServer::startOnce() {
     error_.clear();
     port_ = korvel::test::BoundLoopbackPort().port();
-    process_.start(QStringLiteral("/bin/sh"), {ftpServerScript(), kind_, QString::number(port_),
-                                               dir_.path(), tlsArgument(tls_)});
+    process_.start(QStringLiteral("/bin/sh"),
+                   {korvel::test::serverScript("run_ftp_server.sh"), kind_, QString::number(port_),
+                    dir_.path(), tlsArgument(tls_)});
     if (!process_.waitForStarted(kStartMs)) {
-        error_ = QStringLiteral("cannot run ") + ftpServerScript();
+        error_ = QStringLiteral("cannot run ") + korvel::test::serverScript("run_ftp_server.sh");
         return false;
     }
     const bool up = QTest::qWaitFor(
-        [this] { return process_.state() != QProcess::Running || accepts(port_); }, kStartMs);
+        [this] {
+            return process_.state() != QProcess::Running || korvel::test::listensOnLoopback(port_);
+        },
+        kStartMs);
     if (!up || process_.state() != QProcess::Running) {
         QFile log(dir_.filePath(QStringLiteral("server.log")));
         log.open(QIODevice::ReadOnly);

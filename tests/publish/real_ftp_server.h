@@ -49,6 +49,3 @@ private:
     quint16 port_ = 0;
     QString error_;
 };
-
-/// The script that starts the servers, found from the source tree.
-QString ftpServerScript();

@@ -3,34 +3,12 @@
 #include <QFile>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "loopback_port.h"
 #include "server_process.h"
 
 namespace {
 
 constexpr int kStartMs = 15000;
-
-QString serverScript(const char* name) {
-    return qEnvironmentVariable("KORVEL_SOURCE_DIR", QStringLiteral(KORVEL_TEST_SOURCE_DIR)) +
-           QStringLiteral("/tests/publish/servers/") + QLatin1String(name);
-}
-
-bool accepts(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool connected =
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 QString readText(const QString& path) {
     QFile file(path);
@@ -91,18 +69,21 @@ bool SshTestServer::startOnce() {
     error_.clear();
     port_ = korvel::test::BoundLoopbackPort().port();
     if (kind_ == Kind::OpenSsh)
-        process_.start(QStringLiteral("/bin/sh"),
-                       {serverScript("run_ssh_server.sh"), QString::number(port_), dir_.path()});
+        process_.start(QStringLiteral("/bin/sh"), {korvel::test::serverScript("run_ssh_server.sh"),
+                                                   QString::number(port_), dir_.path()});
     else
-        process_.start(
-            QStringLiteral("/usr/bin/python3"),
-            {serverScript("paramiko_sftp_server.py"), QString::number(port_), dir_.path(), mode_});
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {korvel::test::serverScript("paramiko_sftp_server.py"),
+                        QString::number(port_), dir_.path(), mode_});
     if (!process_.waitForStarted(kStartMs)) {
         error_ = QStringLiteral("cannot start the SSH test server");
         return false;
     }
     const bool up = QTest::qWaitFor(
-        [this] { return process_.state() != QProcess::Running || accepts(port_); }, kStartMs);
+        [this] {
+            return process_.state() != QProcess::Running || korvel::test::listensOnLoopback(port_);
+        },
+        kStartMs);
     if (!up || process_.state() != QProcess::Running) {
         error_ = QStringLiteral("the SSH test server did not start (exit code %1): ")
                      .arg(process_.exitCode()) +
