@@ -12,21 +12,12 @@
 
 using namespace korvel;
 using korvel::test::randomBytes;
+using korvel::test::readAll;
+using korvel::test::writeAll;
 
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 /// A client and what it reported, with scripted answers to its questions.
 class Session {
@@ -142,9 +133,9 @@ void TstSftpClient::storesFoldersAndFilesByteForByte() {
     QVERIFY(started(server));
     QTemporaryDir local;
     const QByteArray big = randomBytes(3 * 1024 * 1024 + 17, 1);
-    writeFile(local.filePath(u"big.bin"_qs), big);
-    writeFile(local.filePath(u"empty.htm"_qs), {});
-    writeFile(server.home() + u"/old.bin"_qs, "an older file");
+    QVERIFY(writeAll(local.filePath(u"big.bin"_qs), big));
+    QVERIFY(writeAll(local.filePath(u"empty.htm"_qs), {}));
+    QVERIFY(writeAll(server.home() + u"/old.bin"_qs, "an older file"));
     QVERIFY(::chown(QFile::encodeName(server.home() + u"/old.bin"_qs).constData(), 4243, 4243) ==
             0);
 
@@ -172,9 +163,9 @@ void TstSftpClient::storesFoldersAndFilesByteForByte() {
     QCOMPARE(session.client.lastError(), fiCommandFailed);
     QVERIFY(session.quit());
 
-    QCOMPARE(fileBytes(server.home() + u"/www/big.bin"_qs), big);
-    QCOMPARE(fileBytes(server.home() + u"/www/empty.html"_qs), QByteArray());
-    QCOMPARE(fileBytes(server.home() + u"/old.bin"_qs), QByteArray());
+    QCOMPARE(readAll(server.home() + u"/www/big.bin"_qs), big);
+    QCOMPARE(readAll(server.home() + u"/www/empty.html"_qs), QByteArray());
+    QCOMPARE(readAll(server.home() + u"/old.bin"_qs), QByteArray());
     QCOMPARE(QDir(server.home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{u"old.bin"_qs, u"www"_qs}));
     QCOMPARE(session.questions.size(), 1);
@@ -316,7 +307,7 @@ void TstSftpClient::stalledServerTimesOut() {
     QVERIFY(started(server));
     home.writeKnownHosts(server.knownHostsLine() + u'\n');
     QTemporaryDir local;
-    writeFile(local.filePath(u"a.bin"_qs), randomBytes(4 * 1024 * 1024, 2));
+    QVERIFY(writeAll(local.filePath(u"a.bin"_qs), randomBytes(4 * 1024 * 1024, 2)));
 
     Session session(server.port());
     session.client.Timeout = 1500;
@@ -335,7 +326,7 @@ void TstSftpClient::cutMidFileEndsTheSession() {
     QVERIFY(started(server));
     home.writeKnownHosts(server.knownHostsLine() + u'\n');
     QTemporaryDir local;
-    writeFile(local.filePath(u"index.htm"_qs), randomBytes(1024 * 1024, 3));
+    QVERIFY(writeAll(local.filePath(u"index.htm"_qs), randomBytes(1024 * 1024, 3)));
 
     Session session(server.port());
     QVERIFY(session.logIn(QString::fromLatin1(SshTestServer::kPassword)));
@@ -352,7 +343,7 @@ void TstSftpClient::abortEndsATransferAtOnce() {
     QVERIFY(started(server));
     home.writeKnownHosts(server.knownHostsLine() + u'\n');
     QTemporaryDir local;
-    writeFile(local.filePath(u"a.bin"_qs), randomBytes(4 * 1024 * 1024, 4));
+    QVERIFY(writeAll(local.filePath(u"a.bin"_qs), randomBytes(4 * 1024 * 1024, 4)));
 
     Session session(server.port());
     QVERIFY(session.logIn(QString::fromLatin1(SshTestServer::kPassword)));
