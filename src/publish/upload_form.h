@@ -14,6 +14,7 @@
 #include "publish/ftp.h"
 #include "publish/ftp_transfer.h"
 #include "publish/ledger/change_listing.h"
+#include "publish/threaded_session.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -92,8 +93,8 @@ private:
     void BitBtn2Click();
     /// Asks whether to trust a certificate the system does not.
     bool certificateCheck(const FtpCertificate& certificate);
-    /// The FTP clients beyond Ftp1, set up as it is.
-    std::vector<std::unique_ptr<TFtp>> makeHelpers(const UploadSetup& setup);
+    /// The FTP clients beyond Ftp1, set up as it is, each on a thread of its own.
+    std::vector<std::unique_ptr<ThreadedSession>> makeHelpers(const UploadSetup& setup);
     QList<TransferSession*> sessions();
     void showLists();
     /// Appends the lines logged since the last turn to the Log.
@@ -117,7 +118,7 @@ private:
     QString directory_;
     UploadLists lists_;
     TFtp Ftp1;
-    std::vector<std::unique_ptr<TFtp>> helpers_;
+    std::vector<std::unique_ptr<ThreadedSession>> helpers_;
     std::vector<std::unique_ptr<FtpTransfer>> transfers_;
     UploadWalk walk_;
     /// Lines for the Log, written a few times a second rather than one by
