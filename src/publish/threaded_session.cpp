@@ -1,5 +1,7 @@
 #include "publish/threaded_session.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
 #include <deque>
@@ -7,14 +9,14 @@
 
 namespace korvel {
 
-/// Functions handed from any thread to the thread of one object, and run there from its
-/// event loop in the order handed. They pass through a lock of ours rather than through
-/// the event queue alone, so that what they carry is ordered for a thread checker as well;
-/// and however many are handed at once, the thread is woken once.
-class ThreadedSession::Handoff {
+/// Functions handed from any thread to the thread this object lives on, and run there from
+/// its event loop in the order handed. They pass through a lock of ours rather than through
+/// the event queue, so that what they carry is ordered for a thread checker as well; and
+/// however many are handed at once, the thread is woken once.
+class ThreadedSession::Handoff : public QObject {
 public:
-    explicit Handoff(QObject& place) : place_(place) {}
-    ~Handoff() {
+    Handoff() = default;
+    ~Handoff() override {
         // After the last function run on the other thread, as it finished under the lock.
         const std::lock_guard lock(mutex_);
     }
@@ -30,20 +32,23 @@ public:
             woken_ = true;
         }
         if (wake)
-            QMetaObject::invokeMethod(
-                &place_, [this] { run(); }, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
 
+protected:
+    /// The wake-up: the only event of a user type this object is sent.
+    void customEvent(QEvent*) override { run(); }
+
 private:
-    /// On the place's thread: runs what has been handed, one by one, until none is left or
-    /// a function has destroyed the place. A function that lets the event loop run may see
-    /// the ones after it run in there, in order all the same.
+    /// Runs what has been handed, one by one, until none is left or a function has
+    /// destroyed this. A function that lets the event loop run may see the ones after it
+    /// run in there, in order all the same.
     void run() {
         {
             const std::lock_guard lock(mutex_);
             woken_ = false;
         }
-        const QPointer<QObject> alive(&place_);
+        const QPointer<QObject> alive(this);
         for (;;) {
             std::function<void()> next;
             {
@@ -59,19 +64,17 @@ private:
         }
     }
 
-    QObject& place_;
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
-    /// A run is posted that has not begun.
+    /// A wake-up is posted that has not been taken.
     bool woken_ = false;
 };
 
 ThreadedSession::ThreadedSession(Maker make, const QString& threadName)
-    : workerPlace_(std::make_unique<QObject>())
-    , toWorker_(std::make_unique<Handoff>(*workerPlace_))
-    , toOwner_(std::make_unique<Handoff>(ownerPlace_)) {
+    : toWorker_(std::make_unique<Handoff>())
+    , toOwner_(std::make_unique<Handoff>()) {
     thread_.setObjectName(threadName);
-    workerPlace_->moveToThread(&thread_);
+    toWorker_->moveToThread(&thread_);
     thread_.start();
     toWorker_->send([this, make = std::move(make)] {
         session_ = make();

@@ -1,7 +1,6 @@
 /// @file ThreadedSession: a transfer session run on a worker thread of its own.
 #pragma once
 
-#include <QObject>
 #include <QThread>
 
 #include <functional>
@@ -72,11 +71,9 @@ private:
     void report(std::function<void()> handOn);
 
     QThread thread_;
-    /// Where the functions for the worker thread run; lives there.
-    std::unique_ptr<QObject> workerPlace_;
-    /// Where the reports for the owner run; lives on the owner's thread.
-    QObject ownerPlace_;
+    /// Lives on the worker thread.
     std::unique_ptr<Handoff> toWorker_;
+    /// Lives on the owner's thread.
     std::unique_ptr<Handoff> toOwner_;
 
     /// The worker thread's own.
