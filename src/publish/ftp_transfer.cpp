@@ -4,6 +4,12 @@
 
 namespace korvel {
 
+FtpTransfer::FtpTransfer(std::unique_ptr<TFtp> client) : FtpTransfer(*client) {
+    owned_ = std::move(client);
+}
+
+FtpTransfer::~FtpTransfer() = default;
+
 FtpTransfer::FtpTransfer(TFtp& client) : client_(client) {
     client_.OnFtpInfo = [this](QObject*, FtpInfo kind, const QString& text) {
         // The password is needed for the login only.

@@ -132,16 +132,17 @@ public:
 };
 
 /// Sets a client up as the project asks.
-void setUp(TFtp& client, const UploadSetup& setup, const FtpAddress& address) {
+void setUp(TFtp& client, const QString& loginName, const ProjectFtpChoices& ftp,
+           const QString& trustedCertificate, const FtpAddress& address) {
     client.FtpPort = address.port;
     client.TransferMode = BinaryTransfer;
     // Progress every 64 KiB, and the speed of a file copy on a fast line.
     client.BlockSize = 64 * 1024;
-    client.UserName = setup.loginName;
-    client.Passive = setup.ftp.passive;
-    client.Timeout = setup.ftp.timeoutSeconds * 1000;
-    client.Security = security(setup.ftp.tls);
-    client.TrustedCertificate = setup.trustedCertificate;
+    client.UserName = loginName;
+    client.Passive = ftp.passive;
+    client.Timeout = ftp.timeoutSeconds * 1000;
+    client.Security = security(ftp.tls);
+    client.TrustedCertificate = trustedCertificate;
     client.setFtpServer(address.server);
 }
 
@@ -212,7 +213,8 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     // A child to be found by name; as a member it goes before the form does.
     Ftp1.setParent(this);
     Ftp1.setObjectName(QStringLiteral("Ftp1"));
-    setUp(Ftp1, setup, splitFtpAddress(setup.ftpAddress));
+    setUp(Ftp1, setup.loginName, setup.ftp, setup.trustedCertificate,
+          splitFtpAddress(setup.ftpAddress));
     Ftp1.OnCertificateCheck = [this](QObject*, const FtpCertificate& certificate) {
         return certificateCheck(certificate);
     };
@@ -276,19 +278,24 @@ TUploadForm::TUploadForm(const UploadSetup& setup, Asker& asker, QWidget* parent
     openDirectory(root_);
 }
 
-std::vector<std::unique_ptr<TFtp>> TUploadForm::makeHelpers(const UploadSetup& setup) {
-    std::vector<std::unique_ptr<TFtp>> helpers;
+std::vector<std::unique_ptr<ThreadedSession>> TUploadForm::makeHelpers(const UploadSetup& setup) {
+    std::vector<std::unique_ptr<ThreadedSession>> helpers;
     if (setup.ftp.protocol == UploadProtocol::Sftp)
         return helpers;
     const FtpAddress address = splitFtpAddress(setup.ftpAddress);
     for (int number = 2; number <= setup.ftp.connections; ++number) {
-        auto client = std::make_unique<TFtp>();
-        client->setParent(this);
-        client->setObjectName(QStringLiteral("Ftp%1").arg(number));
-        setUp(*client, setup, address);
-        // Asked at the first connection's login; these follow its answer.
-        client->OnCertificateCheck = nullptr;
-        helpers.push_back(std::move(client));
+        const QString name = QStringLiteral("Ftp%1").arg(number);
+        // Each on a thread of its own, so that the connections go side by side. The
+        // certificate question is asked at the first connection's login, on this thread;
+        // these follow its answer.
+        auto make = [name, address, loginName = setup.loginName, ftp = setup.ftp,
+                     trusted = setup.trustedCertificate] {
+            auto client = std::make_unique<TFtp>();
+            client->setObjectName(name);
+            setUp(*client, loginName, ftp, trusted, address);
+            return std::make_unique<FtpTransfer>(std::move(client));
+        };
+        helpers.push_back(std::make_unique<ThreadedSession>(make, name));
     }
     return helpers;
 }
@@ -327,10 +334,10 @@ QList<TransferSession*> TUploadForm::sessions() {
         return sessions;
     }
     transfers_.push_back(std::make_unique<FtpTransfer>(Ftp1));
-    for (const std::unique_ptr<TFtp>& helper : helpers_)
-        transfers_.push_back(std::make_unique<FtpTransfer>(*helper));
     for (const std::unique_ptr<FtpTransfer>& transfer : transfers_)
         sessions << transfer.get();
+    for (const std::unique_ptr<ThreadedSession>& helper : helpers_)
+        sessions << helper.get();
     return sessions;
 }
 
@@ -440,8 +447,10 @@ bool TUploadForm::certificateCheck(const FtpCertificate& certificate) {
         return false;
     // Later sessions of this Upload Manager, and its other connections, trust it too.
     Ftp1.TrustedCertificate = certificate.fingerprint;
-    for (const std::unique_ptr<TFtp>& helper : helpers_)
-        helper->TrustedCertificate = certificate.fingerprint;
+    for (const std::unique_ptr<ThreadedSession>& helper : helpers_)
+        helper->post([fingerprint = certificate.fingerprint](TransferSession& session) {
+            static_cast<FtpTransfer&>(session).client().TrustedCertificate = fingerprint;
+        });
     if (rememberCertificate_)
         rememberCertificate_(certificate.fingerprint);
     return true;

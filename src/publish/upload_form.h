@@ -16,6 +16,7 @@
 #include "publish/ledger/change_listing.h"
 #include "publish/sftp/sftp_client.h"
 #include "publish/sftp/sftp_login_answers.h"
+#include "publish/threaded_session.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 
@@ -102,8 +103,8 @@ private:
     /// The password prompt, for the SFTP password or a key's passphrase, as
     /// connection (1 on) asks for it: once for all of them.
     std::optional<QString> secretNeeded(int connection, SftpSecret secret, const QString& subject);
-    /// The FTP clients beyond Ftp1, set up as it is.
-    std::vector<std::unique_ptr<TFtp>> makeHelpers(const UploadSetup& setup);
+    /// The FTP clients beyond Ftp1, set up as it is, each on a thread of its own.
+    std::vector<std::unique_ptr<ThreadedSession>> makeHelpers(const UploadSetup& setup);
     /// The SFTP clients, Sftp1 on; none for an FTP project.
     std::vector<std::unique_ptr<SftpClient>> makeSftpClients(const UploadSetup& setup);
     QList<TransferSession*> sessions();
@@ -129,7 +130,7 @@ private:
     QString directory_;
     UploadLists lists_;
     TFtp Ftp1;
-    std::vector<std::unique_ptr<TFtp>> helpers_;
+    std::vector<std::unique_ptr<ThreadedSession>> helpers_;
     std::vector<std::unique_ptr<FtpTransfer>> transfers_;
     std::vector<std::unique_ptr<SftpClient>> sftp_;
     /// What the SFTP connections of the running upload were told, so that each

@@ -148,6 +148,7 @@ private slots:
     void projectFromBeforeIsToldOnce();
     void certificateQuestion_data();
     void certificateQuestion();
+    void protectedUploadAsksOnceForTheCertificate_data();
     void protectedUploadAsksOnceForTheCertificate();
     void filesChangedOutsideTheEditorAreListedWithWhy();
     void firstListingAsksOnceHowToBegin_data();
@@ -485,13 +486,22 @@ void TstUploadForm::certificateQuestion() {
              yes ? fingerprint : QString());
 }
 
+void TstUploadForm::protectedUploadAsksOnceForTheCertificate_data() {
+    QTest::addColumn<int>("connections");
+    QTest::newRow("one connection") << 1;
+    QTest::newRow("three connections, the others following the first's answer") << 3;
+}
+
 /// Two uploads to a server whose certificate the system does not know: the
 /// first asks and remembers the answer, the second does not ask.
 void TstUploadForm::protectedUploadAsksOnceForTheCertificate() {
+    QFETCH(int, connections);
     RealFtpServer server(u"pyftpdlib"_qs, RealFtpServer::Tls::Required);
     QVERIFY2(server.start(), qPrintable(server.error()));
-    UploadHome home(u"FTPAddress=127.0.0.1:%1\nFTPPassive=1\nFTPTLS=2"_qs.arg(server.port()),
-                    {u"index.htm"_qs});
+    UploadHome home(
+        u"FTPAddress=127.0.0.1:%1\nFTPPassive=1\nFTPTLS=2\nConnections=%2"_qs.arg(server.port())
+            .arg(connections),
+        {u"index.htm"_qs, u"about.htm"_qs, u"news.htm"_qs});
     auto frame = home.start();
     QStringList logs;
     for (int upload = 0; upload < 2; ++upload) {
@@ -521,9 +531,15 @@ void TstUploadForm::protectedUploadAsksOnceForTheCertificate() {
         }
     }
     for (const QString& log : logs)
-        QVERIFY2(log.contains(u"\nAUTH TLS\n"_qs) &&
+        // The second upload, of one file, goes over one connection.
+        QVERIFY2(log.contains(u"\n"_qs +
+                              (connections > 1 && &log == &logs.first() ? u"[1] "_qs : QString()) +
+                              u"AUTH TLS\n"_qs) &&
                      log.contains(u"\nCommands, password and files go over TLS.\n"_qs),
                  qPrintable(log));
+    // The others were let in over TLS, trusting what the first was told.
+    for (int other = 2; other <= connections; ++other)
+        QVERIFY2(logs.first().contains(u"\n[%1] PROT P\n"_qs.arg(other)), qPrintable(logs.first()));
     QFile stored(server.home() + u"/index.html"_qs);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QByteArray("index.htm"));

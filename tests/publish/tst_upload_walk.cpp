@@ -18,6 +18,7 @@
 #include "publish/ledger/change_listing.h"
 #include "publish/ledger/upload_exclusions.h"
 #include "publish/ledger/upload_ledger.h"
+#include "publish/threaded_session.h"
 #include "publish/upload_lists.h"
 #include "publish/upload_walk.h"
 #include "real_ftp_server.h"
@@ -33,23 +34,38 @@ namespace {
 constexpr int kWalkMs = 60000;
 constexpr int kBlock = 64 * 1024;
 
-/// The clients of an upload: made before the walk over them, gone after it.
+/// The clients of an upload: made before the walk over them, gone after it. The first runs
+/// on the test's thread; each of the others on a thread of its own, as in the Upload
+/// Manager.
 struct UploadClients {
-    UploadClients(const std::shared_ptr<const WinsockLibrary>& library, int connections) {
-        for (int i = 0; i < connections; ++i) {
-            clients.push_back(std::make_unique<TFtp>(library));
-            transfers.push_back(std::make_unique<FtpTransfer>(*clients.back()));
-        }
+    UploadClients(const std::shared_ptr<const WinsockLibrary>& library, int connections)
+        : first(std::make_unique<TFtp>(library))
+        , transfer(*first) {
+        for (int number = 2; number <= connections; ++number)
+            helpers.push_back(std::make_unique<ThreadedSession>(
+                [library] {
+                    return std::make_unique<FtpTransfer>(std::make_unique<TFtp>(library));
+                },
+                u"Ftp%1"_qs.arg(number)));
     }
-    QList<TransferSession*> sessions() const {
-        QList<TransferSession*> list;
-        for (const auto& transfer : transfers)
-            list << transfer.get();
+    QList<TransferSession*> sessions() {
+        QList<TransferSession*> list{&transfer};
+        for (const auto& helper : helpers)
+            list << helper.get();
         return list;
     }
+    /// Sets every client up, each on its own thread.
+    void setUp(const std::function<void(TFtp&)>& setUp) {
+        setUp(*first);
+        for (const auto& helper : helpers)
+            helper->post([setUp](TransferSession& session) {
+                setUp(static_cast<FtpTransfer&>(session).client());
+            });
+    }
 
-    std::vector<std::unique_ptr<TFtp>> clients;
-    std::vector<std::unique_ptr<FtpTransfer>> transfers;
+    std::unique_ptr<TFtp> first;
+    FtpTransfer transfer;
+    std::vector<std::unique_ptr<ThreadedSession>> helpers;
 };
 
 /// A site on disk and a walk of its files to a server, over one connection or more, with a
@@ -59,7 +75,7 @@ public:
     explicit SiteUpload(std::shared_ptr<const WinsockLibrary> library = WinsockLibrary::load(),
                         int connections = 1)
         : UploadClients(library, connections)
-        , client(*clients.front())
+        , client(*first)
         , ledger(ledgerDir_.filePath(u"P1.LEDGER"_qs), u"ftptest@127.0.0.1/"_qs) {}
 
     QString root() const { return site_.path(); }
@@ -121,8 +137,7 @@ public:
     }
 
     void setPassive(bool passive) {
-        for (const auto& each : clients)
-            each->Passive = passive;
+        setUp([passive](TFtp& each) { each.Passive = passive; });
     }
 
     TFtp& client;
@@ -133,12 +148,12 @@ public:
 private:
     bool runListed(const QString& address, quint16 port, const QString& base, bool htmToHtml,
                    const QString& password) {
-        for (const auto& each : clients) {
-            each->setFtpServer(address);
-            each->FtpPort = port;
-            each->UserName = QString::fromLatin1(RealFtpServer::kUser);
-            each->BlockSize = kBlock;
-        }
+        setUp([address, port](TFtp& each) {
+            each.setFtpServer(address);
+            each.FtpPort = port;
+            each.UserName = QString::fromLatin1(RealFtpServer::kUser);
+            each.BlockSize = kBlock;
+        });
         // The walk before lets go of the sessions first.
         walk.reset();
         walk = std::make_unique<UploadWalk>(sessions(), lists, view,
